@@ -1,0 +1,79 @@
+// KivoDesign: report window, status line, editors, browser tree, memo attributes,
+// type dictionaries and keys.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/host/records.h"
+
+// A cell holding a diagram window handle; 0 is none.
+using KivoWindow = std::uint32_t;
+
+KIVO_HOST_API int bStartDisplayReportExt(const char* title, const char* reserved, int mode,
+                                         int reserved2, int reserved3);
+KIVO_HOST_API void LocalReportLineFar(const char* text);
+KIVO_HOST_API void EndDisplayReport(int reserved, int flag);
+KIVO_HOST_API void SetKivoStatline(const char* text);
+KIVO_HOST_API void GetKivoVersion(char* buffer, int size);
+KIVO_HOST_API void GetEncyName(char* buffer, int size);
+KIVO_HOST_API const char* lpStringAddress(int number);
+KIVO_HOST_API std::uint16_t wKivoDesignDebugFlags2(void);
+KIVO_HOST_API void* Getlp(int number);
+KIVO_HOST_API void KivoLoadGenerationStopped(void);
+
+KIVO_HOST_API const char* lpGetMinorTypeName(int majorType, int minorType);
+KIVO_HOST_API void* lpGetCurrAttrData(void);
+KIVO_HOST_API TypeDictionary* lpDictionaryForMinorType(void* attrData, int majorType,
+                                                       int minorType);
+KIVO_HOST_API int iGetEntTextTypeFromEnt(const EntityRecord* record);
+KIVO_HOST_API int IsThisaLumoDiagramType(int minorType, int* flag);
+KIVO_HOST_API KivoKey* lpKivoKeyFromCTNA(int majorType, int minorType, const char* name,
+                                         const char* memo);
+KIVO_HOST_API int ddGetNameExist(const char* quotedName, int majorType, int typeNumber,
+                                 int reserved, DdId* found);
+
+// Memo attributes: sections "[[[" name "]]]" CR LF value CR LF.
+KIVO_HOST_API int bErrorCheck(const char* memo);
+KIVO_HOST_API int bFindAttribute(const char* text, int* nameOffset, int* nameLength,
+                                 int* valueOffset, int* valueLength);
+KIVO_HOST_API int bGetAttribute(const char* memo, const char* name, const char** value,
+                                int* length);
+KIVO_HOST_API void GetAttributeValue(const char* memo, const char* name, char* out, int size);
+KIVO_HOST_API int bAddAttribute(char* memo, int limit, const char* name, const char* value);
+KIVO_HOST_API int bDelAttribute(char* memo, const char* name);
+KIVO_HOST_API int bAppendAttribute(char* memo, int limit, const char* name, const char* value);
+KIVO_HOST_API int bConvertAttribute(const char* memo);
+KIVO_HOST_API int bMemoHasDuplicates(const char* memo, int* count);
+KIVO_HOST_API void vRemoveFirstDuplicate(char* memo);
+
+KIVO_HOST_API int Add_dB_Entity(ControlBlock* cb, EntityRecord* record, const char* memo, int tag);
+KIVO_HOST_API void Copy16To32Entity(const Entity16* source, EntityRecord* record, int reserved);
+
+// Editors and sessions of the simulated users.
+KIVO_HOST_API int KivoS_OpenDiagram(DdId ddId, int reserved1, int reserved2);
+KIVO_HOST_API KivoWindow hFindWindowById(DdId ddId);
+KIVO_HOST_API int iDirtySymbol(KivoWindow* window, int n, int memo);
+KIVO_HOST_API int SaveDiagram(KivoWindow* window, DdId* ddId);
+KIVO_HOST_API int CloseDiagram(KivoWindow* window);
+KIVO_HOST_API int GetDiagramField(KivoWindow* window, int field, char* buffer, int size);
+KIVO_HOST_API int KivoS_OpenDefinition(DdId ddId, int reserved, KivoWindow* cell);
+KIVO_HOST_API int FindDefinition(int reserved, const char* name, int* typeNumber, DdId* ddId);
+KIVO_HOST_API int CreateDefinitionFromKeyAndMemo(KivoKey* key, const char* memo);
+KIVO_HOST_API int GetLockddIdAndStatusByKey(int reserved, KivoKey* key, DdId* ddId, int* status,
+                                            const char* memo);
+KIVO_HOST_API int ProcessReferenceAttributes(int majorType, int minorType, DdId ddId,
+                                             const char* name, const char* memo);
+KIVO_HOST_API int OpenLockEncyclopediaModeId(int mode, int id);
+KIVO_HOST_API void CloseUnlockEncyclopediaModeId(int mode, int id);
+KIVO_HOST_API int CriticalRegion(int enter, int id);
+
+// The repository browser tree.
+KIVO_HOST_API int Slct4NodeCountAtLevel(int level);
+KIVO_HOST_API void Slct4OpenCloseNode(int level, int node, int open);
+KIVO_HOST_API void Slct4Refresh(void);
+KIVO_HOST_API int Slct4ClassTypeMayBeNewed(int majorType, int minorType);
+
+// Reports.
+KIVO_HOST_API int CountReports(void);
+KIVO_HOST_API int ReportByNumber(int number);
+KIVO_HOST_API void CloseLastReportWindow(void);

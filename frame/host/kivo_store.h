@@ -1,0 +1,99 @@
+// KivoStore: the store library. Entities, memos, relationships, files, locks and counters.
+// `tag` names the calling site to the store; nothing depends on its value.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/host/records.h"
+
+// File handles of the store's file calls are platform file handles (see win32.h), so the
+// module reads, writes and seeks them with _lread, _lwrite and _llseek.
+using HFILE = int;
+constexpr HFILE HFILE_ERROR = -1;
+
+// Relationship reading modes.
+constexpr int kRelModeByType = 1;   // the key end's relationships of one given type
+constexpr int kRelModeAll = 2;      // every record of the store; the key end is delivered
+constexpr int kRelModeMasked = 3;   // the key end's relationships of masked types, ascending
+
+// Ways of opening a file of the encyclopedia.
+constexpr int kEncyFileRead = 0;
+constexpr int kEncyFileReadWrite = 2;
+
+KIVO_HOST_API ControlBlock* KIVODBIO_GetControlBlock(void);
+KIVO_HOST_API ControlBlock* KIVODBIO_SetControlBlock(ControlBlock* cb);
+
+KIVO_HOST_API int Open_dB3_Databases(const char* path, int reserved1, int reserved2, int tag);
+KIVO_HOST_API int Close_dB3_Databases(int tag);
+KIVO_HOST_API int Open_dB3_Databases_E(const char* path, ControlBlock* cb, int reserved1,
+                                       int reserved2, int tag);
+KIVO_HOST_API int Close_dB3_Databases_E(ControlBlock* cb, int tag);
+KIVO_HOST_API int bGetLockEncyclopediaPath_E(const char* path, int take, int mode, int id,
+                                             ControlBlock* cb);
+KIVO_HOST_API int bGetLockEncyclopedia(int take, int mode, int id);
+KIVO_HOST_API int Reorganize_dB3_Databases(const char* path, int pack, int quiet,
+                                           const char* text, int reserved);
+
+KIVO_HOST_API EntityTypeMask* KIVODBIO_FullMask(EntityTypeMask* mask,
+                                                const unsigned char* diagramTypes,
+                                                const unsigned char* symbolTypes,
+                                                const unsigned char* definitionTypes);
+
+KIVO_HOST_API int KIVODBIO_FirstEntity(ControlBlock* cb, EntityRecord* record,
+                                       const char* startName, int reserved1, int reserved2,
+                                       const EntityTypeMask* mask, int tag);
+KIVO_HOST_API int KIVODBIO_NextEntity(ControlBlock* cb, EntityRecord* record,
+                                      const char* startName, int reserved1, int reserved2,
+                                      const EntityTypeMask* mask, int tag);
+KIVO_HOST_API int KIVODBIO_DoneEntity(ControlBlock* cb, EntityRecord* record,
+                                      const char* startName, int reserved1, int reserved2,
+                                      const EntityTypeMask* mask, int tag);
+KIVO_HOST_API int KIVODBIO_RepositionEntity(ControlBlock* cb, const char* name, int majorType,
+                                            int typeNumber, const EntityTypeMask* mask, DdId ddId,
+                                            int tag);
+
+KIVO_HOST_API int KIVODBIO_FirstEntityByID(ControlBlock* cb, EntityRecord* record, DdId ddId,
+                                           int tag);
+KIVO_HOST_API int KIVODBIO_DoneEntityByID(ControlBlock* cb, EntityRecord* record, DdId ddId,
+                                          int tag);
+KIVO_HOST_API int KIVODBIO_OneOfEntityByID(ControlBlock* cb, EntityRecord* record, DdId ddId,
+                                           int tag);
+KIVO_HOST_API int Get_dB3_Entity_Via_Id(EntityRecord* record, DdId ddId, int tag);
+KIVO_HOST_API int KIVODBIO_EntityExistsByID(ControlBlock* cb, DdId ddId, int tag);
+
+// Reads the memo of the entity read last into a buffer of kMemoBufferSize bytes.
+KIVO_HOST_API int KIVODBIO_ReadEntityMemo(ControlBlock* cb, char* memo, int tag);
+KIVO_HOST_API int KIVODBIO_ChangeEntity(ControlBlock* cb, EntityRecord* record, int memoFlag,
+                                        const char* memo, int tag);
+KIVO_HOST_API int KIVODBIO_DeleteEntity(ControlBlock* cb, DdId ddId, int tag);
+
+KIVO_HOST_API int KIVODBIO_FirstRelationship(ControlBlock* cb, DdId* otherEnd,
+                                             std::uint16_t* relType, DdId* keyEnd, int reserved,
+                                             const unsigned char* typeMask, int mode, int tag);
+KIVO_HOST_API int KIVODBIO_NextRelationship(ControlBlock* cb, DdId* otherEnd,
+                                            std::uint16_t* relType, DdId* keyEnd, int reserved,
+                                            const unsigned char* typeMask, int mode, int tag);
+KIVO_HOST_API int KIVODBIO_DoneRelationship(ControlBlock* cb, DdId* otherEnd,
+                                            std::uint16_t* relType, DdId* keyEnd, int reserved,
+                                            const unsigned char* typeMask, int mode, int tag);
+KIVO_HOST_API int KIVODBIO_OneOfRelationship(ControlBlock* cb, DdId* otherEnd,
+                                             std::uint16_t* relType, DdId* keyEnd, int reserved,
+                                             const unsigned char* typeMask, int mode, int tag);
+KIVO_HOST_API int KIVODBIO_AddRelationship(ControlBlock* cb, DdId fromEnd, DdId toEnd,
+                                           int relType, int reserved, int tag);
+KIVO_HOST_API int KIVODBIO_DeleteRelationship(ControlBlock* cb, DdId fromEnd, DdId toEnd,
+                                              int relType, int tag);
+
+KIVO_HOST_API HFILE KIVODBIO_EncyFileOpen_FileHandle(ControlBlock* cb, const char* name, int mode);
+KIVO_HOST_API HFILE KIVODBIO_EncyFileCreate_FileHandle(ControlBlock* cb, const char* name,
+                                                       int attributes);
+KIVO_HOST_API int KIVODBIO_EncyFileClose_FileHandle(ControlBlock* cb, HFILE handle);
+
+KIVO_HOST_API std::uint32_t ddGetIdentityPath_inner(const char* path, int which, int reserved);
+KIVO_HOST_API void vKIVODBIO_GetPerformanceData(ControlBlock* cb, std::uint32_t* openCount,
+                                                std::uint32_t* openTimeMs, std::uint32_t* ioTimeMs,
+                                                std::uint32_t* lockCount, std::uint32_t* lockTimeMs,
+                                                std::uint32_t* waitCount,
+                                                std::uint32_t* waitTimeMs);
+KIVO_HOST_API void ErrorLog(const char* text);
+KIVO_HOST_API int bGetStringGUID(char* buffer, int size);

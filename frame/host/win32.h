@@ -1,0 +1,93 @@
+// The Windows and C-runtime calls that the module makes, under their own names. The host's
+// platform layer implements them on POSIX, so the module reads as it would on Windows.
+// The C runtime's rand, srand and time live in namespace crt: they must never be confused
+// with the C library's functions of the same names, whose sequences differ.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/host/kivo_store.h"
+
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using UINT = std::uint32_t;
+using BOOL = int;
+using HMODULE = void*;
+using HKEY = std::uintptr_t;
+using HWND = std::uint32_t;
+using TIMERPROC = void(KIVO_STDCALL*)(HWND, UINT, UINT, DWORD);
+
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD DLL_THREAD_ATTACH = 2;
+constexpr DWORD DLL_THREAD_DETACH = 3;
+
+constexpr int OF_READ = 0;
+constexpr int OF_WRITE = 1;
+constexpr int OF_READWRITE = 2;
+constexpr int FILE_BEGIN = 0;
+constexpr int FILE_CURRENT = 1;
+constexpr int FILE_END = 2;
+
+constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+constexpr DWORD KEY_ALL_ACCESS = 0xF003F;
+constexpr LONG ERROR_SUCCESS = 0;
+
+// The platform's path separator, as a one-character text and a character.
+constexpr char kPathSeparator = '/';
+
+// Largest text wsprintfA writes, without the terminator.
+constexpr int kWsprintfMax = 1023;
+
+// A GUID as UuidFromStringA delivers it (Windows byte order).
+struct UUID {
+    std::uint32_t data1;
+    std::uint16_t data2;
+    std::uint16_t data3;
+    std::uint8_t data4[8];
+};
+static_assert(sizeof(UUID) == 16);
+
+// Files.
+KIVO_HOST_API HFILE _lopen(const char* path, int mode);
+KIVO_HOST_API HFILE _lcreat(const char* path, int attributes);
+KIVO_HOST_API UINT _lread(HFILE file, void* buffer, UINT count);
+KIVO_HOST_API UINT _lwrite(HFILE file, const char* buffer, UINT count);
+KIVO_HOST_API LONG _llseek(HFILE file, LONG offset, int origin);
+KIVO_HOST_API HFILE _lclose(HFILE file);
+KIVO_HOST_API int _access(const char* path, int mode);
+KIVO_HOST_API int _sopen(const char* path, int openFlags, int shareFlags, int permission);
+
+// Timers on the host's message loop, and the tick count.
+KIVO_HOST_API UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC proc);
+KIVO_HOST_API BOOL KillTimer(HWND window, UINT id);
+KIVO_HOST_API DWORD GetTickCount(void);
+
+// Module, registry, profile and locale.
+KIVO_HOST_API DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
+KIVO_HOST_API LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, DWORD access,
+                                 HKEY* result);
+KIVO_HOST_API LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type,
+                                    unsigned char* data, DWORD* size);
+KIVO_HOST_API LONG RegCloseKey(HKEY key);
+KIVO_HOST_API DWORD GetProfileStringA(const char* section, const char* key,
+                                      const char* defaultValue, char* out, DWORD size);
+KIVO_HOST_API BOOL IsDBCSLeadByte(unsigned char byte);
+
+// Texts.
+KIVO_HOST_API int wsprintfA(char* out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+KIVO_HOST_API int lstrlenA(const char* text);
+KIVO_HOST_API int _stricmp(const char* a, const char* b);
+KIVO_HOST_API char* _strlwr(char* text);
+KIVO_HOST_API char* _strupr(char* text);
+
+// Returns 0 when the text is a GUID, non-zero when it is malformed.
+KIVO_HOST_API long UuidFromStringA(const char* text, UUID* uuid);
+
+namespace crt {
+// The Windows C runtime's generator: values 0 to 32767, the same sequence for the same seed.
+KIVO_HOST_CPP int rand();
+KIVO_HOST_CPP void srand(unsigned int seed);
+KIVO_HOST_CPP std::int32_t time(std::int32_t* out);
+}  // namespace crt

@@ -1,0 +1,2 @@
+// Implemented with the frame's text helpers.
+#include "frame/text_helpers.h"
