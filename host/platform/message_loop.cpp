@@ -1,0 +1,155 @@
+// SetTimer and KillTimer on the host's message loop. A timer's procedure runs on the thread
+// that runs the loop; the table's lock is never held while a procedure runs, so a procedure
+// may set, kill or pump timers itself.
+#include "host/platform/message_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "frame/host/win32.h"
+
+namespace kivohost {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using TimerKey = std::pair<HWND, UINT>;
+
+constexpr UINT kWmTimer = 0x113;
+constexpr UINT kMinimumElapseMs = 10;  // as Windows' USER_TIMER_MINIMUM
+constexpr UINT kMaximumElapseMs = 0x7FFFFFFF;
+constexpr UINT kFirstWindowlessId = 0x7FFF;
+constexpr auto kLongestSleep = std::chrono::milliseconds(50);
+
+struct Timer {
+    UINT elapseMs = 0;
+    TIMERPROC proc = nullptr;
+    Clock::time_point due;
+    std::uint64_t generation = 0;  // tells a replaced timer from the one that was called
+};
+
+std::mutex gTimerMutex;
+std::condition_variable gTimersChanged;
+std::map<TimerKey, Timer> gTimers;
+std::uint64_t gLastGeneration = 0;
+UINT gLastWindowlessId = kFirstWindowlessId;
+
+// An id for a timer without window that is not in use; the caller holds gTimerMutex.
+UINT NextWindowlessId() {
+    do {
+        gLastWindowlessId = gLastWindowlessId == 0xFFFFFFFFu ? kFirstWindowlessId + 1
+                                                             : gLastWindowlessId + 1;
+    } while (gTimers.contains({0, gLastWindowlessId}));
+    return gLastWindowlessId;
+}
+
+// The timers due at `now`, earliest first, each with the generation it had.
+std::vector<std::pair<TimerKey, std::uint64_t>> CollectDueTimers(Clock::time_point now) {
+    std::vector<std::pair<Clock::time_point, std::pair<TimerKey, std::uint64_t>>> due;
+    {
+        std::lock_guard lock(gTimerMutex);
+        for (const auto& [key, timer] : gTimers) {
+            if (timer.due <= now) {
+                due.push_back({timer.due, {key, timer.generation}});
+            }
+        }
+    }
+    std::sort(due.begin(), due.end());
+    std::vector<std::pair<TimerKey, std::uint64_t>> result;
+    for (const auto& entry : due) {
+        result.push_back(entry.second);
+    }
+    return result;
+}
+
+// Calls one timer's procedure if it still exists as collected. The next tick is counted from
+// the end of the call; a timer killed or replaced by its procedure is left as the procedure
+// left it.
+bool CallTimer(const TimerKey& key, std::uint64_t generation) {
+    TIMERPROC proc = nullptr;
+    {
+        std::lock_guard lock(gTimerMutex);
+        const auto found = gTimers.find(key);
+        if (found == gTimers.end() || found->second.generation != generation) {
+            return false;
+        }
+        Timer& timer = found->second;
+        timer.due = Clock::now() + std::chrono::milliseconds(timer.elapseMs);
+        proc = timer.proc;
+    }
+    proc(key.first, kWmTimer, key.second, GetTickCount());
+    std::lock_guard lock(gTimerMutex);
+    const auto found = gTimers.find(key);
+    if (found != gTimers.end() && found->second.generation == generation) {
+        found->second.due = Clock::now() + std::chrono::milliseconds(found->second.elapseMs);
+    }
+    return true;
+}
+
+// Waits until the earliest timer is due, a timer is set or killed, or the longest sleep has
+// passed (so that keepRunning is asked again).
+void SleepUntilNextTimer() {
+    std::unique_lock lock(gTimerMutex);
+    Clock::time_point wake = Clock::now() + kLongestSleep;
+    for (const auto& entry : gTimers) {
+        wake = std::min(wake, entry.second.due);
+    }
+    gTimersChanged.wait_until(lock, wake);
+}
+
+}  // namespace
+
+int PumpDueTimers() {
+    int called = 0;
+    for (const auto& [key, generation] : CollectDueTimers(Clock::now())) {
+        called += CallTimer(key, generation) ? 1 : 0;
+    }
+    return called;
+}
+
+void RunMessageLoop(std::function<bool()> keepRunning) {
+    while (keepRunning()) {
+        PumpDueTimers();
+        if (!keepRunning()) {
+            break;
+        }
+        SleepUntilNextTimer();
+    }
+}
+
+}  // namespace kivohost
+
+UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC proc) {
+    if (proc == nullptr) {
+        return 0;  // there is no window procedure to send WM_TIMER to
+    }
+    try {
+        std::lock_guard lock(kivohost::gTimerMutex);
+        if (window == 0 && !kivohost::gTimers.contains({0, id})) {
+            id = kivohost::NextWindowlessId();
+        }
+        kivohost::Timer& timer = kivohost::gTimers[{window, id}];
+        timer.elapseMs = std::clamp(elapseMs, kivohost::kMinimumElapseMs,
+                                    kivohost::kMaximumElapseMs);
+        timer.proc = proc;
+        timer.due = kivohost::Clock::now() + std::chrono::milliseconds(timer.elapseMs);
+        timer.generation = ++kivohost::gLastGeneration;
+        kivohost::gTimersChanged.notify_all();
+        return window == 0 ? id : 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+BOOL KillTimer(HWND window, UINT id) {
+    std::lock_guard lock(kivohost::gTimerMutex);
+    const bool killed = kivohost::gTimers.erase({window, id}) > 0;
+    kivohost::gTimersChanged.notify_all();
+    return killed ? 1 : 0;
+}
