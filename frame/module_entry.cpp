@@ -1,5 +1,7 @@
 // The module's entry: run by the loader when the module comes into a process. It hands the
-// module's folder to the string-table library, so that the module's texts are found beside it.
+// module's folder to the string-table library, so that the module's texts are found beside it,
+// and determines once whether the system language is a double-byte one (the folder is cut
+// with the locale-aware search).
 #include <dlfcn.h>
 
 #include "frame/host/kivo_strings.h"
@@ -10,32 +12,39 @@ namespace {
 
 HMODULE moduleHandle = nullptr;
 
-constexpr int kModuleNameSize = 256;
+// A module file name of at most 255 characters and its terminator.
+constexpr DWORD kModuleNameSize = 256;
+
+void SetStringTableFolder(HMODULE module) {
+    if (module == nullptr) return;  // a null module would name the executable instead
+    char name[kModuleNameSize] = {};
+    const DWORD length = GetModuleFileNameA(module, name, kModuleNameSize);
+    // A name that filled the buffer was cut: its folder would be a wrong one.
+    if (length == 0 || length >= kModuleNameSize) return;
+    char* separator = FindLastCharDbcs(name, kPathSeparator);
+    if (separator == nullptr) return;
+    *separator = '\0';
+    KivoXResSetStringtablePath(name);
+}
 
 BOOL DllMain(HMODULE module, DWORD reason, void* /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
         moduleHandle = module;
-        char name[kModuleNameSize] = {};
-        if (GetModuleFileNameA(module, name, kModuleNameSize - 1) != 0) {
-            char* separator = FindLastCharDbcs(name, kPathSeparator);
-            if (separator != nullptr) {
-                *separator = '\0';
-                KivoXResSetStringtablePath(name);
-            }
-        }
+        SetStringTableFolder(module);
     } else if (reason == DLL_PROCESS_DETACH) {
         moduleHandle = nullptr;
     }
     return 1;
 }
 
-// The loader's attach and detach, as the platform's loader would call DllMain.
+// The module's handle as the platform names modules: the base address it is loaded at.
 HMODULE ThisModule() {
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(&DllMain), &info) == 0) return nullptr;
     return info.dli_fbase;
 }
 
+// The loader's attach and detach, as the platform's loader would call DllMain.
 __attribute__((constructor)) void AttachModule() { DllMain(ThisModule(), DLL_PROCESS_ATTACH, nullptr); }
 __attribute__((destructor)) void DetachModule() { DllMain(moduleHandle, DLL_PROCESS_DETACH, nullptr); }
 

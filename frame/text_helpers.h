@@ -7,6 +7,9 @@
 extern int DbcsMode;
 
 int IsDbcsLanguage();
+// Forgets the determined mode, so that the next use reads the system language again. The
+// module determines it once; tests that change the language call this in between.
+void ResetDbcsMode();
 int IsLeadByteDbcs(unsigned char byte);
 int EndsOnLeadByte(const char* text, int n);
 void CopyTextDbcs(char* destination, const char* source, int n);

@@ -1,2 +1,0 @@
-// Implemented with the frame's text helpers.
-#include "frame/text_helpers.h"
