@@ -52,6 +52,9 @@ KIVO_HOST_API int KIVODBIO_RepositionEntity(ControlBlock* cb, const char* name, 
                                             int typeNumber, const EntityTypeMask* mask, DdId ddId,
                                             int tag);
 
+// Lookups by ddId: 0 found, -1 missing, another value when the store failed. They never
+// move the entity iteration, but the entity found becomes the one read last (whose memo
+// KIVODBIO_ReadEntityMemo reads).
 KIVO_HOST_API int KIVODBIO_FirstEntityByID(ControlBlock* cb, EntityRecord* record, DdId ddId,
                                            int tag);
 KIVO_HOST_API int KIVODBIO_DoneEntityByID(ControlBlock* cb, EntityRecord* record, DdId ddId,
@@ -61,8 +64,13 @@ KIVO_HOST_API int KIVODBIO_OneOfEntityByID(ControlBlock* cb, EntityRecord* recor
 KIVO_HOST_API int Get_dB3_Entity_Via_Id(EntityRecord* record, DdId ddId, int tag);
 KIVO_HOST_API int KIVODBIO_EntityExistsByID(ControlBlock* cb, DdId ddId, int tag);
 
-// Reads the memo of the entity read last into a buffer of kMemoBufferSize bytes.
+// Reads the memo of the entity read last (by the iteration or a lookup by ddId) into a buffer
+// of kMemoBufferSize bytes: 0 when read (an entity without a memo reads as ""), non-zero when
+// no entity was read or its memo reference names no memo.
 KIVO_HOST_API int KIVODBIO_ReadEntityMemo(ControlBlock* cb, char* memo, int tag);
+// Writes the record of the entity with the record's ddId. memoFlag 1 replaces its memo with
+// `memo`; any other value replaces it only with a text that is not empty, so that no caller
+// loses a memo by handing an empty text.
 KIVO_HOST_API int KIVODBIO_ChangeEntity(ControlBlock* cb, EntityRecord* record, int memoFlag,
                                         const char* memo, int tag);
 KIVO_HOST_API int KIVODBIO_DeleteEntity(ControlBlock* cb, DdId ddId, int tag);

@@ -1,0 +1,79 @@
+// The store's state for each ControlBlock: the open database and the iterations of that
+// block. The state lives in a side table keyed by the block's address, so the block's bytes
+// stay the host's (only the fields the module reads are written).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frame/host/records.h"
+#include "host/store/encyclopedia.h"
+#include "host/store/store_database.h"
+
+namespace kivohost::store {
+
+// The key by which entities are ordered.
+struct EntityKey {
+    std::int64_t major = 0;
+    std::int64_t typeNumber = 0;
+    std::string name;
+    std::int64_t ddId = 0;
+};
+
+struct EntityCursor {
+    bool active = false;
+    bool delivered = false;  // `last` holds a key; the next entity is the next greater one
+    EntityTypeMask mask{};
+    EntityKey last;
+};
+
+struct RelationshipCursor {
+    bool active = false;
+    int mode = 0;
+    DdId keyEnd = 0;
+    std::array<std::uint8_t, kRelTypeMaskSize> mask{};
+    bool allTypes = false;  // mode 3 without a mask
+    int singleType = -1;    // mode 1: the one type read
+    // Position of the record delivered last: modes 1 and 3 order by (to-end, type, row),
+    // mode 2 by row.
+    std::int64_t toEnd = -1;
+    std::int64_t type = -1;
+    std::int64_t row = -1;
+};
+
+struct OpenStore {
+    std::unique_ptr<Database> db;
+    StoreKind kind = StoreKind::kDirectory;
+    std::string folder;  // directory store: its folder, no trailing separator
+    EntityCursor entities;
+    RelationshipCursor relationships;
+    DdId lastRead = 0;  // the entity read last: its memo is what ReadEntityMemo reads
+    bool hasLastRead = false;
+
+    bool named() const { return kind == StoreKind::kNamed; }
+    bool filesInDatabase() const { return kind != StoreKind::kDirectory; }
+};
+
+ControlBlock* CurrentControlBlock();
+
+// The open store of a block, or null when none is open.
+OpenStore* OpenStoreOf(const ControlBlock* cb);
+
+// Opens the encyclopedia that `path` names for cb (a name when cb is a named store's);
+// returns 0 or an OpenError.
+int OpenStoreFor(ControlBlock* cb, const char* path);
+void CloseStoreOf(const ControlBlock* cb);
+
+// Where a block's encyclopedia lies, from its open store or, when none is open, from the
+// block's own fields (as AttachEncyclopedia filled them).
+struct StoreSite {
+    std::string databasePath;
+    std::string folder;  // directory store only
+    bool filesInDatabase = false;
+    bool named = false;
+};
+bool LocateStore(const ControlBlock* cb, StoreSite* site);
+
+}  // namespace kivohost::store

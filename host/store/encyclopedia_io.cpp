@@ -1,0 +1,301 @@
+// Raw content of an encyclopedia, for export and import.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "host/store/encyclopedia.h"
+#include "host/store/entity_rows.h"
+#include "host/store/memos.h"
+#include "host/store/store_location.h"
+#include "host/store/store_schema.h"
+#include "host/store/table_file.h"
+
+namespace kivohost {
+
+namespace {
+
+using namespace store;
+
+// Suffix of a directory store's file while an import writes it.
+constexpr const char* kStagingSuffix = ".kivo-import";
+
+void SetError(std::string* error, const std::string& text) {
+    if (error != nullptr) *error = text;
+}
+
+std::unique_ptr<Database> OpenForContent(const EncyclopediaLocation& where, std::string* error) {
+    std::string databasePath;
+    OpenError code = kOpenOk;
+    if (!ResolveLocation(where, &databasePath, &code, error)) return nullptr;
+    return Database::OpenExisting(databasePath, &code, error);
+}
+
+bool ReadStoreValues(Database& db, EncyclopediaContent* content) {
+    std::int64_t kind = -1, counter0 = 0, counter1 = 0;
+    if (!ReadMeta(db, kMetaKind, &kind) || !ReadMeta(db, kMetaCounter0, &counter0) ||
+        !ReadMeta(db, kMetaCounter1, &counter1) || kind < 0 ||
+        kind > static_cast<int>(StoreKind::kNamed)) {
+        return false;
+    }
+    content->kind = static_cast<StoreKind>(kind);
+    content->identityCounter0 = static_cast<std::uint32_t>(counter0);
+    content->identityCounter1 = static_cast<std::uint32_t>(counter1);
+    return true;
+}
+
+bool ReadEntities(Database& db, std::vector<RawEntity>* entities) {
+    Statement s =
+        db.Prepare("SELECT record, memoref FROM entity ORDER BY major, typenum, name, ddid");
+    while (s.Step()) {
+        RawEntity entity;
+        entity.record = EntityRecord{};
+        const std::string_view bytes = s.Blob(0);
+        if (!bytes.empty()) {
+            std::memcpy(&entity.record, bytes.data(), std::min(bytes.size(), sizeof(EntityRecord)));
+        }
+        entity.memoReference = static_cast<std::uint32_t>(s.Int(1));
+        entities->push_back(entity);
+    }
+    return !s.failed();
+}
+
+bool ReadMemos(Database& db, std::vector<RawMemo>* memos) {
+    Statement s = db.Prepare("SELECT ref, text FROM memo ORDER BY ref");
+    while (s.Step()) {
+        memos->push_back(RawMemo{static_cast<std::uint32_t>(s.Int(0)), std::string(s.Blob(1))});
+    }
+    return !s.failed();
+}
+
+bool ReadRelationships(Database& db, std::vector<RawRelationship>* relationships) {
+    Statement s =
+        db.Prepare("SELECT from_end, to_end, type, deleted FROM relationship ORDER BY row");
+    while (s.Step()) {
+        relationships->push_back(RawRelationship{static_cast<DdId>(s.Int(0)),
+                                                 static_cast<DdId>(s.Int(1)),
+                                                 static_cast<int>(s.Int(2)), s.Int(3) != 0});
+    }
+    return !s.failed();
+}
+
+// A directory store's own files: every plain file of its folder but the database's.
+bool ReadFolderFiles(const std::string& folder, const std::string& databasePath,
+                     std::vector<RawFile>* files, std::string* error) {
+    const std::string databaseName = std::filesystem::path(databasePath).filename().string();
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError) || !IsPlainFileName(name) ||
+            name.rfind(databaseName, 0) == 0 || name.ends_with(kStagingSuffix)) {
+            continue;
+        }
+        names.push_back(name);
+    }
+    if (ec) {
+        SetError(error, "cannot list " + folder + ": " + ec.message());
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) {
+            SetError(error, "cannot read " + folder + "/" + name);
+            return false;
+        }
+        files->push_back(RawFile{name, bytes.str()});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadEncyclopedia(const EncyclopediaLocation& where, EncyclopediaContent* content,
+                      std::string* error) {
+    auto db = OpenForContent(where, error);
+    if (db == nullptr) return false;
+    *content = EncyclopediaContent{};
+    // One read transaction: the content is one consistent state even while others write.
+    bool ok = db->Execute("BEGIN") && ReadStoreValues(*db, content) &&
+              ReadEntities(*db, &content->entities) && ReadMemos(*db, &content->memos) &&
+              ReadRelationships(*db, &content->relationships);
+    if (ok && content->kind == StoreKind::kDirectory) {
+        ok = ReadFolderFiles(TrimTrailingSeparators(where.place), db->path(), &content->files,
+                             error);
+    } else if (ok) {
+        ok = ListTableFiles(*db, &content->files);
+    }
+    if (!ok && error != nullptr && error->empty()) *error = db->LastError();
+    db->Execute("COMMIT");
+    return ok;
+}
+
+struct EncyclopediaWriter::State {
+    EncyclopediaLocation where;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<WriteTransaction> transaction;
+    StoreKind kind = StoreKind::kDirectory;
+    std::map<std::string, std::string> files;  // written at Commit, where the kind says
+    std::vector<std::string> staged;           // folder files waiting to be moved in place
+    bool committed = false;
+
+    ~State() {
+        for (const auto& path : staged)
+            ::unlink((path + kStagingSuffix).c_str());
+    }
+
+    bool Fail(std::string* error) {
+        SetError(error, db->LastError());
+        return false;
+    }
+};
+
+EncyclopediaWriter::EncyclopediaWriter() = default;
+EncyclopediaWriter::~EncyclopediaWriter() = default;
+
+bool EncyclopediaWriter::Begin(const EncyclopediaLocation& where, std::string* error) {
+    if (state_ != nullptr) {
+        SetError(error, "an import is already under way");
+        return false;
+    }
+    auto state = std::make_unique<State>();
+    state->where = where;
+    state->db = OpenForContent(where, error);
+    if (state->db == nullptr) return false;
+    state->transaction = std::make_unique<WriteTransaction>(*state->db);
+    std::int64_t kind = -1;
+    if (!state->transaction->started() || !ReadMeta(*state->db, kMetaKind, &kind)) {
+        return state->Fail(error);
+    }
+    state->kind = static_cast<StoreKind>(kind);
+    state_ = std::move(state);
+    return true;
+}
+
+bool EncyclopediaWriter::WriteKind(StoreKind kind, std::string* error) {
+    if (state_ == nullptr) {
+        SetError(error, "no import under way");
+        return false;
+    }
+    if ((kind == StoreKind::kNamed) != state_->where.named) {
+        SetError(error, state_->where.named ? "a named encyclopedia stays a named one"
+                                            : "a folder's encyclopedia cannot become a named one");
+        return false;
+    }
+    if (!WriteMeta(*state_->db, kMetaKind, static_cast<int>(kind))) return state_->Fail(error);
+    state_->kind = kind;
+    return true;
+}
+
+bool EncyclopediaWriter::WriteCounters(std::uint32_t counter0, std::uint32_t counter1,
+                                       std::string* error) {
+    if (state_ == nullptr) {
+        SetError(error, "no import under way");
+        return false;
+    }
+    if (!WriteMeta(*state_->db, kMetaCounter0, counter0) ||
+        !WriteMeta(*state_->db, kMetaCounter1, counter1)) {
+        return state_->Fail(error);
+    }
+    return true;
+}
+
+bool EncyclopediaWriter::WriteEntity(const EntityRecord& record, std::uint32_t memoReference,
+                                     std::string* error) {
+    if (state_ == nullptr) {
+        SetError(error, "no import under way");
+        return false;
+    }
+    return PutEntity(*state_->db, record, memoReference) || state_->Fail(error);
+}
+
+bool EncyclopediaWriter::WriteMemo(std::uint32_t reference, std::string_view text,
+                                   std::string* error) {
+    if (state_ == nullptr || reference == 0) {
+        SetError(error,
+                 state_ == nullptr ? "no import under way" : "memo reference 0 names no memo");
+        return false;
+    }
+    return store::WriteMemo(*state_->db, reference, text) || state_->Fail(error);
+}
+
+bool EncyclopediaWriter::WriteRelationship(const RawRelationship& relationship,
+                                           std::string* error) {
+    if (state_ == nullptr) {
+        SetError(error, "no import under way");
+        return false;
+    }
+    const bool written =
+        state_->db
+            ->Prepare(
+                "INSERT INTO relationship(from_end, to_end, type, deleted) VALUES(?, ?, ?, ?)")
+            .Bind(1, relationship.fromEnd)
+            .Bind(2, relationship.toEnd)
+            .Bind(3, relationship.type)
+            .Bind(4, relationship.deleted ? 1 : 0)
+            .Run();
+    return written || state_->Fail(error);
+}
+
+bool EncyclopediaWriter::WriteFile(std::string_view name, std::string_view bytes,
+                                   std::string* error) {
+    if (state_ == nullptr) {
+        SetError(error, "no import under way");
+        return false;
+    }
+    if (!IsPlainFileName(name)) {
+        SetError(error, "not a plain file name: " + std::string(name));
+        return false;
+    }
+    state_->files[std::string(name)] = std::string(bytes);
+    return true;
+}
+
+bool EncyclopediaWriter::Commit(std::string* error) {
+    if (state_ == nullptr || state_->committed) {
+        SetError(error, "no import under way");
+        return false;
+    }
+    State& state = *state_;
+    if (state.kind != StoreKind::kDirectory) {
+        for (const auto& [name, bytes] : state.files) {
+            if (!PutTableFile(*state.db, name, bytes)) return state.Fail(error);
+        }
+    } else {
+        // Folder files go in under a temporary name first, and are moved in place only once
+        // the database has committed, so a failed import leaves no new file behind.
+        const std::string folder = TrimTrailingSeparators(state.where.place);
+        for (const auto& [name, bytes] : state.files) {
+            const std::string path = folder + "/" + name;
+            state.staged.push_back(path);
+            std::ofstream out(path + kStagingSuffix, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            if (!out) {
+                SetError(error, "cannot write " + path);
+                return false;
+            }
+        }
+    }
+    if (!state.transaction->Commit()) return state.Fail(error);
+    state.committed = true;
+    for (const auto& path : state.staged) {
+        if (::rename((path + kStagingSuffix).c_str(), path.c_str()) != 0) {
+            SetError(error, "cannot move " + path + " in place");
+            return false;
+        }
+    }
+    state.staged.clear();
+    return true;
+}
+
+}  // namespace kivohost

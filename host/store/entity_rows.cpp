@@ -1,0 +1,120 @@
+#include "host/store/entity_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kivohost::store {
+
+namespace {
+
+// Columns of every entity query, in this order.
+#define KIVO_ENTITY_COLUMNS "record, memoref, major, typenum, name, ddid"
+#define KIVO_ENTITY_ORDER " ORDER BY major, typenum, name, ddid LIMIT 1"
+
+Lookup ReadRow(Statement& s, EntityRow* row) {
+    if (!s.Step()) return s.failed() ? Lookup::kFailed : Lookup::kMissing;
+    row->record = EntityRecord{};
+    const std::string_view bytes = s.Blob(0);
+    if (!bytes.empty()) {
+        std::memcpy(&row->record, bytes.data(), std::min(bytes.size(), sizeof(EntityRecord)));
+    }
+    row->memoReference = static_cast<std::uint32_t>(s.Int(1));
+    row->key.major = s.Int(2);
+    row->key.typeNumber = s.Int(3);
+    row->key.name = std::string(s.Blob(4));
+    row->key.ddId = s.Int(5);
+    return Lookup::kFound;
+}
+
+Statement& BindRecord(Statement& s, const EntityRecord& record, std::uint32_t memoReference) {
+    const EntityKey key = KeyOf(record);
+    return s.Bind(1, key.ddId)
+        .Bind(2, key.major)
+        .Bind(3, key.typeNumber)
+        .BindBlob(4, key.name)
+        .Bind(5, memoReference)
+        .BindBlob(6, &record, sizeof record);
+}
+
+}  // namespace
+
+std::string NameOf(const EntityRecord& record) {
+    return std::string(record.name, strnlen(record.name, sizeof record.name));
+}
+
+EntityKey KeyOf(const EntityRecord& record) {
+    return EntityKey{record.majorType, record.typeNumber, NameOf(record), record.ddId};
+}
+
+Lookup FetchEntityById(Database& db, DdId ddId, EntityRow* row) {
+    Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS " FROM entity WHERE ddid = ?");
+    s.Bind(1, ddId);
+    return ReadRow(s, row);
+}
+
+Lookup FetchEntityAfter(Database& db, After after, const EntityKey& key, EntityRow* row) {
+    switch (after) {
+        case After::kKey: {
+            Statement s =
+                db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
+                           " FROM entity"
+                           " WHERE (major, typenum, name, ddid) > (?, ?, ?, ?)" KIVO_ENTITY_ORDER);
+            s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name).Bind(4, key.ddId);
+            return ReadRow(s, row);
+        }
+        case After::kType: {
+            Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
+                                     " FROM entity"
+                                     " WHERE (major, typenum) > (?, ?)" KIVO_ENTITY_ORDER);
+            s.Bind(1, key.major).Bind(2, key.typeNumber);
+            return ReadRow(s, row);
+        }
+        case After::kMajor: {
+            Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
+                                     " FROM entity"
+                                     " WHERE major > ?" KIVO_ENTITY_ORDER);
+            s.Bind(1, key.major);
+            return ReadRow(s, row);
+        }
+    }
+    return Lookup::kFailed;
+}
+
+Lookup FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
+                         const std::string& name, EntityRow* row) {
+    Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
+                             " FROM entity"
+                             " WHERE major = ? AND typenum = ? AND name = ?" KIVO_ENTITY_ORDER);
+    s.Bind(1, major).Bind(2, typeNumber).BindBlob(3, name);
+    return ReadRow(s, row);
+}
+
+bool InsertEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference) {
+    Statement s = db.Prepare(
+        "INSERT INTO entity(ddid, major, typenum, name, memoref, record) VALUES(?, ?, ?, ?, ?, ?)");
+    return BindRecord(s, record, memoReference).Run();
+}
+
+bool PutEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference) {
+    Statement s = db.Prepare(
+        "INSERT OR REPLACE INTO entity(ddid, major, typenum, name, memoref,"
+        " record) VALUES(?, ?, ?, ?, ?, ?)");
+    return BindRecord(s, record, memoReference).Run();
+}
+
+bool UpdateEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference) {
+    Statement s = db.Prepare(
+        "UPDATE entity SET major = ?2, typenum = ?3, name = ?4, memoref = ?5, record = ?6"
+        " WHERE ddid = ?1");
+    return BindRecord(s, record, memoReference).Run() && sqlite3_changes(db.handle()) == 1;
+}
+
+bool DeleteEntityRow(Database& db, DdId ddId) {
+    return db.Prepare("DELETE FROM entity WHERE ddid = ?").Bind(1, ddId).Run() &&
+           sqlite3_changes(db.handle()) == 1;
+}
+
+#undef KIVO_ENTITY_COLUMNS
+#undef KIVO_ENTITY_ORDER
+
+}  // namespace kivohost::store

@@ -1,0 +1,43 @@
+// Entity rows: the whole 544-byte record kept as it came, with its key columns and its memo
+// reference beside it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/host/records.h"
+#include "host/store/control_blocks.h"
+#include "host/store/store_database.h"
+
+namespace kivohost::store {
+
+struct EntityRow {
+    EntityRecord record{};
+    std::uint32_t memoReference = 0;
+    EntityKey key;
+};
+
+enum class Lookup { kFound, kMissing, kFailed };
+
+// The name's bytes up to its terminator, never past the name field.
+std::string NameOf(const EntityRecord& record);
+EntityKey KeyOf(const EntityRecord& record);
+
+Lookup FetchEntityById(Database& db, DdId ddId, EntityRow* row);
+
+// The first entity after a position in key order: after the whole key, after every entity of
+// the key's (major, type number), or after every entity of the key's major type.
+enum class After { kKey, kType, kMajor };
+Lookup FetchEntityAfter(Database& db, After after, const EntityKey& key, EntityRow* row);
+
+// The entity of a class and type number with this name (the lowest ddId when several).
+Lookup FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
+                         const std::string& name, EntityRow* row);
+
+bool InsertEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference);
+// Adds the entity or replaces the one with its ddId.
+bool PutEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference);
+bool UpdateEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference);
+bool DeleteEntityRow(Database& db, DdId ddId);
+
+}  // namespace kivohost::store

@@ -1,0 +1,224 @@
+// Relationship records, one row each: (from, to, type) plus the deleted mark that a
+// directory store keeps until reorganization. The iteration of a control block keeps only
+// its position, so records written or deleted between its calls do not disturb it.
+#include <cstring>
+
+#include "frame/host/kivo_store.h"
+#include "host/store/guarded_call.h"
+#include "host/store/control_blocks.h"
+#include "host/store/store_location.h"
+
+namespace kivohost::store {
+
+namespace {
+
+constexpr int kNoRelationship = -1;
+constexpr int kRelNotOpen = 3;
+constexpr int kRelFailed = 5;
+constexpr int kRelBadMode = 6;
+
+struct RelationshipRow {
+    std::int64_t row = 0;
+    DdId fromEnd = 0;
+    DdId toEnd = 0;
+    std::int64_t type = 0;
+    bool deleted = false;
+};
+
+enum class Found { kYes, kNo, kFailed };
+
+Found ReadRelationship(Statement& s, RelationshipRow* out) {
+    if (!s.Step()) return s.failed() ? Found::kFailed : Found::kNo;
+    out->row = s.Int(0);
+    out->fromEnd = static_cast<DdId>(s.Int(1));
+    out->toEnd = static_cast<DdId>(s.Int(2));
+    out->type = s.Int(3);
+    out->deleted = s.Int(4) != 0;
+    return Found::kYes;
+}
+
+bool Selected(const RelationshipCursor& cursor, std::int64_t type) {
+    if (cursor.mode == kRelModeByType) return type == cursor.singleType;
+    if (cursor.allTypes) return true;
+    return type >= 0 && type < static_cast<std::int64_t>(kRelTypeMaskSize) &&
+           cursor.mask[static_cast<std::size_t>(type)] != 0;
+}
+
+// The next live record of the key end after the cursor's position, in (to-end, type, row)
+// order, that the cursor selects.
+Found NextOfKeyEnd(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
+    Statement s = cursor.mode == kRelModeByType
+                      ? db.Prepare(
+                            "SELECT row, from_end, to_end, type, deleted FROM relationship"
+                            " WHERE from_end = ?1 AND type = ?5 AND deleted = 0"
+                            " AND (to_end, type, row) > (?2, ?3, ?4) ORDER BY to_end, type, row")
+                      : db.Prepare(
+                            "SELECT row, from_end, to_end, type, deleted FROM relationship"
+                            " WHERE from_end = ?1 AND deleted = 0"
+                            " AND (to_end, type, row) > (?2, ?3, ?4) ORDER BY to_end, type, row");
+    s.Bind(1, cursor.keyEnd).Bind(2, cursor.toEnd).Bind(3, cursor.type).Bind(4, cursor.row);
+    if (cursor.mode == kRelModeByType) s.Bind(5, cursor.singleType);
+    for (;;) {
+        const Found found = ReadRelationship(s, out);
+        if (found != Found::kYes || Selected(cursor, out->type)) return found;
+    }
+}
+
+Found NextOfAll(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
+    Statement s = db.Prepare(
+        "SELECT row, from_end, to_end, type, deleted FROM relationship"
+        " WHERE row > ? ORDER BY row LIMIT 1");
+    s.Bind(1, cursor.row);
+    return ReadRelationship(s, out);
+}
+
+bool StartCursor(RelationshipCursor* cursor, const DdId* keyEnd, const std::uint16_t* relType,
+                 const unsigned char* typeMask, int mode) {
+    *cursor = RelationshipCursor{};
+    cursor->mode = mode;
+    if (mode == kRelModeAll) {
+        cursor->active = true;
+        return true;
+    }
+    if ((mode != kRelModeByType && mode != kRelModeMasked) || keyEnd == nullptr) return false;
+    cursor->keyEnd = *keyEnd;
+    if (mode == kRelModeByType) {
+        if (relType == nullptr) return false;
+        cursor->singleType = *relType;
+    } else if (typeMask == nullptr) {
+        cursor->allTypes = true;
+    } else {
+        std::memcpy(cursor->mask.data(), typeMask, kRelTypeMaskSize);
+    }
+    cursor->active = true;
+    return true;
+}
+
+// Reads the next record of the cursor and hands it out.
+int Advance(ControlBlock* cb, Database& db, RelationshipCursor& cursor, DdId* otherEnd,
+            std::uint16_t* relType, DdId* keyEnd) {
+    RelationshipRow row;
+    const Found found =
+        cursor.mode == kRelModeAll ? NextOfAll(db, cursor, &row) : NextOfKeyEnd(db, cursor, &row);
+    if (found == Found::kFailed) return kRelFailed;
+    if (found == Found::kNo) return kNoRelationship;
+    cursor.toEnd = row.toEnd;
+    cursor.type = row.type;
+    cursor.row = row.row;
+    if (otherEnd != nullptr) *otherEnd = row.toEnd;
+    if (relType != nullptr) *relType = static_cast<std::uint16_t>(row.type);
+    if (cursor.mode == kRelModeAll && keyEnd != nullptr) *keyEnd = row.fromEnd;
+    cb->recordMark = row.deleted ? 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace kivohost::store
+
+using namespace kivohost::store;
+
+KIVO_HOST_API int KIVODBIO_FirstRelationship(ControlBlock* cb, DdId* otherEnd,
+                                             std::uint16_t* relType, DdId* keyEnd, int,
+                                             const unsigned char* typeMask, int mode, int) {
+    return GuardedCall(kGuardedFailure, [&]() -> int {
+        OpenStore* store = OpenStoreOf(cb);
+        if (store == nullptr) return kRelNotOpen;
+        if (!StartCursor(&store->relationships, keyEnd, relType, typeMask, mode))
+            return kRelBadMode;
+        return Advance(cb, *store->db, store->relationships, otherEnd, relType, keyEnd);
+    });
+}
+
+KIVO_HOST_API int KIVODBIO_NextRelationship(ControlBlock* cb, DdId* otherEnd,
+                                            std::uint16_t* relType, DdId* keyEnd, int,
+                                            const unsigned char*, int, int) {
+    return GuardedCall(kGuardedFailure, [&]() -> int {
+        OpenStore* store = OpenStoreOf(cb);
+        if (store == nullptr) return kRelNotOpen;
+        if (!store->relationships.active) return kNoRelationship;
+        return Advance(cb, *store->db, store->relationships, otherEnd, relType, keyEnd);
+    });
+}
+
+KIVO_HOST_API int KIVODBIO_DoneRelationship(ControlBlock* cb, DdId*, std::uint16_t*, DdId*, int,
+                                            const unsigned char*, int, int) {
+    return GuardedCall(kGuardedFailure, [&]() -> int {
+        if (OpenStore* store = OpenStoreOf(cb)) store->relationships = RelationshipCursor{};
+        return 0;
+    });
+}
+
+// Looks for one selected record of the key end, without touching the iteration.
+KIVO_HOST_API int KIVODBIO_OneOfRelationship(ControlBlock* cb, DdId* otherEnd,
+                                             std::uint16_t* relType, DdId* keyEnd, int,
+                                             const unsigned char* typeMask, int mode, int) {
+    return GuardedCall(kGuardedFailure, [&]() -> int {
+        OpenStore* store = OpenStoreOf(cb);
+        if (store == nullptr) return kRelNotOpen;
+        RelationshipCursor cursor;
+        if (mode == kRelModeAll || !StartCursor(&cursor, keyEnd, relType, typeMask, mode)) {
+            return kRelBadMode;
+        }
+        return Advance(cb, *store->db, cursor, otherEnd, relType, keyEnd);
+    });
+}
+
+KIVO_HOST_API int KIVODBIO_AddRelationship(ControlBlock* cb, DdId fromEnd, DdId toEnd, int relType,
+                                           int, int) {
+    return GuardedCall(kGuardedFailure, [&]() -> int {
+        OpenStore* store = OpenStoreOf(cb);
+        if (store == nullptr) return kRelNotOpen;
+        const bool added =
+            store->db->Prepare("INSERT INTO relationship(from_end, to_end, type) VALUES(?, ?, ?)")
+                .Bind(1, fromEnd)
+                .Bind(2, toEnd)
+                .Bind(3, relType & 0xFFFF)
+                .Run();
+        return added ? 0 : kRelFailed;
+    });
+}
+
+// Deletes one live record from `fromEnd` to `toEnd` of the type, or of any type when the
+// type is 0. A directory store marks it; a named store removes it at once.
+KIVO_HOST_API int KIVODBIO_DeleteRelationship(ControlBlock* cb, DdId fromEnd, DdId toEnd,
+                                              int relType, int) {
+    return GuardedCall(kGuardedFailure, [&]() -> int {
+        OpenStore* store = OpenStoreOf(cb);
+        if (store == nullptr) return kRelNotOpen;
+        Database& db = *store->db;
+        WriteTransaction tx(db);
+        if (!tx.started()) return kRelFailed;
+        std::int64_t row = 0;
+        {
+            Statement find = db.Prepare(
+                "SELECT row FROM relationship WHERE from_end = ?1 AND to_end = ?2 AND deleted = 0"
+                " AND (?3 = 0 OR type = ?3) ORDER BY row LIMIT 1");
+            find.Bind(1, fromEnd).Bind(2, toEnd).Bind(3, relType & 0xFFFF);
+            if (!find.Step()) return find.failed() ? kRelFailed : kNoRelationship;
+            row = find.Int(0);
+        }
+        const bool done =
+            (store->named() ? db.Prepare("DELETE FROM relationship WHERE row = ?")
+                            : db.Prepare("UPDATE relationship SET deleted = 1 WHERE row = ?"))
+                .Bind(1, row)
+                .Run();
+        return done && tx.Commit() ? 0 : kRelFailed;
+    });
+}
+
+// Packs the marked records of a directory store away.
+KIVO_HOST_API int Reorganize_dB3_Databases(const char* path, int, int, const char*, int) {
+    return GuardedCall(kGuardedFailure, [&]() -> int {
+        const ControlBlock* cb = CurrentControlBlock();
+        std::string databasePath;
+        OpenError code = kOpenOk;
+        if (!ResolveLocation(LocationForPath(path, cb->namedStore != 0), &databasePath, &code,
+                             nullptr)) {
+            return code;
+        }
+        auto db = Database::OpenExisting(databasePath, &code, nullptr);
+        if (db == nullptr) return code;
+        return db->Execute("DELETE FROM relationship WHERE deleted <> 0") ? 0 : kRelFailed;
+    });
+}

@@ -1,0 +1,108 @@
+// One connection to an encyclopedia's SQLite database, with cached prepared statements and
+// write transactions. Every value goes in through bound parameters; no SQL is ever built
+// from text.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kivohost::store {
+
+// Why a database could not be opened; the numbers are what Open_dB3_Databases returns.
+enum OpenError : int {
+    kOpenOk = 0,
+    kOpenMissingFolder = 2,  // the folder of a directory store does not exist
+    kOpenNoDatabase = 3,     // no database file where the encyclopedia should be
+    kOpenDamaged = 4,        // a file that is not a sound encyclopedia database
+    kOpenUnknownName = 5,    // a name that the host settings do not resolve
+    kOpenFailed = 6,         // any other failure (permissions, out of memory)
+};
+
+class Statement;
+
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing encyclopedia database and checks that it is one.
+    static std::unique_ptr<Database> OpenExisting(const std::string& path, OpenError* code,
+                                                  std::string* error);
+    // Creates a new database file (which must not exist) with the encyclopedia's schema.
+    static std::unique_ptr<Database> CreateNew(const std::string& path, int kind,
+                                               std::string* error);
+
+    const std::string& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+    // The last SQLite error, prefixed with the database path.
+    std::string LastError() const;
+
+    // A cached statement for `sql`, which must be a string literal (its address is the key).
+    Statement Prepare(const char* sql);
+    bool Execute(const char* sql);
+
+private:
+    Database(sqlite3* db, std::string path);
+    sqlite3* db_;
+    std::string path_;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};
+
+// A prepared statement in use: bound on the way in, reset when it goes out of scope.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~Statement();
+    Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+
+    bool valid() const { return stmt_ != nullptr; }
+    Statement& Bind(int index, std::int64_t value);
+    Statement& BindBlob(int index, const void* data, std::size_t size);
+    Statement& BindBlob(int index, std::string_view bytes) {
+        return BindBlob(index, bytes.data(), bytes.size());
+    }
+    Statement& BindText(int index, std::string_view text);
+
+    // Steps once: true when a row is there. A finished or failed statement gives false;
+    // failed() tells which.
+    bool Step();
+    // Runs a statement that returns no rows; true when it succeeded.
+    bool Run();
+    bool failed() const { return failed_; }
+
+    std::int64_t Int(int column) const;
+    std::string_view Blob(int column) const;
+
+private:
+    sqlite3_stmt* stmt_;
+    bool failed_ = false;
+};
+
+// A write transaction (BEGIN IMMEDIATE) that rolls back unless committed, so a store call
+// either changes everything it meant to or nothing.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Database& db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    bool started() const { return started_; }
+    bool Commit();
+
+private:
+    Database& db_;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace kivohost::store

@@ -1,0 +1,61 @@
+#include "host/store/store_files.h"
+
+#include <cstring>
+
+#include "frame/host/kivo_store.h"
+#include "host/store/guarded_call.h"
+#include "frame/host/win32.h"
+#include "host/store/store_location.h"
+#include "host/store/table_file.h"
+
+namespace kivohost::store {
+
+bool FileNameInStore(const StoreSite& site, std::string_view requested, std::string* name) {
+    const std::string_view plain =
+        site.filesInDatabase ? requested : StripStoreFolder(requested, site.folder);
+    if (!IsPlainFileName(plain)) return false;
+    *name = std::string(plain);
+    return true;
+}
+
+std::string FolderFilePath(const StoreSite& site, const std::string& name) {
+    return (site.folder == "/" ? site.folder : site.folder + "/") + name;
+}
+
+namespace {
+
+HFILE OpenStoreFile(ControlBlock* cb, const char* requested, bool writable, bool create) {
+    StoreSite site;
+    std::string name;
+    if (requested == nullptr || !LocateStore(cb, &site) ||
+        !FileNameInStore(site, std::string_view(requested, strnlen(requested, kFileNameMax + 1)),
+                         &name)) {
+        return HFILE_ERROR;
+    }
+    if (site.filesInDatabase) return OpenTableFile(site.databasePath, name, writable, create);
+    const std::string path = FolderFilePath(site, name);
+    return create ? _lcreat(path.c_str(), 0)
+                  : _lopen(path.c_str(), writable ? OF_READWRITE : OF_READ);
+}
+
+}  // namespace
+
+}  // namespace kivohost::store
+
+using namespace kivohost::store;
+
+KIVO_HOST_API HFILE KIVODBIO_EncyFileOpen_FileHandle(ControlBlock* cb, const char* name, int mode) {
+    return GuardedCall(HFILE_ERROR, [&]() -> HFILE {
+        if (mode != kEncyFileRead && mode != kEncyFileReadWrite) return HFILE_ERROR;
+        return OpenStoreFile(cb, name, mode == kEncyFileReadWrite, false);
+    });
+}
+
+KIVO_HOST_API HFILE KIVODBIO_EncyFileCreate_FileHandle(ControlBlock* cb, const char* name, int) {
+    return GuardedCall(HFILE_ERROR, [&]() -> HFILE { return OpenStoreFile(cb, name, true, true); });
+}
+
+KIVO_HOST_API int KIVODBIO_EncyFileClose_FileHandle(ControlBlock*, HFILE handle) {
+    return GuardedCall(kGuardedFailure,
+                       [&]() -> int { return _lclose(handle) == HFILE_ERROR ? -1 : 0; });
+}

@@ -1,0 +1,29 @@
+// The encyclopedia's tables. One row per entity (its whole record, with the key columns
+// beside it), per memo, per relationship record and per file kept inside the database, and
+// the store's own values (kind and identity counters) in `meta`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/store/store_database.h"
+
+namespace kivohost::store {
+
+// Marks a database file as an encyclopedia (PRAGMA application_id).
+constexpr std::int32_t kApplicationId = 0x4B49564F;  // "KIVO"
+constexpr std::int64_t kSchemaVersion = 1;
+
+// Names of the store's values in `meta`.
+inline constexpr const char* kMetaKind = "kind";
+inline constexpr const char* kMetaCounter0 = "counter0";
+inline constexpr const char* kMetaCounter1 = "counter1";
+
+bool CreateSchema(Database& db, int kind, std::string* error);
+// True when the database carries the encyclopedia's mark and schema version.
+bool IsEncyclopediaSchema(Database& db);
+
+bool ReadMeta(Database& db, const char* key, std::int64_t* value);
+bool WriteMeta(Database& db, const char* key, std::int64_t value);
+
+}  // namespace kivohost::store
