@@ -1,0 +1,82 @@
+// kivo import: creates an encyclopedia from a model file, all of it in one transaction.
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/content_builder.h"
+#include "cli/encyclopedia_creation.h"
+#include "cli/model_check.h"
+#include "cli/model_reader.h"
+#include "host/metamodel/metamodel.h"
+
+namespace kivocli {
+
+namespace {
+
+bool WriteContent(const kivohost::EncyclopediaLocation& where,
+                  const kivohost::EncyclopediaContent& content, std::string* error) {
+    kivohost::EncyclopediaWriter writer;
+    if (!writer.Begin(where, error) || !writer.WriteKind(content.kind, error) ||
+        !writer.WriteCounters(content.identityCounter0, content.identityCounter1, error)) {
+        return false;
+    }
+    for (const kivohost::RawMemo& memo : content.memos) {
+        if (!writer.WriteMemo(memo.reference, memo.text, error)) return false;
+    }
+    for (const kivohost::RawEntity& entity : content.entities) {
+        if (!writer.WriteEntity(entity.record, entity.memoReference, error)) return false;
+    }
+    for (const kivohost::RawRelationship& relationship : content.relationships) {
+        if (!writer.WriteRelationship(relationship, error)) return false;
+    }
+    for (const kivohost::RawFile& file : content.files) {
+        if (!writer.WriteFile(file.name, file.bytes, error)) return false;
+    }
+    return writer.Commit(error);
+}
+
+int RunImport(const Command& self, const CommandContext& context) {
+    Arguments arguments;
+    std::string error;
+    if (!ParseArguments(context.args, {}, &arguments, &error)) return ReportUsageError(self, error);
+    if (arguments.positional.size() != 2) return ReportUsageError(self, "expected ENCY and MODEL");
+    const std::string& ency = arguments.positional[0];
+    const std::string& modelFile = arguments.positional[1];
+    if (const char* metamodelError = kivohost::MetamodelLoadError()) {
+        return ReportFailure(self, metamodelError);
+    }
+    Model model;
+    kivohost::EncyclopediaContent content;
+    try {
+        model = ReadModelFile(modelFile);
+        CheckModel(model);
+        content = BuildContent(model);
+    } catch (const ModelError& fault) {
+        return ReportFailure(self, modelFile + ": " + fault.what());
+    }
+    NewEncyclopedia spec;
+    spec.ency = ency;
+    spec.name = model.store.kind == StoreKind::Named ? model.store.name : "";
+    spec.filesViaStore = model.store.filesViaStore;
+    EncyclopediaCreation creation;
+    if (!creation.Create(spec, &error) || !WriteContent(creation.location(), content, &error) ||
+        !creation.Keep(&error)) {
+        return ReportFailure(self, error);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+extern const Command kImportCommand = {
+    "import",
+    "import ENCY MODEL",
+    "Create an encyclopedia from a model file (JSON, see docs/model-format.md).",
+    "ENCY must not hold anything yet: a directory store's folder is created, or must be\n"
+    "empty; for a model of a named store, ENCY is the new database file and the store's name\n"
+    "is entered into section [Encyclopedias] of the host's settings file.\n"
+    "The model is checked completely before anything is created; a fault names the entry and\n"
+    "the field (e.g. \"entities[3].major: unknown type 9\") and nothing is written. The\n"
+    "content is written in one transaction.\n",
+    RunImport,
+};
+
+}  // namespace kivocli

@@ -1,0 +1,160 @@
+// kivo verify: verifies (and on request repairs) an encyclopedia through the module's
+// KivoVerify export, as the host calls it, with the report on standard output.
+#include <cstring>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/encyclopedia_location.h"
+#include "frame/host/kivo_store.h"
+#include "host/settings/host_settings.h"
+#include "host/store/encyclopedia.h"
+#include "host/strings/string_table.h"
+#include "verify/kivo_verify.h"
+
+namespace kivocli {
+
+namespace {
+
+using KivoVerifyFunction = decltype(&KivoVerify);
+
+// Exit statuses of verify: the verification's own outcome.
+constexpr int kExitVerifiedClean = 0;
+constexpr int kExitVerifiedWithErrors = 1;
+constexpr int kExitVerificationFailed = 2;
+
+struct VerifyRequest {
+    std::string ency;
+    bool repair = false;
+    bool hasTitle = false;
+    std::string title;
+    bool log = false;
+    bool hasLogName = false;
+    std::string logName;
+    bool warnings = false;
+    std::string stringsFile;
+};
+
+bool IsOptionWord(const std::string& word) { return word.size() >= 2 && word[0] == '-'; }
+
+// --log takes NAME only when it follows ENCY, so that "--log ENCY" keeps its meaning.
+// "--log=NAME" names the log wherever it stands.
+void ExtractLogOption(std::vector<std::string>* args, VerifyRequest* request) {
+    std::vector<std::string> rest;
+    bool encySeen = false;
+    for (std::size_t i = 0; i < args->size(); ++i) {
+        const std::string& word = (*args)[i];
+        if (word.rfind("--log=", 0) == 0) {
+            request->log = request->hasLogName = true;
+            request->logName = word.substr(6);
+            rest.push_back("--log");
+            continue;
+        }
+        if (word == "--log") {
+            request->log = true;
+            rest.push_back(word);
+            if (encySeen && i + 1 < args->size() && !IsOptionWord((*args)[i + 1])) {
+                request->hasLogName = true;
+                request->logName = (*args)[++i];
+            }
+            continue;
+        }
+        rest.push_back(word);
+        if (word == "--title" || word == "--strings") {
+            if (i + 1 < args->size()) rest.push_back((*args)[++i]);
+        } else if (!IsOptionWord(word)) {
+            encySeen = true;
+        }
+    }
+    *args = rest;
+}
+
+bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, std::string* error) {
+    std::vector<std::string> args = context.args;
+    ExtractLogOption(&args, request);
+    Arguments arguments;
+    if (!ParseArguments(args,
+                        {{"--repair", false},
+                         {"--title", true},
+                         {"--log", false},
+                         {"--warnings", false},
+                         {"--strings", true}},
+                        &arguments, error)) {
+        return false;
+    }
+    if (arguments.positional.size() != 1) {
+        *error = "expected one ENCY";
+        return false;
+    }
+    request->ency = arguments.positional.front();
+    request->repair = arguments.Has("--repair");
+    request->hasTitle = arguments.Has("--title");
+    request->title = arguments.Value("--title");
+    request->warnings = arguments.Has("--warnings");
+    request->stringsFile = arguments.Value("--strings");
+    return true;
+}
+
+int ExitStatusOf(int result) {
+    if (result == 0) return kExitVerifiedClean;
+    return result > 0 ? kExitVerifiedWithErrors : kExitVerificationFailed;
+}
+
+int RunVerify(const Command& self, const CommandContext& context) {
+    VerifyRequest request;
+    std::string error;
+    if (!ParseVerifyRequest(context, &request, &error)) return ReportUsageError(self, error);
+
+    if (!request.stringsFile.empty() && !kivohost::SetStringTableFile(request.stringsFile, &error)) {
+        ReportFailure(self, request.stringsFile + ": " + error);
+        return kExitVerificationFailed;
+    }
+    if (request.warnings) kivohost::OverrideHostSetting("Verify", "Warnings", "Y");
+
+    kivohost::EncyclopediaLocation where;
+    if (!LocateEncyclopedia(request.ency, &where, &error) ||
+        !kivohost::AttachEncyclopedia(where, &error)) {
+        ReportFailure(self, error);
+        return kExitVerificationFailed;
+    }
+    const auto verify = context.module->FindExportAs<KivoVerifyFunction>("KivoVerify", &error);
+    if (verify == nullptr) {
+        ReportFailure(self, error);
+        return kExitVerificationFailed;
+    }
+
+    // The host hands the store's own name for the encyclopedia, in a buffer the module may
+    // extend by a separator.
+    char repositoryPath[kStorePathSize] = {};
+    const ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+    const std::size_t length = strnlen(controlBlock->storePath, sizeof repositoryPath - 2);
+    std::memcpy(repositoryPath, controlBlock->storePath, length);
+    std::vector<unsigned char> hostTableA(kHostTableASize);
+    std::vector<unsigned char> hostTableB(kHostTableBSize);
+    const int result =
+        verify(repositoryPath, request.repair ? 1 : 0, request.hasTitle ? request.title.c_str() : nullptr,
+               0, request.log ? 1 : 0, request.hasLogName ? request.logName.c_str() : nullptr,
+               hostTableA.data(), hostTableB.data());
+    return ExitStatusOf(result);
+}
+
+}  // namespace
+
+extern const Command kVerifyCommand = {
+    "verify",
+    "verify ENCY [--repair] [--title TEXT] [--log [NAME]] [--warnings] [--strings FILE]",
+    "Verify an encyclopedia, and repair it on request; the report goes to standard output.",
+    "ENCY is a directory store's folder or a named store's database file.\n"
+    "  --repair         mend what can be mended; passes repeat while one finds errors, up to\n"
+    "                   the setting [Verify] RepairPasses (default 3)\n"
+    "  --title TEXT     the report's title\n"
+    "  --log [NAME]     also append the report to the verification log in the encyclopedia\n"
+    "                   (NAME follows ENCY, or write --log=NAME; default kivoverify.log)\n"
+    "  --warnings       show and count warnings for this run\n"
+    "  --strings FILE   read the module's texts from this string table\n"
+    "Exit status: 0 nothing found, 1 errors found (in the last pass), 2 the verification\n"
+    "failed or could not run, 64 wrong command line.\n",
+    RunVerify,
+};
+
+}  // namespace kivocli

@@ -1,0 +1,59 @@
+#include "cli/diagram_file_reader.h"
+
+#include "cli/diagram_file_format.h"
+
+namespace kivocli {
+
+namespace {
+
+std::uint16_t ReadU16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::string DescribeRecord(const DiagramRecord& record) {
+    return "record type " + std::to_string(record.type) + " index " +
+           std::to_string(record.index) + " at offset " + std::to_string(record.offset);
+}
+
+}  // namespace
+
+DiagramRecords SplitDiagramRecords(std::string_view bytes) {
+    DiagramRecords result;
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        const std::size_t left = bytes.size() - offset;
+        if (left < kRecordHeaderSize) {
+            result.damage = "offset " + std::to_string(offset) +
+                            ": the file ends inside a record header (" + std::to_string(left) +
+                            " of 6 bytes)";
+            return result;
+        }
+        DiagramRecord record;
+        record.offset = offset;
+        record.type = static_cast<std::int16_t>(ReadU16(bytes, offset));
+        record.index = ReadU16(bytes, offset + 2);
+        record.length = static_cast<std::int16_t>(ReadU16(bytes, offset + 4));
+        const std::size_t payloadOffset = offset + kRecordHeaderSize;
+        if (record.length < 0) {
+            result.damage = "offset " + std::to_string(offset) + ": " + DescribeRecord(record) +
+                            " has a negative payload length " + std::to_string(record.length);
+            return result;
+        }
+        const auto length = static_cast<std::size_t>(record.length);
+        const std::size_t available = bytes.size() - payloadOffset;
+        if (available < length) {
+            result.damage = "offset " + std::to_string(payloadOffset) +
+                            ": the file ends inside the payload of " + DescribeRecord(record) +
+                            " (" + std::to_string(available) + " of " + std::to_string(length) +
+                            " bytes)";
+            return result;
+        }
+        record.payload = bytes.substr(payloadOffset, length);
+        result.records.push_back(record);
+        offset = payloadOffset + length;
+    }
+    return result;
+}
+
+}  // namespace kivocli

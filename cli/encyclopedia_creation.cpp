@@ -1,0 +1,87 @@
+#include "cli/encyclopedia_creation.h"
+
+#include <filesystem>
+
+#include "cli/encyclopedia_catalog.h"
+#include "host/settings/host_settings.h"
+
+namespace kivocli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files SQLite may keep beside a database.
+constexpr const char* kDatabaseCompanions[] = {"", "-journal", "-wal", "-shm"};
+
+bool CheckFolderFree(const std::string& folder, bool* existed, std::string* error) {
+    std::error_code failure;
+    const auto status = fs::status(folder, failure);
+    *existed = fs::exists(status);
+    if (!*existed) return true;
+    if (!fs::is_directory(status)) {
+        *error = folder + " exists and is not a folder";
+        return false;
+    }
+    if (!fs::is_empty(folder, failure) || failure) {
+        *error = folder + " is not empty: a new encyclopedia needs a new or empty folder";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+EncyclopediaCreation::~EncyclopediaCreation() {
+    if (created_ && !kept_) Remove();
+}
+
+bool EncyclopediaCreation::Create(const NewEncyclopedia& spec, std::string* error) {
+    spec_ = spec;
+    if (spec.name.empty()) {
+        if (!CheckFolderFree(spec.ency, &folderExisted_, error)) return false;
+        location_ = {false, spec.ency};
+    } else {
+        std::error_code failure;
+        if (fs::exists(fs::symlink_status(spec.ency, failure))) {
+            *error = spec.ency + " exists already: a named store needs a new database file";
+            return false;
+        }
+        if (!CheckCatalogNameFree(spec.name, spec.ency, error)) return false;
+        // The store resolves the name through the host settings; the catalog entry is written
+        // to the settings file only once the encyclopedia is complete.
+        kivohost::OverrideHostSetting(kivohost::kEncyclopediasSection, spec.name,
+                                      CatalogPath(spec.ency));
+        location_ = {true, spec.name};
+    }
+    // From here on, whatever lies at ENCY is this creation's own.
+    if (!kivohost::CreateEncyclopedia(location_, spec.filesViaStore, error)) {
+        Remove();
+        return false;
+    }
+    created_ = true;
+    return true;
+}
+
+bool EncyclopediaCreation::Keep(std::string* error) {
+    if (!spec_.name.empty() && !AddCatalogEntry(spec_.name, spec_.ency, error)) return false;
+    kept_ = true;
+    return true;
+}
+
+void EncyclopediaCreation::Remove() {
+    std::error_code ignored;
+    if (!spec_.name.empty()) {
+        for (const char* companion : kDatabaseCompanions) fs::remove(spec_.ency + companion, ignored);
+        return;
+    }
+    if (!folderExisted_) {
+        fs::remove_all(spec_.ency, ignored);
+        return;
+    }
+    for (const auto& entry : fs::directory_iterator(spec_.ency, ignored)) {
+        fs::remove_all(entry.path(), ignored);
+    }
+}
+
+}  // namespace kivocli

@@ -1,0 +1,23 @@
+// Memo texts of the model: attributes built into sections by the memo library, and a stored
+// text split back into attributes when the library would build exactly that text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/model.h"
+
+namespace kivocli {
+
+// Throws ModelError (at `path`) when an attribute cannot be added or the text is too long.
+std::string BuildMemoText(const MemoModel& memo, const std::string& path);
+
+// The memo as attributes, or nullopt when the text is not what BuildMemoText makes of them
+// (damaged or unusual memos stay texts).
+std::optional<std::vector<Attribute>> SplitMemoAttributes(const std::string& text);
+
+// The memo as attributes where SplitMemoAttributes allows, else as its text.
+MemoModel MemoFromText(const std::string& text);
+
+}  // namespace kivocli
