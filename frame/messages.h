@@ -131,6 +131,7 @@
     /* Diagram file reader */                                                         \
     X(kMsgRecordHeaderShort, 51035, "%d %d %d %d %d")                                 \
     X(kMsgRecordPayloadShort, 51036, "%d %d %d %d %d")                                \
+    X(kMsgRecordPayloadTooLong, 51034, "%d %d %d %d %d")                              \
     X(kMsgRecordBeingRead, 51037, "%d %x %d %x %d")                                   \
     X(kMsgRecordLength, 50942, "%d %d %d")                                            \
     /* Diagram symbol verification */                                                 \
@@ -178,6 +179,7 @@
     X(kMsgConnectionRelNotDeleted, 51116, "")                                         \
     X(kMsgConnectionRelMissing, 51040, "%s %s %d %u %s %d %d %d")                     \
     X(kMsgConnectionRelAdded, 51042, "%s %s %d %u %u %d %s %d")                       \
+    X(kMsgConnectionWithoutSymbol, 51041, "%d %d %d %d %d %d")                        \
     X(kMsgStraySymbol, 51091, "%s")                                                   \
     X(kMsgStraySymbolQueued, 51092, "%s")                                             \
     /* Attribute and reference checks, duplicate keys */                              \

@@ -1,0 +1,46 @@
+// The parent-name check of column definitions (minor type 105), called directly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/checks/content_fixture.h"
+#include "verify/check_parent_key.h"
+
+namespace verifytest {
+namespace {
+
+constexpr int kColumnType = 105;
+
+class CheckParentKeyTest : public ContentChecksFixture {};
+
+TEST_F(CheckParentKeyTest, AColumnWithoutParentNameIsReportedWithTheAttributeLabel) {
+    CheckParentKey(Record(kMajorDefinition, kColumnType, "Amount", 7),
+                   Section("Data Type", "int").c_str());
+    CheckParentKey(Record(kMajorDefinition, kColumnType, "Price", 8),
+                   Section("Parent Name", "").c_str());
+    EXPECT_EQ(TakeLines(),
+              (std::vector<std::string>{
+                  "    [51071] [51085] <Amount> (Definition, Column) <> (Definition, Table) "
+                  "Table [51086]",
+                  "    [51071] [51085] <Price> (Definition, Column) <> (Definition, Table) "
+                  "Table [51086]"}));
+}
+
+TEST_F(CheckParentKeyTest, OnlyColumnsWithAnEmptyParentNameAreLookedAt) {
+    CheckParentKey(Record(kMajorDefinition, kColumnType, "Amount", 7),
+                   Section("Parent Name", "Orders").c_str());
+    CheckParentKey(Record(kMajorDefinition, kDefinitionType, "Orders", 8), "");
+    CheckParentKey(Record(kMajorSymbol, kColumnType, "Amount", 9), "");
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(CheckParentKeyTest, ANameFillingTheRecordIsCutToItsField) {
+    EntityRecord record = Record(kMajorDefinition, kColumnType, "", 7);
+    std::memset(record.name, 'n', sizeof record.name);   // no terminator in the field
+    CheckParentKey(record, "");
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_NE(lines_[0].find("<" + std::string(kEntityNameMax, 'n') + ">"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace verifytest

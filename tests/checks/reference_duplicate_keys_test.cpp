@@ -1,0 +1,92 @@
+// Definitions of one type and name with equal keys: the listing of a group and its release.
+#include <gtest/gtest.h>
+
+#include "tests/checks/content_fixture.h"
+#include "verify/duplicate_keys.h"
+#include "verify/verify_run.h"
+
+namespace verifytest {
+namespace {
+
+constexpr int kColumnType = 105;
+
+class DuplicateKeysTest : public ContentChecksFixture {
+protected:
+    void TearDown() override {
+        ReleaseKeyGroup(group_);
+        ContentChecksFixture::TearDown();
+    }
+
+    void AddColumn(DdId ddId, const std::string& parent, const std::string& guid = "") {
+        std::string memo = Section("Parent Name", parent);
+        if (!guid.empty()) memo += Section("GUID", guid);
+        AddKeyEntry(group_, kColumnType, "Amount", ddId, memo.c_str());
+    }
+
+    KeyEntry* group_ = nullptr;
+};
+
+TEST_F(DuplicateKeysTest, ThreeEqualKeysGiveOneHeadingAndThreeEntriesNewestFirst) {
+    AddColumn(1, "Orders", "g-1");
+    AddColumn(2, "Orders");
+    AddColumn(3, "\"Orders\"", "g-3");
+    ReportDuplicateKeys(group_);
+
+    EXPECT_EQ(group_, nullptr);
+    EXPECT_EQ(VerifyRun.warningCount, 1);
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{
+                               "    [51072] [51070]Column Definition",
+                               "    [51072]     Name                           \"Amount\"",
+                               "    [51072]     Parent Name                    \"Orders\"",
+                               "    [51072] [51068] g-3 3 ",
+                               "    [51072] [51068]  2 ",
+                               "    [51072] [51068] g-1 1 "}));
+}
+
+TEST_F(DuplicateKeysTest, WithWarningsOffNothingIsShownOrCounted) {
+    VerifyRun.warningsEnabled = 0;
+    AddColumn(1, "Orders");
+    AddColumn(2, "Orders");
+    ReportDuplicateKeys(group_);
+    EXPECT_EQ(group_, nullptr);
+    EXPECT_TRUE(lines_.empty());
+    EXPECT_EQ(VerifyRun.warningCount, 0);
+}
+
+TEST_F(DuplicateKeysTest, DifferentQualifiersAreDifferentKeys) {
+    AddColumn(1, "Orders");
+    AddColumn(2, "Invoices");
+    ReportDuplicateKeys(group_);
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(DuplicateKeysTest, EachSetOfEqualKeysIsListedOnce) {
+    AddColumn(1, "Orders");
+    AddColumn(2, "Invoices");
+    AddColumn(3, "Orders");
+    AddColumn(4, "Invoices");
+    AddColumn(5, "Lines");
+    ReportDuplicateKeys(group_);
+    EXPECT_EQ(VerifyRun.warningCount, 2);
+    EXPECT_EQ(CountLines("    [51072] [51068]"), 4);
+    EXPECT_EQ(CountLines("    [51072] [51068]  4 "), 1);
+    EXPECT_EQ(CountLines("    [51072] [51068]  2 "), 1);
+}
+
+TEST_F(DuplicateKeysTest, EntriesWithoutKeyAreNeverListed) {
+    AddKeyEntry(group_, 0, "Amount", 1, nullptr);
+    AddKeyEntry(group_, 0, "Amount", 2, nullptr);
+    AddKeyEntry(group_, 999, "Amount", 3, "");
+    AddKeyEntry(group_, 999, "Amount", 4, "");
+    ReportDuplicateKeys(group_);
+    EXPECT_EQ(group_, nullptr);
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(DuplicateKeysTest, AnEmptyGroupReportsNothing) {
+    ReportDuplicateKeys(group_);
+    EXPECT_TRUE(lines_.empty());
+}
+
+}  // namespace
+}  // namespace verifytest

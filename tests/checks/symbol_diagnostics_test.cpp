@@ -1,0 +1,241 @@
+// Symbol tallies and their comparison after the scan: per-diagram summaries, the store-only
+// error, the debugging lines and property dumps that the host's debug flags enable.
+#include <cstring>
+#include <string>
+
+#include "host/settings/host_settings.h"
+#include "tests/checks/relationship_fixture.h"
+#include "verify/symbol_diagnostics.h"
+#include "verify/symbol_tally.h"
+#include "verify/verify_run.h"
+
+namespace verifytest {
+namespace {
+
+constexpr int kUntypedSymbol = 1;   // Free Text: its type has no properties
+constexpr DdId kDiagram = 1;
+constexpr DdId kMissingDiagram = 2;
+constexpr DdId kS1 = 11;
+constexpr DdId kS2 = 12;
+constexpr DdId kFree = 13;
+
+struct Tally {
+    DdId symbol;
+    DdId diagram;
+    int fromStore;
+    std::uint16_t filled;
+    std::uint16_t empty;
+};
+
+class SymbolDiagnosticsTest : public StoreChecksFixture {
+protected:
+    void WriteSymbols(const std::string& s1Memo = "") {
+        AddEntity({kMajorDiagram, kDiagramType, "D1", kDiagram});
+        AddEntity({kMajorSymbol, kSymbolType, "S1", kS1, s1Memo});
+        AddEntity({kMajorSymbol, kSymbolType, "S2", kS2});
+        AddEntity({kMajorSymbol, kUntypedSymbol, "Free", kFree});
+        WriteEncyclopedia();
+        OpenForChecks();
+    }
+
+    static EntityRecord SymbolRecord(DdId ddId) {
+        EntityRecord record;
+        std::memset(&record, 0, sizeof record);
+        record.ddId = ddId;
+        record.majorType = kMajorSymbol;
+        record.minorType = static_cast<std::uint16_t>(ddId == kFree ? kUntypedSymbol : kSymbolType);
+        record.typeNumber = record.minorType;
+        return record;
+    }
+
+    static void TallyAll(const std::vector<Tally>& tallies) {
+        for (const Tally& t : tallies) {
+            TallySymbol(SymbolRecord(t.symbol), t.diagram, t.fromStore, t.filled, t.empty);
+        }
+    }
+
+    static void SetDebugFlags(const char* value) {
+        kivohost::OverrideHostSetting("Design", "DebugFlags2", value);
+    }
+
+    // Lines the comparison wrote, besides any lines the fixture captured before.
+    int CountAll() const { return static_cast<int>(lines_.size()); }
+};
+
+TEST_F(SymbolDiagnosticsTest, EmptyTableReportsNothing) {
+    WriteSymbols();
+    SetDebugFlags("0x600");
+
+    CompareSymbolProperties();
+
+    EXPECT_EQ(CountAll(), 0);
+}
+
+struct SummaryCase {
+    const char* name;
+    std::vector<Tally> tallies;
+    std::vector<std::string> lines;   // every line written, in order
+};
+
+const SummaryCase kSummaryCases[] = {
+    {"file holds as many or more", {{kS1, kDiagram, 0, 2, 0}, {kS1, 0, 1, 2, 0},
+                                    {kS2, kDiagram, 0, 3, 0}, {kS2, 0, 1, 1, 0}}, {}},
+    {"untyped symbol without values", {{kFree, kDiagram, 0, 0, 2}, {kFree, 0, 1, 0, 2}}, {}},
+    {"lost values",
+     {{kS1, kDiagram, 0, 1, 1}, {kS1, 0, 1, 3, 0}},
+     {"    [51071] [51100] Data Model Diagram D1 1 1 [51102] 1 [51106]"}},
+    {"lost values beside more in the file",
+     {{kS1, kDiagram, 0, 1, 1}, {kS1, 0, 1, 3, 0}, {kS2, kDiagram, 0, 3, 0}, {kS2, 0, 1, 1, 0}},
+     {"    [51071] [51100] Data Model Diagram D1 1 2 [51102] 1 [51103] 1 [51106]"}},
+    {"typed symbol without values",
+     {{kS2, kDiagram, 0, 0, 2}, {kFree, kDiagram, 0, 0, 0}},
+     {"    [51071] [51100] Data Model Diagram D1 1 2 [51105]"}},
+    {"both",
+     {{kS1, kDiagram, 0, 1, 0}, {kS1, 0, 1, 2, 0}, {kS2, kDiagram, 0, 0, 0}},
+     {"    [51071] [51100] Data Model Diagram D1 1 2 [51102] 1 [51104] 1 [51105]"}},
+    {"diagram not found",
+     {{kS1, kMissingDiagram, 0, 0, 0}, {kS1, 0, 1, 1, 0}},
+     {"    [51071] [51101] 2 1 [51102] 1 [51106]"}},
+    // Every record without a diagram counts, also those without a value.
+    {"store side only",
+     {{kS1, 0, 1, 1, 0}, {kS2, 0, 1, 0, 1}, {kFree, 0, 1, 0, 0}},
+     {"    [51071] [51107] 3"}},
+    {"each diagram once, in table order",
+     {{kS1, kMissingDiagram, 0, 0, 0}, {kS2, kDiagram, 0, 0, 0}, {kFree, 0, 1, 3, 0},
+      {kS1, 0, 1, 1, 0}},
+     {"    [51071] [51101] 2 1 [51102] 1 [51106]",
+      "    [51071] [51100] Data Model Diagram D1 1 1 [51105]", "    [51071] [51107] 1"}},
+};
+
+TEST_F(SymbolDiagnosticsTest, DiagramSummaries) {
+    WriteSymbols();
+    for (const SummaryCase& c : kSummaryCases) {
+        SCOPED_TRACE(c.name);
+        lines_.clear();
+        VerifyRun.symbolTallies->count = 0;
+        TallyAll(c.tallies);
+
+        CompareSymbolProperties();
+
+        EXPECT_EQ(lines_, c.lines);
+        for (int i = 0; i < VerifyRun.symbolTallies->count; ++i) {
+            EXPECT_NE(VerifyRun.symbolTallies->entry[i].flags & kTallyReported, 0u) << i;
+        }
+    }
+}
+
+struct FlagsCase {
+    const char* flags;
+    int debuggingLines;   // lines 51095 to 51099
+    int dumpLines;
+};
+
+TEST_F(SymbolDiagnosticsTest, DebugFlagsAddLinesAndDumps) {
+    WriteSymbols("[[[Fill Color]]]\r\nred\r\n");
+    const FlagsCase cases[] = {{"0", 0, 0}, {"0x200", 4, 0}, {"0x400", 0, 2}, {"0x600", 4, 2}};
+    for (const FlagsCase& c : cases) {
+        SCOPED_TRACE(c.flags);
+        SetDebugFlags(c.flags);
+        lines_.clear();
+        VerifyRun.symbolTallies->count = 0;
+        // S1 lost a value, S2 has more in the file, Free has none.
+        TallyAll({{kS1, kDiagram, 0, 0, 1}, {kS1, 0, 1, 1, 0}, {kS2, kDiagram, 0, 3, 0},
+                  {kS2, 0, 1, 1, 0}, {kFree, kDiagram, 0, 0, 0}});
+
+        CompareSymbolProperties();
+
+        EXPECT_EQ(CountLines("        [5109"), c.debuggingLines);
+        EXPECT_EQ(CountLines("        ----------->>>>>>>> Debugging:"), c.dumpLines);
+        EXPECT_EQ(CountErrors(51100), 1);
+        if (c.debuggingLines > 0) {
+            EXPECT_EQ(CountLines("        [51095] 1"), 1);
+            EXPECT_EQ(CountLines("        [51097] [51093] Table Icon S1 11 1 0"), 1);
+            EXPECT_EQ(CountLines("        [51096] [51093] Table Icon S2 12 1 3"), 1);
+            EXPECT_EQ(CountLines("        [51099] [51093] Free Text Free 13"), 1);
+        }
+    }
+}
+
+TEST_F(SymbolDiagnosticsTest, DumpCutsLongValuesAndLeavesOutMarkers) {
+    const std::string longValue(61, 'x');
+    const std::string fullValue(60, 'y');
+    WriteSymbols("[[[Fill Color]]]\r\n" + longValue + "\r\n[[[Line Width]]]\r\n" + fullValue +
+                 "\r\n[[[~C~]]]\r\nmarker\r\n[[[~T~]]]\r\ntext\r\n[[[GUID]]]\r\n{guid}\r\n"
+                 "[[[Empty]]]\r\n\r\n[[[Short]]]\r\nz\r\n");
+
+    DumpSymbolProperties(kS1);
+
+    const std::string prefix = "        ----------->>>>>>>> Debugging:       ";
+    const std::vector<std::string> expected{
+        prefix + "Table Icon symbol \"S1\": ddId 11 ",
+        prefix + "   property \"Fill Color\" value \"" + std::string(60, 'x') + "...\"",
+        prefix + "   property \"Line Width\" value \"" + fullValue + "\"",
+        prefix + "   property \"Short\" value \"z\"",
+    };
+    EXPECT_EQ(lines_, expected);
+}
+
+TEST_F(SymbolDiagnosticsTest, MissingSymbolIsSaidSo) {
+    WriteSymbols();
+
+    DumpSymbolProperties(99);
+
+    EXPECT_EQ(lines_, std::vector<std::string>{
+                          "        ----------->>>>>>>> Debugging:       symbol with ddId 99 which "
+                          "cannot be located in the encyclpedia "});
+    EXPECT_STREQ(DescribeSymbol(99), "[51094] 99");
+    EXPECT_STREQ(DescribeSymbol(kS2), "[51093] Table Icon S2 12");
+}
+
+TEST_F(SymbolDiagnosticsTest, TallyEntriesAndTheirFlags) {
+    WriteSymbols();
+    TallyAll({{kS1, kDiagram, 0, 1, 2}, {kS1, kMissingDiagram, 0, 3, 4}, {kS1, 0, 1, 5, 6},
+              {kFree, 0, 1, 0, 0}, {kFree, kDiagram, 0, 1, 0}});
+
+    const SymbolTallies& tallies = *VerifyRun.symbolTallies;
+    ASSERT_EQ(tallies.count, 2);
+    const SymbolTally& s1 = tallies.entry[0];
+    EXPECT_EQ(s1.symbolId, kS1);
+    EXPECT_EQ(s1.diagramId, kDiagram);
+    EXPECT_EQ(s1.symbolMinorType, kSymbolType);
+    EXPECT_EQ(s1.flags, kTallyInFile | kTallyInStore | kTallyInTwoDiagrams |
+                            kTallyTypeHasProperties);
+    EXPECT_EQ(s1.fileFilled, 3);
+    EXPECT_EQ(s1.fileEmpty, 4);
+    EXPECT_EQ(s1.storeFilled, 5);
+    EXPECT_EQ(s1.storeEmpty, 6);
+    // Created from the store side, the entry keeps no diagram.
+    EXPECT_EQ(tallies.entry[1].diagramId, 0u);
+    EXPECT_EQ(tallies.entry[1].flags, kTallyInFile | kTallyInStore);
+}
+
+TEST_F(SymbolDiagnosticsTest, FullTableTakesNoNewSymbol) {
+    WriteSymbols();
+    SymbolTallies& tallies = *VerifyRun.symbolTallies;
+    tallies.count = SymbolTallies::kCapacity - 1;
+    tallies.entry[tallies.count - 1] = SymbolTally{kS1, kDiagram, kSymbolType, 0, 0, 0, 0, 0};
+
+    TallyAll({{kS2, kDiagram, 0, 1, 0}, {kFree, kDiagram, 0, 1, 0}, {kS1, 0, 1, 2, 0}});
+
+    EXPECT_EQ(tallies.count, SymbolTallies::kCapacity);
+    EXPECT_EQ(tallies.entry[tallies.count - 1].symbolId, kS2);
+    EXPECT_EQ(tallies.entry[tallies.count - 2].storeFilled, 2);
+}
+
+// The scan tallies every symbol with a memo from the store side; none has a diagram file
+// here, so the values count as lost for symbols without a diagram.
+TEST_F(SymbolDiagnosticsTest, ScanTalliesSymbolMemos) {
+    AddEntity({kMajorDiagram, kDiagramType, "D1", kDiagram});
+    AddEntity({kMajorSymbol, kSymbolType, "S1", kS1, "[[[Fill Color]]]\r\nred\r\n"});
+    AddEntity({kMajorSymbol, kSymbolType, "S2", kS2});
+    AddRelationship(kS1, kDiagram, kRelSymbolToDiagram);
+    AddRelationship(kS2, kDiagram, kRelSymbolToDiagram);
+    WriteEncyclopedia();
+
+    RunVerify(0);
+
+    EXPECT_EQ(CountLines("    [51071] [51107] 1"), 1);
+}
+
+}  // namespace
+}  // namespace verifytest

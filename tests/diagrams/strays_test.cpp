@@ -1,0 +1,97 @@
+// The stray-symbol search: symbols that the store places on a diagram but its file lacks.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/host/kivo_design.h"
+#include "tests/diagrams/connections_fixture.h"
+#include "verify/stray_symbols.h"
+#include "verify/verify_run.h"
+#include "verify/xpent_map.h"
+
+namespace diagramtest {
+namespace {
+
+constexpr DdId kHeld = 101;
+constexpr DdId kStray = 102;
+constexpr DdId kDefinition = 201;
+constexpr DdId kAbsent = 301;
+
+class StraysTest : public DiagramStoreFixture {
+protected:
+    void SetUp() override {
+        DiagramStoreFixture::SetUp();
+        PlaceOnDiagram(kHeld, "Held");
+        xpEntMap[1] = kHeld;
+    }
+
+    void PlaceOnDiagram(DdId symbol, const std::string& name) {
+        AddEntity({kMajorSymbol, verifytest::kSymbolType, name, symbol});
+        AddRelationship(kDiagramId, symbol, kRelDiagramToSymbol);
+    }
+
+    void Run(bool repair) {
+        lines_.clear();
+        VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] = repair ? 1 : 0;
+        FindStraySymbols(kDiagramId);
+    }
+
+    const SymbolDeleteList& queue() const { return *VerifyRun.symbolDeleteList; }
+};
+
+std::string StrayText() {
+    return "<Stray> (" + std::string(lpGetMinorTypeName(kMajorSymbol, verifytest::kSymbolType)) +
+           ", " + std::to_string(verifytest::kSymbolType) + ") ddId " + std::to_string(kStray);
+}
+
+TEST_F(StraysTest, FileHoldingEverySymbolGivesNothing) {
+    PlaceOnDiagram(kStray, "Stray");
+    xpEntMap[29999] = kStray;
+    WriteEncyclopedia();
+    OpenStore();
+    for (bool repair : {false, true}) {
+        Run(repair);
+        EXPECT_EQ(Report(), "");
+        EXPECT_EQ(queue().count, 0);
+    }
+}
+
+TEST_F(StraysTest, StrayIsReportedAndQueuedOnlyUnderRepair) {
+    PlaceOnDiagram(kStray, "Stray");
+    WriteEncyclopedia();
+    OpenStore();
+
+    Run(false);
+    EXPECT_EQ(Report(), "    [51071] [51091] " + StrayText() + "\n");
+    EXPECT_EQ(queue().count, 0);
+
+    Run(true);
+    EXPECT_EQ(Report(),
+              "    [51071] [51091] " + StrayText() + "\n        [51092] " + StrayText() + "\n");
+    ASSERT_EQ(queue().count, 1);
+    EXPECT_EQ(queue().ddId[0], kStray);
+}
+
+TEST_F(StraysTest, RelatedEntityThatIsNoSymbolIsNeverStray) {
+    AddEntity({kMajorDefinition, verifytest::kDefinitionType, "Definition", kDefinition});
+    AddRelationship(kDiagramId, kDefinition, kRelDiagramToSymbol);
+    AddRelationship(kDiagramId, kAbsent, kRelDiagramToSymbol);
+    WriteEncyclopedia();
+    OpenStore();
+    Run(true);
+    EXPECT_EQ(Report(), "");
+    EXPECT_EQ(queue().count, 0);
+}
+
+TEST_F(StraysTest, FullDeleteListIsReported) {
+    PlaceOnDiagram(kStray, "Stray");
+    WriteEncyclopedia();
+    OpenStore();
+    VerifyRun.symbolDeleteList->count = SymbolDeleteList::kCapacity;
+    Run(true);
+    EXPECT_EQ(Report(), "    [51071] [51091] " + StrayText() + "\n    [51071] [50965]\n");
+    EXPECT_EQ(queue().count, SymbolDeleteList::kCapacity);
+}
+
+}  // namespace
+}  // namespace diagramtest

@@ -1,0 +1,414 @@
+// The symbol pass over a diagram file: each symbol against the store, with the repairs of
+// the symbol record, its name, and its relationships; record checks against the file's
+// highest numbers; the symbol record's size; name continuations; tallies; bad files.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/host/kivo_store.h"
+#include "tests/diagrams/connections_fixture.h"
+#include "tests/diagrams/reader_records.h"
+#include "verify/verify_diagram_file.h"
+#include "verify/verify_run.h"
+#include "verify/xpent_map.h"
+
+namespace diagramtest {
+namespace {
+
+using verifytest::TestEntity;
+
+constexpr DdId kSymbolId = 20;
+constexpr std::uint32_t kIdentityCounter = 1000;
+const std::string kStoredMemo = "[[[Note]]]\r\nstored\r\n";
+const std::string kFileMemo = "[[[Note]]]\r\nfrom file\r\n";
+
+struct StoredEntity {
+    bool found = false;
+    EntityRecord record{};
+    std::string memo;
+};
+
+class SymbolPassTest : public DiagramStoreFixture {
+protected:
+    // Writes the encyclopedia and the file (leading records first, end record last unless
+    // told), and runs the symbol pass over it.
+    bool Verify(const std::string& records, bool withEnd = true, int lengthErrorRec50 = 0) {
+        WriteEncyclopedia();
+        OpenStore();
+        WriteFile(FilePath("D.DGX"), LeadingRecords() + records + (withEnd ? EndRecord() : ""));
+        return VerifyDiagramFile(kDiagramId, FilePath("D.DGX").c_str(), kIdentityCounter,
+                                 &firstDiagramFlag_, lengthErrorRec50);
+    }
+
+    StoredEntity Stored(DdId ddId) const {
+        ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+        StoredEntity stored;
+        stored.found = KIVODBIO_FirstEntityByID(controlBlock, &stored.record, ddId, 1) == 0;
+        if (stored.found) {
+            std::vector<char> memo(kMemoBufferSize, '\0');
+            if (KIVODBIO_ReadEntityMemo(controlBlock, memo.data(), 1) == 0) stored.memo = memo.data();
+        }
+        KIVODBIO_DoneEntityByID(controlBlock, &stored.record, ddId, 1);
+        return stored;
+    }
+
+    // The findings of one message.
+    std::vector<std::string> FindingsOf(int number) const {
+        std::vector<std::string> found;
+        const std::string prefix = "[" + std::to_string(number) + "]";
+        for (const std::string& finding : Findings()) {
+            if (finding.rfind(prefix, 0) == 0) found.push_back(finding);
+        }
+        return found;
+    }
+
+    // The error and indented lines, without their markers, in order.
+    std::vector<std::string> Findings() const {
+        std::vector<std::string> findings;
+        for (const std::string& line : lines_) {
+            if (line.rfind("    [51071] ", 0) == 0) findings.push_back(line.substr(12));
+            if (line.rfind("        ", 0) == 0) findings.push_back("  " + line.substr(8));
+        }
+        return findings;
+    }
+
+    int firstDiagramFlag_ = 1;
+};
+
+// A symbol of the file that the store holds differently, or not at all.
+struct ComparisonCase {
+    const char* label;
+    bool inStore;
+    int storeMajor;
+    int storeMinor;
+    const char* storeName;
+    int fileMinor;
+    const char* fileName;
+    int repairSwitch;            // -1: none
+    std::vector<std::string> findings;
+    int majorAfter;              // 0: the store lacks the symbol afterwards
+    int minorAfter;
+    const char* nameAfter;
+    const std::string* memoAfter;
+};
+
+class SymbolComparisonTest : public SymbolPassTest,
+                             public ::testing::WithParamInterface<ComparisonCase> {};
+
+TEST_P(SymbolComparisonTest, ReportsAndRepairs) {
+    const ComparisonCase& c = GetParam();
+    if (c.inStore) AddEntity({c.storeMajor, c.storeMinor, c.storeName, kSymbolId, kStoredMemo});
+    AddRelationship(kSymbolId, kDiagramId, kRelSymbolToDiagram);
+    if (c.repairSwitch >= 0) VerifyRun.repairSwitches[c.repairSwitch] = 1;
+
+    EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, c.fileName, c.fileMinor}) +
+                       MemoRecords(kFileMemo, 1)));
+
+    EXPECT_EQ(Findings(), c.findings);
+    const StoredEntity after = Stored(kSymbolId);
+    ASSERT_EQ(after.found, c.majorAfter != 0);
+    if (!after.found) return;
+    EXPECT_EQ(static_cast<int>(after.record.majorType), c.majorAfter);
+    EXPECT_EQ(static_cast<int>(after.record.minorType), c.minorAfter);
+    EXPECT_STREQ(after.record.name, c.nameAfter);
+    EXPECT_EQ(after.memo, *c.memoAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SymbolComparisonTest,
+    ::testing::Values(
+        ComparisonCase{"Missing", false, 0, 0, "", 28, "Box", -1,
+                       {"[51009] Box Table Icon 28 20 1"}, 0, 0, "", nullptr},
+        ComparisonCase{"MissingAdded", false, 0, 0, "", 28, "Box", kRepairSymbolRecord,
+                       {"[51009] Box Table Icon 28 20 1", "  [51011] 20 1"}, 2, 28, "Box",
+                       &kFileMemo},
+        ComparisonCase{"SameFamilyChangedInPlace", true, 2, 30, "Box", 214, "Box",
+                       kRepairSymbolRecord,
+                       {"[51110] Box (Rounded Process Box, 214) ddId 20 via DGX xpEnt 1 "
+                        "(Process Box, 30)",
+                        "  [51011] 20 1"},
+                       2, 214, "Box", &kFileMemo},
+        ComparisonCase{"OtherFamilyReplaced", true, 2, 30, "Box", 229, "Box", kRepairSymbolRecord,
+                       {"[51110] Box (Data Store Symbol, 229) ddId 20 via DGX xpEnt 1 "
+                        "(Process Box, 30)",
+                        "  [51011] 20 1"},
+                       2, 229, "Box", &kFileMemo},
+        ComparisonCase{"OtherFamilyUnrepaired", true, 2, 30, "Box", 229, "Box", -1,
+                       {"[51110] Box (Data Store Symbol, 229) ddId 20 via DGX xpEnt 1 "
+                        "(Process Box, 30)"},
+                       2, 30, "Box", &kStoredMemo},
+        ComparisonCase{"OtherMajorNeverRepaired", true, 3, 15, "Box", 28, "Box",
+                       kRepairSymbolRecord,
+                       {"[51111] Box (Symbol, 2) ddId 20 via DGX xpEnt 1 (Definition, 3)"}, 3, 15,
+                       "Box", &kStoredMemo},
+        ComparisonCase{"TrailingBlanksAreNoDifference", true, 2, 28, "Box  ", 28, "Box", -1, {}, 2,
+                       28, "Box  ", &kStoredMemo},
+        ComparisonCase{"NamesDiffer", true, 2, 28, "Crate", 28, "Box", -1,
+                       {"[51012] Box Crate"}, 2, 28, "Crate", &kStoredMemo},
+        ComparisonCase{"NameReplacedMemoKept", true, 2, 28, "Crate", 28, "Box", kRepairSymbolName,
+                       {"[51012] Box Crate", "  [51013] 20 1"}, 2, 28, "Box", &kStoredMemo}),
+    [](const ::testing::TestParamInfo<ComparisonCase>& info) { return std::string(info.param.label); });
+
+// A look-ahead that meets the end of a damaged file must not cost the stored memo.
+TEST_F(SymbolPassTest, FailedLookAheadKeepsTheStoredMemo) {
+    AddEntity({kMajorSymbol, 30, "Box", kSymbolId, kStoredMemo});
+    AddRelationship(kSymbolId, kDiagramId, kRelSymbolToDiagram);
+    VerifyRun.repairSwitches[kRepairSymbolRecord] = 1;
+
+    EXPECT_FALSE(Verify(SymbolRecord({1, kSymbolId, "Box", 214}) + MemoHeader(40, 1), false));
+
+    EXPECT_EQ(Findings(), (std::vector<std::string>{
+                              "[51110] Box (Rounded Process Box, 214) ddId 20 via DGX xpEnt 1 "
+                              "(Process Box, 30)",
+                              "[51035] 452 0 452 6 0", "[51010] Box Rounded Process Box 214 20",
+                              "  [51011] 20 1"}));
+    const StoredEntity after = Stored(kSymbolId);
+    EXPECT_EQ(static_cast<int>(after.record.minorType), 214);
+    EXPECT_EQ(after.memo, kStoredMemo);
+}
+
+struct RelationCase {
+    const char* label;
+    bool onDiagram;
+    DdId definition;
+    std::vector<TestEntity> others;
+    bool relatedToDefinition;
+    std::vector<int> switches;
+    std::vector<std::string> findings;
+};
+
+class SymbolRelationTest : public SymbolPassTest,
+                           public ::testing::WithParamInterface<RelationCase> {};
+
+TEST_P(SymbolRelationTest, ReportsAndRepairs) {
+    const RelationCase& c = GetParam();
+    AddEntity({kMajorSymbol, 28, "Box", kSymbolId, kFileMemo});
+    if (c.onDiagram) AddRelationship(kSymbolId, kDiagramId, kRelSymbolToDiagram);
+    for (const TestEntity& other : c.others) AddEntity(other);
+    if (c.relatedToDefinition) AddRelationship(kSymbolId, c.definition, kRelSymbolToDefinition);
+    for (int s : c.switches) VerifyRun.repairSwitches[s] = 1;
+
+    EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, "Box", 28, c.definition})));
+
+    EXPECT_EQ(Findings(), c.findings);
+    for (const TestEntity& other : c.others) {
+        EXPECT_EQ(static_cast<int>(Stored(other.ddId).record.majorType), other.major) << other.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SymbolRelationTest,
+    ::testing::Values(
+        RelationCase{"NotOnDiagram", false, 0, {}, false, {}, {"[51014] 20 28 Box 10"}},
+        RelationCase{"DefinitionSound", true, 30, {{kMajorDefinition, 15, "T", 30}}, true, {}, {}},
+        RelationCase{"DefinitionMissing", true, 30, {}, false, {},
+                     {"[51017] 30 1", "[51019] 20 30"}},
+        RelationCase{"DefinitionBeyondTheCounter", true, 5000, {}, false, {},
+                     {"[51016] 20 2 28 Box [50945] 5000 1000", "[51017] 5000 1", "[51019] 20 5000"}},
+        RelationCase{"DefinitionNotRelated", true, 30, {{kMajorDefinition, 15, "T", 30}}, false, {},
+                     {"[51019] 20 30"}},
+        // An entity of another class under the definition's ddId is not the symbol's to
+        // delete: reported, left alone.
+        RelationCase{"DefinitionIdHeldByADiagram", true, 11, {{kMajorDiagram, 4, "Other", 11}},
+                     true, {kRepairPlaceholderDefinition}, {"[51017] 11 1"}}),
+    [](const ::testing::TestParamInfo<RelationCase>& info) { return std::string(info.param.label); });
+
+TEST_F(SymbolPassTest, RelationshipRepairsAndThePlaceholderDefinition) {
+    AddEntity({kMajorSymbol, 28, "Box", kSymbolId, kFileMemo});
+    VerifyRun.repairSwitches[kRepairSymbolDiagramRel] = 1;
+    VerifyRun.repairSwitches[kRepairPlaceholderDefinition] = 1;
+    VerifyRun.repairSwitches[kRepairSymbolDefinitionRel] = 1;
+
+    EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, "Box", 28, 30})));
+
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51014] 20 28 Box 10", "  [51015] 20 10",
+                                                    "[51017] 30 1", "  [51018] 30",
+                                                    "[51019] 20 30", "  [51020] 20 30"}));
+    EXPECT_EQ(RelatedEnds(kSymbolId, kRelSymbolToDiagram), std::vector<DdId>{kDiagramId});
+    EXPECT_EQ(RelatedEnds(kSymbolId, kRelSymbolToDefinition), std::vector<DdId>{30});
+    const StoredEntity placeholder = Stored(30);
+    ASSERT_TRUE(placeholder.found);
+    EXPECT_EQ(static_cast<int>(placeholder.record.majorType), kMajorDefinition);
+    EXPECT_EQ(static_cast<int>(placeholder.record.minorType), 4);
+    EXPECT_GT(static_cast<int>(placeholder.record.timeStamp), 0);
+}
+
+struct SizeCase {
+    const char* label;
+    int lengthErrorRec50;
+    std::vector<std::string> findings;
+    int flagAfter;
+};
+
+class SymbolRecordSizeTest : public SymbolPassTest,
+                             public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SymbolRecordSizeTest, WrongSizesReportedOncePerPassUnlessAskedForAll) {
+    const SizeCase& c = GetParam();
+    for (DdId id : {21u, 22u, 23u}) {
+        AddEntity({kMajorSymbol, 28, "S", id});
+        AddRelationship(id, kDiagramId, kRelSymbolToDiagram);
+    }
+    EXPECT_TRUE(Verify(SymbolRecord({1, 21, "S", 28, 0, 2, 0xFFFF, 406}) +
+                           SymbolRecord({2, 22, "S", 28, 0, 2, 0xFFFF, 400}) +
+                           SymbolRecord({3, 23, "S", 28, 0, 2, 0xFFFF, 300}),
+                       true, c.lengthErrorRec50));
+    EXPECT_EQ(Findings(), c.findings);
+    EXPECT_EQ(firstDiagramFlag_, c.flagAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SymbolRecordSizeTest,
+    ::testing::Values(SizeCase{"FirstOnly", 0, {"[50942] 50 400 414", "  [51120] 50 400 414"}, 0},
+                      SizeCase{"LengthErrorRec50", 1, {"[50942] 50 400 414", "[50942] 50 300 414"},
+                               1}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.label); });
+
+TEST_F(SymbolPassTest, EmptyAndOversizedSymbolRecords) {
+    EXPECT_TRUE(Verify(SymbolRecord({1, 0, "", 0, 0, 0, 0xFFFF, 0})));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"[50942] 50 0 414", "  [51120] 50 0 414",
+                                                    "[51003] 0", "[51007]  unknown type 0 0"}));
+
+    WriteFile(FilePath("BIG.DGX"), LeadingRecords() +
+                                       SymbolRecord({1, kSymbolId, "Big", 28, 0, 2, 0xFFFF, 600}) +
+                                       EndRecord());
+    lines_.clear();
+    EXPECT_FALSE(VerifyDiagramFile(kDiagramId, FilePath("BIG.DGX").c_str(), kIdentityCounter,
+                                   &firstDiagramFlag_, 0));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51034] 24 0 24 600 512",
+                                                    "[51037] 50 32 1 1 600"}));
+}
+
+TEST_F(SymbolPassTest, NameContinuationsJoinOnlyTheNextSymbol) {
+    const std::string longTail = Text(60);
+    EXPECT_TRUE(Verify(RawHeader(49, 0, 3) + "XYZ" + SymbolRecord({1, 21, "Box"}) +
+                       SymbolRecord({2, 22, "Can"}) + RawHeader(49, 0, 60) + longTail +
+                       SymbolRecord({3, 23, "Dog"})));
+    const std::vector<std::string> findings = FindingsOf(51009);
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[0], "[51009] BoxXYZ Table Icon 28 21 1");
+    EXPECT_EQ(findings[1], "[51009] Can Table Icon 28 22 2");
+    EXPECT_EQ(findings[2], "[51009] Dog" + longTail.substr(0, 51) + " Table Icon 28 23 3");
+}
+
+TEST_F(SymbolPassTest, NumbersAreCheckedOnlyAgainstHighestNumbersAlreadyRead) {
+    for (DdId id : {21u, 22u}) {
+        AddEntity({kMajorSymbol, 28, "S", id});
+        AddRelationship(id, kDiagramId, kRelSymbolToDiagram);
+    }
+    const std::string element = Bytes({1, 0, -1, 2, 3, 0, 4, 0});
+    const std::string connectionAbove = Bytes({0xFF, 0xFF, 20, 0, 4, 0, 0xFF, 0xFF});
+    const std::string connectionAtHighest = Bytes({0xFF, 0xFF, 20, 0, 3, 0, 0xFF, 0xFF});
+    EXPECT_TRUE(Verify(SymbolRecord({5, 21, "S", 28, 0, 2, 4}) + RawHeader(51, 9, 8) + element +
+                       RawHeader(52, 9, 8) + connectionAbove + WordRecord(7, 3) +
+                       WordRecord(9, 2) + SymbolRecord({6, 22, "S", 28, 0, 2, 4}) +
+                       RawHeader(51, 3, 8) + element + RawHeader(52, 1, 8) + connectionAbove +
+                       RawHeader(52, 2, 8) + connectionAtHighest));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51005] 6 3", "[51006] 4 3",
+                                                    "[51023] 3 2", "  [51024] 3 1 -1 2 3 4",
+                                                    "[51030] 4 3", "  [51031] 1 65535 20 0 4 65535"}));
+}
+
+TEST_F(SymbolPassTest, ElementAndConnectionReferencesBeyondTheHighest) {
+    AddEntity({kMajorSymbol, 28, "S", 21});
+    AddRelationship(21, kDiagramId, kRelSymbolToDiagram);
+    const std::string element = Bytes({7, 0, 0, 0, 0, 0, 0, 0});
+    const std::string connection = Bytes({6, 0, 20, 1, 0, 0, 8, 0});
+    EXPECT_TRUE(Verify(WordRecord(7, 1) + WordRecord(9, 5) + SymbolRecord({1, 21, "S"}) +
+                       RawHeader(51, 1, 8) + element + RawHeader(52, 2, 8) + connection));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51006] 7 5", "  [51025] 1 7 0 0 0 0",
+                                                    "[51028] 6 5", "  [51029] 2 6 20 1 0 8",
+                                                    "[51032] 8 5", "  [51033] 2 6 20 1 0 8"}));
+}
+
+TEST_F(SymbolPassTest, HeaderRecordLengthsAndUnknownTypes) {
+    EXPECT_TRUE(Verify(RawHeader(1, 0, 2) + "ab" + RawHeader(17, 0, 22) + std::string(22, 'x') +
+                       RawHeader(18, 0, 3) + "abc" + RawHeader(77, 0, 5) + "hello" +
+                       RawHeader(255, 0, 2) + "zz",
+                       false));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"[50942] 1 2 4", "[50942] 18 3 2",
+                                                    "[50942] 255 2 0"}));
+}
+
+TEST_F(SymbolPassTest, SymbolNumbersBeyondTheMapSkipTheStraySearch) {
+    AddEntity({kMajorSymbol, 28, "Far", 21});
+    AddRelationship(21, kDiagramId, kRelSymbolToDiagram);
+    AddEntity({kMajorSymbol, 28, "Near", 22});
+    AddRelationship(22, kDiagramId, kRelSymbolToDiagram);
+    AddEntity({kMajorSymbol, 28, "Elsewhere", 23});
+    AddRelationship(23, kDiagramId, kRelSymbolToDiagram);
+
+    EXPECT_TRUE(Verify(SymbolRecord({30000, 21, "Far"}) + SymbolRecord({29999, 22, "Near"})));
+
+    EXPECT_EQ(Findings(), std::vector<std::string>{"[51112]"});
+    EXPECT_EQ(xpEntMap[29999], 22u);
+}
+
+TEST_F(SymbolPassTest, TalliesTheFileMemosOfEachSymbol) {
+    for (DdId id : {21u, 22u, 23u}) {
+        AddEntity({kMajorSymbol, 28, "S", id});
+        AddRelationship(id, kDiagramId, kRelSymbolToDiagram);
+    }
+    const std::string memo = "[[[Note]]]\r\nx\r\n[[[Other]]]\r\n\r\n";
+    EXPECT_TRUE(Verify(SymbolRecord({1, 21, "S"}) + MemoRecords(memo, 1) +
+                       SymbolRecord({2, 22, "S"}) + SymbolRecord({3, 23, "S"}) +
+                       MemoHeader(100, 1) + MemoChunk("[[[Note]]]\r\n")));
+    const SymbolTallies& tallies = *VerifyRun.symbolTallies;
+    ASSERT_EQ(tallies.count, 3);
+    EXPECT_EQ(tallies.entry[0].symbolId, 21u);
+    EXPECT_EQ(tallies.entry[0].fileFilled, 1);
+    EXPECT_EQ(tallies.entry[0].fileEmpty, 1);
+    for (int i = 0; i < tallies.count; ++i) {
+        const SymbolTally& tally = tallies.entry[i];
+        EXPECT_EQ(tally.diagramId, kDiagramId);
+        EXPECT_EQ(tally.symbolMinorType, 28);
+        EXPECT_EQ(tally.flags & (kTallyInFile | kTallyInStore), kTallyInFile);
+    }
+    EXPECT_EQ(tallies.entry[1].symbolId, 22u);
+    EXPECT_EQ(tallies.entry[1].fileFilled + tallies.entry[1].fileEmpty, 0);
+    EXPECT_EQ(tallies.entry[2].symbolId, 23u);
+    EXPECT_EQ(tallies.entry[2].fileFilled + tallies.entry[2].fileEmpty, 0);
+}
+
+struct BadFileCase {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> findings;
+};
+
+class BadDiagramFileTest : public SymbolPassTest,
+                           public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadDiagramFileTest, EndsThePassWithFalse) {
+    const BadFileCase& c = GetParam();
+    WriteEncyclopedia();
+    OpenStore();
+    WriteFile(FilePath("D.DGX"), c.bytes);
+    EXPECT_FALSE(VerifyDiagramFile(kDiagramId, FilePath("D.DGX").c_str(), kIdentityCounter,
+                                   &firstDiagramFlag_, 0));
+    EXPECT_EQ(Findings(), c.findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadDiagramFileTest,
+    ::testing::Values(
+        BadFileCase{"Empty", "", {"[51035] 0 0 0 6 0", "[50978]"}},
+        BadFileCase{"OneLeadingRecord", RawHeader(1, 0, 4) + "abcd",
+                    {"[51035] 10 0 10 6 0", "[50980]"}},
+        BadFileCase{"NoEndRecord", LeadingRecords() + WordRecord(7, 1),
+                    {"[51035] 26 0 26 6 0"}},
+        BadFileCase{"TruncatedPayload", LeadingRecords() + RawHeader(50, 1, 414) + "abc",
+                    {"[51036] 24 0 24 414 3", "[51037] 50 32 1 1 414"}}),
+    [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.label); });
+
+TEST_F(SymbolPassTest, MissingFile) {
+    WriteEncyclopedia();
+    OpenStore();
+    const std::string path = FilePath("NONE.DGX");
+    EXPECT_FALSE(VerifyDiagramFile(kDiagramId, path.c_str(), kIdentityCounter, &firstDiagramFlag_,
+                                   0));
+    EXPECT_EQ(Findings(), std::vector<std::string>{"[50977] " + path});
+}
+
+}  // namespace
+}  // namespace diagramtest

@@ -1,0 +1,135 @@
+// The per-entity loop: passing over, type checks, memo read, headings, symbol placement,
+// queued deletions and the counts.
+#include <filesystem>
+
+#include "host/store/encyclopedia.h"
+#include "tests/verify/verify_fixture.h"
+
+namespace verifytest {
+namespace {
+
+class EntityLoopTest : public VerifyFixture {
+protected:
+    bool EntityExists(DdId ddId) const {
+        kivohost::EncyclopediaContent content;
+        std::string error;
+        EXPECT_TRUE(kivohost::ReadEncyclopedia({false, folder_}, &content, &error)) << error;
+        for (const kivohost::RawEntity& entity : content.entities) {
+            if (entity.record.ddId == ddId) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(EntityLoopTest, HeadingsOnceEachAndTheCountsLine) {
+    AddEntity({kMajorDiagram, kDiagramType, "D1", 1});
+    AddEntity({kMajorDiagram, kDiagramType, "D2", 2});
+    AddSymbolOn(3, "S1", {1});
+    AddSymbolOn(4, "S2", {2});
+    AddEntity({kMajorDefinition, kDefinitionType, "F1", 5});
+    AddEntity({kMajorDefinition, kDefinitionType, "F2", 6});
+    WriteEncyclopedia();
+
+    RunVerify(0);
+
+    EXPECT_EQ(CountLines("[50955]"), 1);
+    EXPECT_EQ(CountLines("[50962]"), 1);
+    EXPECT_EQ(CountLines("[50959]"), 1);
+    EXPECT_EQ(CountLines("[50971] 6 2 2 2 6"), 1);
+    EXPECT_EQ(CountLines("[50972] 1 6"), 1);
+}
+
+TEST_F(EntityLoopTest, FlaggedEntitiesArePassedOverEvenWhenFirst) {
+    AddEntity({kMajorDiagram, kDiagramType, "A", 1, "", kEntityFlagSkip});
+    AddEntity({kMajorDiagram, kDiagramType, "B", 2});
+    AddEntity({kMajorSymbol, kSymbolType, "Loose", 3, "", kEntityFlagSkip});
+    AddEntity({kMajorDefinition, kDefinitionType, "F", 4, "", kEntityFlagSkip});
+    WriteEncyclopedia();
+
+    RunVerify(0);
+
+    EXPECT_EQ(CountErrors(50963), 0);
+    EXPECT_EQ(CountLines("[50962]"), 0);
+    EXPECT_EQ(CountLines("[50959]"), 0);
+    EXPECT_EQ(CountLines("[50971] 1 1 0 0 1"), 1);
+}
+
+TEST_F(EntityLoopTest, UnreadableMemoIsAnErrorAndADiagramLacksItsFileName) {
+    AddEntity({kMajorDiagram, kDiagramType, "D", 1, "", 0, true});
+    AddEntity({kMajorDefinition, kDefinitionType, "F", 2, "", 0, true});
+    WriteEncyclopedia();
+
+    RunVerify(0);
+
+    EXPECT_EQ(CountLines("    [51071] [50956] 1 D Diagram Data Model Diagram "), 1);
+    EXPECT_EQ(CountLines("    [51071] [50956] 2 F Definition Table "), 1);
+    EXPECT_EQ(CountLines("    [51071] [50958] 1 D Data Model Diagram 4"), 1);
+    EXPECT_EQ(CountErrors(50961), 0);
+}
+
+TEST_F(EntityLoopTest, DefinitionMemoChecks) {
+    SetSetting("Warnings", "Y");
+    AddEntity({kMajorDefinition, kDefinitionType, "Empty", 1});
+    AddEntity({kMajorDefinition, kDefinitionType, "Garbled", 2, "no sections here"});
+    WriteEncyclopedia();
+
+    RunVerify(0);
+
+    EXPECT_EQ(CountLines("    [51072] [50960] 1 Empty Table 15"), 1);
+    EXPECT_EQ(CountLines("    [51071] [50961] 2 Garbled Table 15"), 1);
+    EXPECT_EQ(CountWarnings(50960), 1);
+}
+
+struct PlacementCase {
+    const char* label;
+    std::vector<DdId> diagrams;   // of symbol 10
+    int repair;
+    const char* error;            // the error line expected, or nullptr
+    const char* queued;           // the queue line expected, or nullptr
+};
+
+class SymbolPlacementTest : public EntityLoopTest,
+                            public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(SymbolPlacementTest, ReportsAndQueuesOnlyInRepairMode) {
+    const PlacementCase& c = GetParam();
+    AddEntity({kMajorDiagram, kDiagramType, "D1", 1});
+    AddEntity({kMajorDiagram, kDiagramType, "D2", 2});
+    AddSymbolOn(10, "Sym", c.diagrams);
+    WriteEncyclopedia();
+
+    RunVerify(c.repair);
+
+    const int errors = CountErrors(50963) + CountErrors(50966);
+    if (c.error != nullptr) {
+        EXPECT_EQ(CountLines(c.error), 1);
+    }
+    // Repair mode reports the symbol in its first pass only: it is gone in the second.
+    EXPECT_EQ(errors, c.error != nullptr ? 1 : 0);
+    const bool deleted = c.queued != nullptr;
+    if (deleted) {
+        EXPECT_EQ(CountLines(c.queued), 1);
+        EXPECT_EQ(CountLines("        [50969] 1"), 1);
+        EXPECT_EQ(CountLines("        [50970] 10"), 1);
+    } else {
+        EXPECT_EQ(CountLines("        [50969]"), 0);
+    }
+    EXPECT_EQ(EntityExists(10), !deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placement, SymbolPlacementTest,
+    ::testing::Values(
+        PlacementCase{"OnOneDiagram", {1}, 1, nullptr, nullptr},
+        PlacementCase{"TwiceOnTheSameDiagram", {1, 1}, 1, nullptr, nullptr},
+        PlacementCase{"OnNoDiagramVerifyOnly", {}, 0, "    [51071] [50963] 10 28 Sym", nullptr},
+        PlacementCase{"OnNoDiagramRepair", {}, 1, "    [51071] [50963] 10 28 Sym",
+                      "        [50964] 10 Sym"},
+        PlacementCase{"OnTwoDiagramsVerifyOnly", {1, 2}, 0, "    [51071] [50966] 10 28 Sym 1 2",
+                      nullptr},
+        PlacementCase{"OnTwoDiagramsRepair", {1, 2}, 1, "    [51071] [50966] 10 28 Sym 1 2",
+                      "        [50967] 10 Sym"}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace verifytest

@@ -1,0 +1,91 @@
+// kivo verify as a user runs it: the built command in a subprocess.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/verify/verify_fixture.h"
+
+namespace verifytest {
+namespace {
+
+struct CommandOutcome {
+    int status;
+    std::string output;
+};
+
+class VerifyCommandTest : public VerifyFixture {
+protected:
+    // Runs kivo with the fixture's settings file and the numbered string table.
+    CommandOutcome RunKivo(const std::string& arguments) const {
+        const std::string command = BuildDir() + "/kivo --settings " + workFolder_ +
+                                    "/kivo.ini verify " + arguments + " --strings " + BuildDir() +
+                                    "/numbered.strings 2>&1";
+        CommandOutcome outcome{-1, ""};
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) return outcome;
+        char buffer[512];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, count);
+        const int status = pclose(pipe);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return outcome;
+    }
+};
+
+struct ExitCase {
+    const char* label;
+    bool orphan;             // a symbol on no diagram: one error, mended by repair
+    bool duplicateNames;     // verify-only leaves them: the pass fails
+    const char* options;
+    int status;
+};
+
+class VerifyExitStatusTest : public VerifyCommandTest,
+                             public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(VerifyExitStatusTest, ExitStatusFollowsTheResult) {
+    const ExitCase& c = GetParam();
+    if (c.orphan) AddEntity({kMajorSymbol, kSymbolType, "Orphan", 10});
+    if (c.duplicateNames) {
+        AddEntity({kMajorDiagram, kDiagramType, "A", 1});
+        AddEntity({kMajorDiagram, kDiagramType, "A", 2});
+    }
+    WriteEncyclopedia();
+    const CommandOutcome outcome = RunKivo(folder_ + " " + c.options);
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    EXPECT_NE(outcome.output.find("[51073] "), std::string::npos) << outcome.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, VerifyExitStatusTest,
+    ::testing::Values(ExitCase{"Clean", false, false, "", 0},
+                      ExitCase{"ErrorsFound", true, false, "", 1},
+                      ExitCase{"RepairedToClean", true, false, "--repair", 0},
+                      ExitCase{"PassFailed", false, true, "", 2}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.label); });
+
+TEST_F(VerifyCommandTest, MissingEncyclopediaAndWrongLineAreFailures) {
+    EXPECT_EQ(RunKivo(workFolder_ + "/absent").status, 2);
+    EXPECT_EQ(RunKivo("").status, 64);
+    EXPECT_EQ(RunKivo(workFolder_ + " --bogus").status, 64);
+}
+
+TEST_F(VerifyCommandTest, OptionsReachTheVerification) {
+    AddEntity({kMajorDiagram, kDiagramType, "D", 1});
+    AddSymbolOn(2, "EmptyMemo", {1});
+    WriteEncyclopedia();
+
+    const CommandOutcome outcome =
+        RunKivo(folder_ + " --title Nightly --warnings --log night.log");
+
+    EXPECT_EQ(outcome.output.rfind("Nightly\n\nNightly\n", 0), 0u) << outcome.output;
+    EXPECT_NE(outcome.output.find("    [51072] [50960] 2 EmptyMemo"), std::string::npos)
+        << outcome.output;
+    const std::string log = ReadFileBytes(folder_ + "/night.log");
+    EXPECT_NE(log.find("    [51072] [50960] 2 EmptyMemo Table Icon 28\r\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace verifytest

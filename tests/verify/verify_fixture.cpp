@@ -1,0 +1,150 @@
+#include "tests/verify/verify_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/design/report_window.h"
+#include "host/settings/host_settings.h"
+#include "host/store/encyclopedia.h"
+#include "host/strings/string_table.h"
+#include "verify/kivo_verify.h"
+
+namespace verifytest {
+
+std::string BuildDir() {
+    const char* dir = std::getenv("KIVO_BUILD_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+void VerifyFixture::SetUp() {
+    char pattern[] = "/tmp/kivo-verify-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    workFolder_ = pattern;
+    folder_ = workFolder_ + "/ency";
+    ASSERT_TRUE(kivohost::SetStringTableFile(BuildDir() + "/numbered.strings"));
+    const std::string settings = workFolder_ + "/kivo.ini";
+    std::ofstream(settings) << "[Verify]\n";
+    kivohost::SetHostSettingsFile(settings);
+    kivohost::ClearHostSettingOverrides();
+    kivohost::SetReportSink([this](const std::string& line) { lines_.push_back(line); });
+    tableA_.resize(kHostTableASize);
+    tableB_.resize(kHostTableBSize);
+    for (std::size_t i = 0; i < tableA_.size(); ++i) tableA_[i] = static_cast<unsigned char>(i % 251);
+    for (std::size_t i = 0; i < tableB_.size(); ++i) tableB_[i] = static_cast<unsigned char>(i % 7);
+}
+
+void VerifyFixture::TearDown() {
+    kivohost::SetReportSink({});
+    kivohost::ClearHostSettingOverrides();
+    kivohost::SetHostSettingsFile("");
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder_, ignored);
+}
+
+void VerifyFixture::AddRelationship(DdId from, DdId to, int type) {
+    relationships_.push_back({from, to, type});
+    relationships_.push_back({to, from, type ^ 1});
+}
+
+void VerifyFixture::AddSymbolOn(DdId symbol, const std::string& name,
+                                const std::vector<DdId>& diagrams) {
+    AddEntity({kMajorSymbol, kSymbolType, name, symbol});
+    for (DdId diagram : diagrams) AddRelationship(symbol, diagram, kRelSymbolToDiagram);
+}
+
+void VerifyFixture::SetCounters(std::uint32_t first, std::uint32_t second) {
+    counter0_ = first;
+    counter1_ = second;
+}
+
+void VerifyFixture::WriteEncyclopedia() {
+    const kivohost::EncyclopediaLocation where{false, folder_};
+    std::string error;
+    ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
+    kivohost::EncyclopediaWriter writer;
+    ASSERT_TRUE(writer.Begin(where, &error)) << error;
+    ASSERT_TRUE(writer.WriteCounters(counter0_, counter1_, &error)) << error;
+    for (const TestEntity& entity : entities_) {
+        EntityRecord record;
+        std::memset(&record, 0, sizeof record);
+        record.majorType = static_cast<std::uint16_t>(entity.major);
+        record.minorType = static_cast<std::uint16_t>(entity.type);
+        record.typeNumber = entity.type;
+        std::strncpy(record.name, entity.name.c_str(), kEntityNameMax);
+        record.ddId = entity.ddId;
+        record.flags = entity.flags;
+        std::uint32_t memoReference = 0;
+        if (entity.memoMissing) {
+            memoReference = entity.ddId + 500000;
+        } else if (!entity.memo.empty()) {
+            memoReference = entity.ddId;
+            ASSERT_TRUE(writer.WriteMemo(memoReference, entity.memo, &error)) << error;
+        }
+        ASSERT_TRUE(writer.WriteEntity(record, memoReference, &error)) << error;
+    }
+    for (const Relationship& rel : relationships_) {
+        ASSERT_TRUE(writer.WriteRelationship({rel.from, rel.to, rel.type, false}, &error)) << error;
+    }
+    ASSERT_TRUE(writer.Commit(&error)) << error;
+    ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
+}
+
+void VerifyFixture::SetSetting(const std::string& key, const std::string& value) {
+    kivohost::OverrideHostSetting("Verify", key, value);
+}
+
+int VerifyFixture::RunVerify(int repair, const char* title, int logToFile, const char* logName,
+                             int endReportFlag) {
+    std::memset(path_, 0, sizeof path_);
+    std::strncpy(path_, folder_.c_str(), sizeof path_ - 2);
+    return KivoVerify(path_, repair, title, endReportFlag, logToFile, logName, tableA_.data(),
+                      tableB_.data());
+}
+
+int VerifyFixture::CountLines(const std::string& prefix) const {
+    int count = 0;
+    for (const std::string& line : lines_) {
+        if (line.rfind(prefix, 0) == 0) ++count;
+    }
+    return count;
+}
+
+int VerifyFixture::CountErrors(int number) const {
+    return CountLines("    [51071] [" + std::to_string(number) + "]");
+}
+
+int VerifyFixture::CountWarnings(int number) const {
+    return CountLines("    [51072] [" + std::to_string(number) + "]");
+}
+
+std::string VerifyFixture::FirstLine(const std::string& prefix) const {
+    for (const std::string& line : lines_) {
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
+}
+
+std::vector<std::string> VerifyFixture::DiagramNames(int type) const {
+    kivohost::EncyclopediaContent content;
+    std::string error;
+    std::vector<std::string> names;
+    EXPECT_TRUE(kivohost::ReadEncyclopedia({false, folder_}, &content, &error)) << error;
+    for (const kivohost::RawEntity& entity : content.entities) {
+        if (entity.record.majorType == kMajorDiagram && entity.record.typeNumber == type) {
+            names.emplace_back(entity.record.name);
+        }
+    }
+    return names;
+}
+
+std::string VerifyFixture::ReadFileBytes(const std::string& path) const {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace verifytest

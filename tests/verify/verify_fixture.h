@@ -1,0 +1,89 @@
+// A small encyclopedia in a temporary folder, the numbered string table, host settings of
+// the test's own, and the report lines captured, for tests of verification.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/host/records.h"
+
+namespace verifytest {
+
+// Diagram, symbol and definition types of the host's metamodel.
+constexpr int kDiagramType = 4;
+constexpr int kOtherDiagramType = 10;
+constexpr int kSymbolType = 28;
+constexpr int kDefinitionType = 15;
+
+struct TestEntity {
+    int major;
+    int type;
+    std::string name;
+    DdId ddId;
+    std::string memo = {};     // stored when not empty
+    std::uint8_t flags = 0;
+    bool memoMissing = false;  // the entity names a memo that the store lacks
+};
+
+class VerifyFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The encyclopedia's content, written by WriteEncyclopedia.
+    void AddEntity(const TestEntity& entity) { entities_.push_back(entity); }
+    // Both records of a relationship: (from, to, type) and (to, from, type ^ 1).
+    void AddRelationship(DdId from, DdId to, int type);
+    // A symbol and its relationship to each of the given diagrams.
+    void AddSymbolOn(DdId symbol, const std::string& name, const std::vector<DdId>& diagrams);
+    void SetCounters(std::uint32_t first, std::uint32_t second);
+    // Forgets the entities and relationships, for the next encyclopedia.
+    void ResetEntities() {
+        entities_.clear();
+        relationships_.clear();
+    }
+    // Creates the encyclopedia (a directory store) and attaches it as the host's open one.
+    void WriteEncyclopedia();
+
+    void SetSetting(const std::string& key, const std::string& value);
+
+    // KivoVerify on the encyclopedia, with host tables of the fixture.
+    int RunVerify(int repair, const char* title = nullptr, int logToFile = 0,
+                  const char* logName = nullptr, int endReportFlag = 0);
+
+    // Report lines that begin with the text.
+    int CountLines(const std::string& prefix) const;
+    // Error and warning lines of message `number`: "    [51071] [number]...".
+    int CountErrors(int number) const;
+    int CountWarnings(int number) const;
+    // The first line that begins with the text, or "" when none does.
+    std::string FirstLine(const std::string& prefix) const;
+    // The names of the diagrams of one type, in store order.
+    std::vector<std::string> DiagramNames(int type) const;
+    std::string ReadFileBytes(const std::string& path) const;
+
+    std::string folder_;       // the encyclopedia's folder, without trailing separator
+    std::string workFolder_;   // the temporary folder holding it
+    std::vector<std::string> lines_;
+    char path_[kStorePathSize] = {};
+    std::vector<unsigned char> tableA_;
+    std::vector<unsigned char> tableB_;
+
+private:
+    struct Relationship {
+        DdId from;
+        DdId to;
+        int type;
+    };
+    std::vector<TestEntity> entities_;
+    std::vector<Relationship> relationships_;
+    std::uint32_t counter0_ = 1000;
+    std::uint32_t counter1_ = 0;
+};
+
+std::string BuildDir();
+
+}  // namespace verifytest

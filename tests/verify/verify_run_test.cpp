@@ -1,0 +1,224 @@
+// The verification entry: passes, host tables, totals, closing lines and the log.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "host/design/report_window.h"
+#include "tests/verify/verify_fixture.h"
+#include "verify/kivo_verify.h"
+#include "verify/verify_run.h"
+
+namespace verifytest {
+namespace {
+
+class VerifyRunTest : public VerifyFixture {};
+
+// A definition that is sound but for its identifier beyond the counter: an error in every
+// pass that no repair mends.
+const TestEntity kBeyondCounter{kMajorDefinition, 4, "Beyond", 5000,
+                                "[[[GUID]]]\r\n6b29fc40-ca47-1067-b31d-00dd010662da\r\n"};
+
+struct PassCase {
+    const char* label;
+    int repair;
+    const char* passSetting;
+    bool orphan;              // a symbol on no diagram: an error that repair mends
+    bool beyondCounter;       // an error that stays
+    int passes;
+    int resultSign;           // -1, 0 or 1
+    const char* closing;
+};
+
+class PassLoopTest : public VerifyFixture, public ::testing::WithParamInterface<PassCase> {
+protected:
+    // Error lines written after the last pass header.
+    int ErrorsOfLastPass() const {
+        int errors = 0;
+        for (const std::string& line : lines_) {
+            if (line.rfind("[51073]", 0) == 0) errors = 0;
+            if (line.rfind("    [51071]", 0) == 0) ++errors;
+        }
+        return errors;
+    }
+};
+
+TEST_P(PassLoopTest, RunsPassesAsRepairModeAndResultsDemand) {
+    const PassCase& c = GetParam();
+    SetSetting("RepairPasses", c.passSetting);
+    if (c.orphan) AddEntity({kMajorSymbol, kSymbolType, "Orphan", 10});
+    if (c.beyondCounter) AddEntity(kBeyondCounter);
+    WriteEncyclopedia();
+
+    const int result = RunVerify(c.repair);
+
+    EXPECT_EQ(CountLines("[51073]"), c.passes);
+    EXPECT_EQ(CountLines(c.closing), 1);
+    EXPECT_EQ(result < 0 ? -1 : result > 0 ? 1 : 0, c.resultSign);
+    if (c.beyondCounter) {
+        EXPECT_EQ(CountErrors(50953), c.passes);
+    }
+    if (result != -1) {
+        EXPECT_EQ(result, ErrorsOfLastPass());
+        EXPECT_EQ(CountLines("        [50927] 0"), 1);
+        EXPECT_EQ(CountLines("        [50928] " + std::to_string(result)), 1);
+        const std::string summary = c.repair != 0 ? "[51075] 0 " : "[51076] 0 ";
+        EXPECT_NE(ReadFileBytes(folder_ + "/error.log").find(summary + std::to_string(result)),
+                  std::string::npos);
+    } else {
+        EXPECT_EQ(CountLines("        [50928]"), 0);
+    }
+    EXPECT_EQ(CountLines("[51080] "), 1);
+    EXPECT_EQ(kivohost::LastEndReportFlag(), 0);
+    const int switchesOn = c.repair != 0 && c.passes > 0 ? 1 : 0;
+    for (int repairSwitch : VerifyRun.repairSwitches) EXPECT_EQ(repairSwitch, switchesOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, PassLoopTest,
+    ::testing::Values(
+        PassCase{"VerifyOnlyIgnoresPassCount", 0, "5", true, false, 1, 1, "[50929]"},
+        PassCase{"RepairStopsWhenAPassFindsNothing", 1, "3", true, false, 2, 0, "[51078]"},
+        PassCase{"RepairEndsAtPassCount", 1, "2", true, true, 2, 1, "[51078]"},
+        PassCase{"RepairWithoutPasses", 1, "0", true, false, 0, -1, "[51077]"}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.label); });
+
+TEST_F(VerifyRunTest, VerifyOnlyChangesNothingInTheStore) {
+    SetSetting("RepairPasses", "4");
+    AddEntity({kMajorSymbol, kSymbolType, "Orphan", 10});
+    AddEntity({kMajorDiagram, kDiagramType, "Twin", 11});
+    AddEntity({kMajorDiagram, kDiagramType, "Twin", 12});
+    AddEntity({kMajorSymbol, kSymbolType, "Shared", 13});
+    AddRelationship(13, 11, kRelSymbolToDiagram);
+    AddRelationship(13, 12, kRelSymbolToDiagram);
+    WriteEncyclopedia();
+    const std::string before = ReadFileBytes(folder_ + "/kivo.db");
+
+    RunVerify(0);
+
+    EXPECT_EQ(ReadFileBytes(folder_ + "/kivo.db"), before);
+    EXPECT_EQ(CountLines("[51073]"), 1);
+    EXPECT_EQ(CountLines("        [50964]") + CountLines("        [50967]") +
+                  CountLines("        [50969]") + CountLines("        [51121]"),
+              0);
+}
+
+TEST_F(VerifyRunTest, FailingPassStopsTheLoopAndForcesTheEndReportFlag) {
+    SetSetting("RepairPasses", "3");
+    WriteEncyclopedia();
+    std::filesystem::remove_all(folder_);
+
+    EXPECT_EQ(RunVerify(1), -1);
+
+    EXPECT_EQ(CountLines("[51073]"), 1);
+    EXPECT_EQ(CountErrors(50923), 1);
+    EXPECT_EQ(CountErrors(50948), 1);
+    EXPECT_EQ(CountLines("[51074]"), 1);
+    EXPECT_EQ(CountLines("[51077]"), 1);
+    EXPECT_EQ(CountLines("        [50928]"), 0);
+    EXPECT_EQ(kivohost::LastEndReportFlag(), 1);
+}
+
+TEST_F(VerifyRunTest, EmptyPathFailsAtOnceWithoutAHeader) {
+    WriteEncyclopedia();
+    char empty[kStorePathSize] = {};
+    EXPECT_EQ(KivoVerify(empty, 0, "T", 0, 0, nullptr, tableA_.data(), tableB_.data()), -1);
+    EXPECT_EQ(CountLines("[51073]"), 0);
+    EXPECT_EQ(CountLines("[51079]"), 1);
+    EXPECT_EQ(kivohost::LastEndReportFlag(), 1);
+}
+
+// The tables hold 1s while a pass writes its lines, and their bytes again afterwards.
+TEST_F(VerifyRunTest, HostTablesHoldOnesDuringPassesAndAreRestoredAfter) {
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing pass" : "sound pass");
+        lines_.clear();
+        if (!failing) WriteEncyclopedia();
+        if (failing) std::filesystem::remove_all(folder_);
+        const std::vector<unsigned char> originalA = tableA_;
+        const std::vector<unsigned char> originalB = tableB_;
+        int headersWithOnes = 0;
+        kivohost::SetReportSink([&](const std::string& line) {
+            lines_.push_back(line);
+            const auto one = [](unsigned char b) { return b == 1; };
+            if (line.rfind("[51073]", 0) == 0 && std::all_of(tableA_.begin(), tableA_.end(), one) &&
+                std::all_of(tableB_.begin(), tableB_.end(), one)) {
+                ++headersWithOnes;
+            }
+        });
+        EXPECT_EQ(RunVerify(0), failing ? -1 : 0);
+        EXPECT_EQ(headersWithOnes, 1);
+        EXPECT_EQ(tableA_, originalA);
+        EXPECT_EQ(tableB_, originalB);
+    }
+}
+
+TEST_F(VerifyRunTest, TitleOpensTheWindowAndHeadsEveryPass) {
+    WriteEncyclopedia();
+    for (const char* title : {static_cast<const char*>(nullptr), "", "Nightly check"}) {
+        lines_.clear();
+        RunVerify(0, title);
+        const bool titled = title != nullptr && title[0] != '\0';
+        ASSERT_GE(lines_.size(), 4u);
+        EXPECT_EQ(lines_[0], titled ? title : "[50926]");
+        EXPECT_EQ(lines_[1], "");
+        EXPECT_EQ(lines_[2], titled ? title : "");
+        EXPECT_EQ(lines_[3].rfind("[51073] ", 0), 0u);
+    }
+}
+
+TEST_F(VerifyRunTest, DirectoryPathComesBackWithTheSeparator) {
+    WriteEncyclopedia();
+    RunVerify(0);
+    EXPECT_EQ(std::string(path_), folder_ + "/");
+    EXPECT_EQ(CountErrors(50923), 0);
+}
+
+TEST_F(VerifyRunTest, WarningsSettingShowsAndCountsWarnings) {
+    AddEntity({kMajorDiagram, kDiagramType, "D", 20});
+    AddSymbolOn(21, "EmptyMemo", {20});
+    WriteEncyclopedia();
+    for (const char* setting : {"N", "y"}) {
+        lines_.clear();
+        SetSetting("Warnings", setting);
+        RunVerify(0);
+        EXPECT_EQ(CountWarnings(50960), setting[0] == 'y' ? 1 : 0);
+    }
+}
+
+struct LogCase {
+    const char* label;
+    const char* logName;
+    const char* fileName;
+};
+
+class VerifyLogTest : public VerifyFixture, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(VerifyLogTest, TwoRunsAppendEveryLineWithCrLf) {
+    WriteEncyclopedia();
+    RunVerify(0, "first", 1, GetParam().logName);
+    const std::size_t secondRunStart = lines_.size();
+    RunVerify(0, "second", 1, GetParam().logName);
+
+    // Every line but the window's title, which opens each run before any pass.
+    std::string expected;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i != 0 && i != secondRunStart) expected += lines_[i] + "\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(folder_ + "/" + GetParam().fileName), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, VerifyLogTest,
+    ::testing::Values(LogCase{"NullName", nullptr, "kivoverify.log"},
+                      LogCase{"EmptyName", "", "kivoverify.log"},
+                      LogCase{"OwnName", "nightly.log", "nightly.log"}),
+    [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.label); });
+
+TEST_F(VerifyRunTest, NoLogFileWithoutTheRequest) {
+    WriteEncyclopedia();
+    RunVerify(0);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/kivoverify.log"));
+}
+
+}  // namespace
+}  // namespace verifytest

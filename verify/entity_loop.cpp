@@ -1,0 +1,177 @@
+#include "verify/entity_loop.h"
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_naming.h"
+#include "frame/host/kivo_store.h"
+#include "verify/check_memo.h"
+#include "verify/entity_kinds.h"
+#include "verify/entity_relationships.h"
+#include "verify/identity_range.h"
+#include "frame/messages.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+#include "verify/scan_closing.h"
+#include "verify/scanned_entity.h"
+#include "verify/verify_run.h"
+
+namespace {
+
+
+constexpr int kTagIteration = 10003;
+constexpr int kTagLookup = 10005;
+constexpr int kReportLimit = 1283;
+
+enum class EntityOutcome { kNext, kEndFull, kEndShort };
+
+ScannedEntity KeepEntity(const EntityRecord& record) {
+    ScannedEntity entity{};
+    CopyBounded(entity.name, sizeof entity.name, record.name);
+    entity.majorType = record.majorType;
+    entity.typeNumber = record.typeNumber;
+    entity.minorType = record.minorType;
+    entity.ddId = record.ddId;
+    return entity;
+}
+
+// A record without a class or without a type is faulty; it gets no further check.
+bool HasValidTypes(const ScannedEntity& entity) {
+    char text[kReportLimit + 1];
+    if (entity.majorType == 0) {
+        FormatMessage(text, kReportLimit, kMsgMajorTypeZero, entity.ddId, entity.name, 0);
+        ReportError(text);
+        return false;
+    }
+    if ((entity.typeNumber & 0xFFFF) == 0) {
+        FormatMessage(text, kReportLimit, kMsgTypeNumberZero, entity.ddId, entity.name,
+                      entity.majorType, 0);
+        ReportError(text);
+        return false;
+    }
+    return true;
+}
+
+void ReadMemo(ScanState& scan, ScannedEntity& entity) {
+    CopyBounded(scan.memoBuffer, sizeof scan.memoBuffer, MessageText(kMsgPlaceholder));
+    entity.memoStatus = KIVODBIO_ReadEntityMemo(scan.controlBlock, scan.memoBuffer, kTagIteration);
+    if (entity.memoStatus != 0) {
+        char text[kReportTextSize];
+        PrintMessage(text, kMsgMemoUnreadable, entity.ddId, entity.name,
+                     lpGetMajorTypeName(entity.majorType),
+                     lpGetMinorTypeName(entity.majorType, entity.minorType), entity.memoStatus);
+        ReportError(text);
+        return;
+    }
+    scan.memoBuffer[sizeof scan.memoBuffer - 1] = '\0';
+    CheckMemo(scan.entityRecord, scan.memoBuffer, VerifyRun.repairSwitches[kRepairContent]);
+}
+
+void ShowProgress(ScanState& scan, const ScannedEntity& entity) {
+    char status[kReportTextSize];
+    wsprintfA(status, "%s (%d,%d,%d)", entity.name, entity.majorType, entity.minorType,
+              static_cast<int>(entity.ddId));
+    SetKivoStatline(status);
+    ++scan.entityCount;
+}
+
+// The entity's description, as the identifier messages take it.
+void DescribeEntity(char (&text)[kReportTextSize], int message, const ScannedEntity& entity) {
+    PrintMessage(text, message, entity.name, entity.ddId, lpGetMajorTypeName(entity.majorType),
+                 entity.majorType, lpGetMinorTypeName(entity.majorType, entity.minorType),
+                 entity.minorType);
+}
+
+void CheckEntityId(const ScanState& scan, const ScannedEntity& entity) {
+    char text[kReportTextSize];
+    DescribeEntity(text, kMsgEntityIdRange, entity);
+    if (CheckIdRange(text, entity.ddId, scan.identityCounter) == 0) ReportError(text);
+}
+
+void ReportRepositionFailure(const ScannedEntity& entity) {
+    char described[kReportTextSize];
+    wsprintfA(described, "\"%s\" id=%u %s %u %s %u", entity.name, entity.ddId,
+              lpGetMajorTypeName(entity.majorType),
+              static_cast<unsigned>(entity.majorType),
+              lpGetMinorTypeName(entity.majorType, entity.typeNumber),
+              static_cast<unsigned>(entity.typeNumber));
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgRepositionFailed, described);
+    ReportError(text);
+}
+
+// A directory store must find the entity again by its identifier. The lookup moves the
+// iteration, which is then put back on the entity. An entity that cannot be found ends the
+// scan early and fails the pass; an iteration that cannot be put back ends the loop.
+EntityOutcome LookUpById(ScanState& scan, const ScannedEntity& entity) {
+    if (scan.controlBlock->namedStore != 0) return EntityOutcome::kNext;
+    EntityRecord found{};
+    const bool missing =
+        KIVODBIO_FirstEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup) != 0 ||
+        found.ddId != entity.ddId;
+    if (missing) {
+        char text[kReportTextSize];
+        DescribeEntity(text, kMsgEntityNotFoundById, entity);
+        ReportError(text);
+    }
+    KIVODBIO_DoneEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup);
+    const bool repositioned =
+        KIVODBIO_RepositionEntity(scan.controlBlock, entity.name, entity.majorType,
+                                  entity.typeNumber, &scan.iterationMask, entity.ddId,
+                                  kTagIteration) == 0;
+    if (!repositioned) ReportRepositionFailure(entity);
+    if (missing) {
+        scan.scanResult = 0;
+        return EntityOutcome::kEndShort;
+    }
+    return repositioned ? EntityOutcome::kNext : EntityOutcome::kEndFull;
+}
+
+EntityOutcome CheckEntity(ScanState& scan) {
+    const EntityRecord& record = scan.entityRecord;
+    if ((record.flags & kEntityFlagSkip) != 0) return EntityOutcome::kNext;
+    ScannedEntity entity = KeepEntity(record);
+    if (!HasValidTypes(entity)) return EntityOutcome::kNext;
+
+    ReadMemo(scan, entity);
+    ShowProgress(scan, entity);
+    CheckEntityId(scan, entity);
+    const EntityOutcome outcome = LookUpById(scan, entity);
+    if (outcome != EntityOutcome::kNext) return outcome;
+    if (VerifyRun.perEntityRelationshipCheck != 0) {
+        CheckEntityRelationships(entity.ddId, CollectEntityRelationships(entity.ddId));
+    }
+
+    switch (entity.majorType) {
+        case kMajorDiagram:
+            if (!CheckDiagramEntity(scan, entity)) {
+                ReportRepositionFailure(entity);
+                return EntityOutcome::kEndFull;
+            }
+            break;
+        case kMajorDefinition:
+            CheckDefinitionEntity(scan, entity);
+            break;
+        case kMajorSymbol:
+            CheckSymbolEntity(scan, entity);
+            break;
+        default:
+            break;
+    }
+    return EntityOutcome::kNext;
+}
+
+}  // namespace
+
+void ScanEachEntity(ScanState& scan) {
+    KIVODBIO_FullMask(&scan.iterationMask, scan.typeMaskDiagrams, scan.typeMaskSymbols,
+                      scan.typeMaskDefinitions);
+    EntityOutcome outcome = EntityOutcome::kNext;
+    int status = KIVODBIO_FirstEntity(scan.controlBlock, &scan.entityRecord, "", 0, 0,
+                                      &scan.iterationMask, kTagIteration);
+    while (status == 0) {
+        outcome = CheckEntity(scan);
+        if (outcome != EntityOutcome::kNext) break;
+        status = KIVODBIO_NextEntity(scan.controlBlock, &scan.entityRecord, "", 0, 0,
+                                     &scan.iterationMask, kTagIteration);
+    }
+    CloseScan(scan, outcome == EntityOutcome::kEndShort ? ScanClosing::kShort : ScanClosing::kFull);
+}

@@ -1,0 +1,132 @@
+#include "verify/entity_relationships.h"
+
+#include "frame/host/kivo_naming.h"
+#include "frame/host/kivo_store.h"
+#include "frame/messages.h"
+#include "verify/relationship_mask.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+#include "verify/verify_run.h"
+
+namespace {
+
+constexpr int kTagCollect = 92;
+constexpr int kTagCount = 96;
+constexpr int kReportLimit = 1023;
+// Counting never reads more records than one entity may have.
+constexpr int kCountReadLimit = EntityRelations::kCapacity;
+
+// The tags and messages of one direction of a relationship.
+struct RecordSide {
+    int missingMessage;
+    int repeatedMessage;
+    int rewritingMessage;
+    int notAddedMessage;
+    int deleteTag;
+    int addTag;
+};
+
+constexpr RecordSide kForward{kMsgForwardRelMissing, kMsgForwardRelRepeated,
+                              kMsgForwardRelRewriting, kMsgForwardRelNotAdded, 98, 99};
+constexpr RecordSide kReverse{kMsgReverseRelMissing, kMsgReverseRelRepeated,
+                              kMsgReverseRelRewriting, kMsgReverseRelNotAdded, 100, 101};
+
+// Rewrites the records of (fromEnd, toEnd, relType) to exactly one. The replacement is
+// added before the surplus is deleted, so a failed add leaves every record in place rather
+// than fewer than before.
+void RewriteRecords(const RecordSide& side, DdId fromEnd, DdId toEnd, int relType, int count) {
+    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+    const char* typeName = cGetRelationTypeName(relType);
+    char text[kReportTextSize];
+    PrintMessage(text, side.rewritingMessage, fromEnd, toEnd, relType, typeName);
+    ReportError(text);
+    if (KIVODBIO_AddRelationship(controlBlock, fromEnd, toEnd, relType, 0, side.addTag) != 0) {
+        PrintMessage(text, side.notAddedMessage, fromEnd, toEnd, relType, typeName);
+        ReportError(text);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        KIVODBIO_DeleteRelationship(controlBlock, fromEnd, toEnd, relType, side.deleteTag);
+    }
+}
+
+void CheckRecordCount(const RecordSide& side, DdId fromEnd, DdId toEnd, int relType) {
+    const int count = CountRelationships(fromEnd, toEnd, relType);
+    if (count == 1) return;
+    char text[kReportTextSize];
+    PrintMessage(text, count == 0 ? side.missingMessage : side.repeatedMessage, count, fromEnd,
+                 toEnd, relType, cGetRelationTypeName(relType));
+    ReportError(text);
+    if (VerifyRun.repairSwitches[kRepairHalfRelationship] != 0) {
+        RewriteRecords(side, fromEnd, toEnd, relType, count);
+    }
+}
+
+}  // namespace
+
+int CollectEntityRelationships(DdId ddId) {
+    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+    EntityRelations& relations = *VerifyRun.entityRelations;
+    RelTypeMask mask;
+    SelectAllRelTypes(mask);
+    DdId keyEnd = ddId;
+    DdId otherEnd = 0;
+    std::uint16_t relType = 0;
+    int count = 0;
+    int status = KIVODBIO_FirstRelationship(controlBlock, &otherEnd, &relType, &keyEnd, 0, mask,
+                                            kRelModeMasked, kTagCollect);
+    while (status == 0) {
+        if (count >= EntityRelations::kCapacity) {
+            char text[kReportLimit + 1];
+            FormatMessage(text, kReportLimit, kMsgEntityRelationsFull, EntityRelations::kCapacity,
+                          ddId);
+            ReportIndentedLine(text);
+            break;
+        }
+        relations.otherEnd[count] = otherEnd;
+        relations.relType[count] = relType;
+        ++count;
+        status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &relType, &keyEnd, 0, mask,
+                                           kRelModeMasked, kTagCollect);
+    }
+    KIVODBIO_DoneRelationship(controlBlock, &otherEnd, &relType, &keyEnd, 0, mask,
+                              kRelModeMasked, kTagCollect);
+    return count;
+}
+
+int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
+    if (!HasMaskEntry(relType)) return -1;
+    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+    RelTypeMask mask;
+    SelectOneRelType(mask, relType);
+    DdId keyEnd = fromEnd;
+    DdId otherEnd = 0;
+    std::uint16_t type = 0;
+    int count = 0;
+    int status = KIVODBIO_FirstRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
+                                            kRelModeMasked, kTagCount);
+    // Records come in ascending order of their other end: past toEnd none can follow.
+    for (int read = 0; status == 0 && otherEnd <= toEnd && read < kCountReadLimit; ++read) {
+        if (otherEnd == toEnd) ++count;
+        status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
+                                           kRelModeMasked, kTagCount);
+    }
+    KIVODBIO_DoneRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask, kRelModeMasked,
+                              kTagCount);
+    return count;
+}
+
+int CheckEntityRelationships(DdId ddId, int count) {
+    const EntityRelations& relations = *VerifyRun.entityRelations;
+    if (count > EntityRelations::kCapacity) count = EntityRelations::kCapacity;
+    for (int i = count - 1; i >= 0; --i) {
+        const DdId otherEnd = relations.otherEnd[i];
+        const int relType = relations.relType[i];
+        // A type without a mask entry cannot be counted; the relationship phase reports
+        // such records (and deletes them under its repair switch).
+        if (!HasMaskEntry(relType)) continue;
+        CheckRecordCount(kForward, ddId, otherEnd, relType);
+        CheckRecordCount(kReverse, otherEnd, ddId, ReverseRelType(relType));
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The per-entity relationship check: every relationship of an entity must be stored as
+// exactly one forward record and exactly one reverse record (type XOR 1). Runs while the
+// scan has the store open; each reading is ended before the function returns.
+#pragma once
+
+#include "frame/host/records.h"
+
+// Reads the relationships of ddId, in the order the store delivers them, into
+// VerifyRun.entityRelations and returns their number (at most its capacity; more are
+// reported and left unchecked).
+int CollectEntityRelationships(DdId ddId);
+
+// The number of records of relType from fromEnd to toEnd, or -1 for a type that the
+// relationship-type mask cannot select (such records cannot be read by type).
+int CountRelationships(DdId fromEnd, DdId toEnd, int relType);
+
+// Checks the first `count` entries of VerifyRun.entityRelations, which hold the
+// relationships of ddId, last entry first. Under repair switch 2 a relationship with a
+// missing or repeated record is rewritten to exactly one record. Returns 0.
+int CheckEntityRelationships(DdId ddId, int count);

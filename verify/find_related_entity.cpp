@@ -1,0 +1,41 @@
+#include "verify/find_related_entity.h"
+
+#include "frame/host/kivo_store.h"
+#include "verify/report_format.h"
+#include "verify/relationship_mask.h"
+
+namespace {
+
+constexpr int kTagRead = 7;
+constexpr int kTagEntity = 20;
+
+}  // namespace
+
+int FindRelatedEntity(DdId ddId, int majorType, int minorType, int relType, char* nameOut,
+                      DdId* ddIdOut) {
+    if (!HasMaskEntry(relType)) return 0;
+    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+    RelTypeMask mask;
+    SelectOneRelType(mask, relType);
+    DdId keyEnd = ddId;
+    DdId toEnd = 0;
+    std::uint16_t type = 0;
+    int found = 0;
+    int status = KIVODBIO_FirstRelationship(controlBlock, &toEnd, &type, &keyEnd, 0, mask,
+                                            kRelModeMasked, kTagRead);
+    while (status == 0) {
+        EntityRecord record;
+        if (Get_dB3_Entity_Via_Id(&record, toEnd, kTagEntity) == 0 &&
+            record.majorType == majorType && record.minorType == minorType) {
+            CopyBounded(nameOut, kEntityNameMax + 1, record.name);
+            *ddIdOut = record.ddId;
+            found = 1;
+            break;
+        }
+        status = KIVODBIO_NextRelationship(controlBlock, &toEnd, &type, &keyEnd, 0, mask,
+                                           kRelModeMasked, kTagRead);
+    }
+    KIVODBIO_DoneRelationship(controlBlock, &toEnd, &type, &keyEnd, 0, mask, kRelModeMasked,
+                              kTagRead);
+    return found;
+}

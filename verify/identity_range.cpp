@@ -1,0 +1,52 @@
+#include "verify/identity_range.h"
+
+#include "frame/host/kivo_store.h"
+#include "frame/messages.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+#include "verify/verify_run.h"
+
+namespace {
+
+
+void ReportCounterAboveLimit(int message, std::uint32_t counter) {
+    if (counter <= kIdentityCounterLimit) return;
+    char text[kReportTextSize];
+    PrintMessage(text, message, counter);
+    ReportError(text);
+}
+
+}  // namespace
+
+void CheckIdentityCounters(ScanState& scan) {
+    scan.identityCounter = ddGetIdentityPath_inner(scan.repositoryPath, 0, 0);
+    scan.secondIdentityCounter = ddGetIdentityPath_inner(scan.repositoryPath, 1, 0);
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgIdentityCounters, scan.identityCounter, scan.secondIdentityCounter);
+    ReportIndentedLine(text);
+    VerifyRun.lowestIdSeen = scan.identityCounter;
+    VerifyRun.highestIdSeen = 0;
+    ReportCounterAboveLimit(kMsgIdentityCounterHigh, scan.identityCounter);
+    ReportCounterAboveLimit(kMsgSecondCounterHigh, scan.secondIdentityCounter);
+}
+
+int CheckIdRange(char* text, DdId id, std::uint32_t counter) {
+    if (counter == 0) {
+        AppendBounded(text, kReportTextSize, MessageText(kMsgPlaceholder));
+        return 1;
+    }
+    char reason[kReportTextSize];
+    if (id == 0) {
+        PrintMessage(reason, kMsgIdZero, id);
+        AppendBounded(text, kReportTextSize, reason);
+        return 0;
+    }
+    if (id > counter) {
+        PrintMessage(reason, kMsgIdAboveCounter, id, counter);
+        AppendBounded(text, kReportTextSize, reason);
+        return 0;
+    }
+    if (id < VerifyRun.lowestIdSeen) VerifyRun.lowestIdSeen = id;
+    if (id > VerifyRun.highestIdSeen) VerifyRun.highestIdSeen = id;
+    return 1;
+}

@@ -1,0 +1,35 @@
+// Texts of the string table filled with their arguments, into report-sized buffers.
+#pragma once
+
+#include <cstddef>
+
+#include "frame/host/kivo_strings.h"
+#include "frame/host/win32.h"
+
+// A report text, with its terminator; the bounded formatter never writes more.
+constexpr std::size_t kReportTextSize = kWsprintfMax + 1;
+
+// The text of a message of the string table; empty when the table lacks it.
+inline const char* MessageText(int number) {
+    const char* text = KivoXResGetLocalStringPtr(number);
+    return text != nullptr ? text : "";
+}
+
+// A message used as a printf format, through the platform's bounded formatter.
+template <std::size_t N, typename... Args>
+void PrintMessage(char (&out)[N], int number, Args... args) {
+    static_assert(N >= kReportTextSize, "the bounded formatter writes up to 1024 bytes");
+    wsprintfA(out, MessageText(number), args...);
+}
+
+// A message formatted by the string library into at most `limit` characters.
+template <std::size_t N, typename... Args>
+void FormatMessage(char (&out)[N], int limit, int number, Args... args) {
+    const int room = static_cast<int>(N) - 1;
+    KivoXResFormatString(MessageText(number), out, limit < room ? limit : room, args...);
+}
+
+// Copies a text into a buffer of `size` bytes, cut when it does not fit.
+void CopyBounded(char* destination, std::size_t size, const char* source);
+// Appends a text to the one in a buffer of `size` bytes, cut when it does not fit.
+void AppendBounded(char* destination, std::size_t size, const char* source);

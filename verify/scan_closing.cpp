@@ -1,0 +1,59 @@
+#include "verify/scan_closing.h"
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_store.h"
+#include "frame/messages.h"
+#include "verify/duplicate_keys.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+#include "verify/symbol_diagnostics.h"
+#include "verify/verify_run.h"
+
+namespace {
+
+
+constexpr int kTagIteration = 10003;
+constexpr int kTagDeleteSymbol = 10010;
+constexpr int kTagClose = 10;
+
+void DeleteQueuedSymbols(const ScanState& scan) {
+    const bool deleting = VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] != 0 ||
+                          VerifyRun.repairSwitches[kRepairDeleteSharedSymbol] != 0;
+    const SymbolDeleteList& list = *VerifyRun.symbolDeleteList;
+    if (!deleting || list.count == 0) return;
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgDeletingSymbols, list.count);
+    ReportIndentedLine(text);
+    for (int i = 0; i < list.count; ++i) {
+        PrintMessage(text, kMsgDeletingSymbol, list.ddId[i]);
+        ReportIndentedLine(text);
+        KIVODBIO_DeleteEntity(scan.controlBlock, list.ddId[i], kTagDeleteSymbol);
+    }
+}
+
+void ReportScanCounts(const ScanState& scan) {
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgEntityCounts, scan.entityCount, scan.diagramCount,
+                 scan.definitionCount, scan.symbolCount,
+                 scan.diagramCount + scan.definitionCount + scan.symbolCount);
+    ReportLine(text);
+    PrintMessage(text, kMsgIdRangeSeen, VerifyRun.lowestIdSeen, VerifyRun.highestIdSeen);
+    ReportLine(text);
+}
+
+}  // namespace
+
+void CloseScan(ScanState& scan, ScanClosing closing) {
+    if (closing == ScanClosing::kFull) {
+        ReportDuplicateKeys(scan.definitionGroup);
+        SetKivoStatline("");
+        DeleteQueuedSymbols(scan);
+    }
+    KIVODBIO_DoneEntity(scan.controlBlock, &scan.entityRecord, "", 0, 0, &scan.iterationMask,
+                        kTagIteration);
+    CompareSymbolProperties();
+    Close_dB3_Databases(kTagClose);
+    ReportScanCounts(scan);
+    // After a short closing the last group is not evaluated, only released.
+    ReleaseKeyGroup(scan.definitionGroup);
+}

@@ -1,0 +1,79 @@
+#include "verify/stray_symbols.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_store.h"
+#include "frame/messages.h"
+#include "verify/relationship_mask.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+#include "verify/verify_run.h"
+#include "verify/xpent_map.h"
+
+namespace {
+
+constexpr int kTagDiagramSymbols = 11007;
+constexpr int kTagStrayEntity = 11008;
+
+bool HeldByFile(DdId symbol) {
+    return std::find(std::begin(xpEntMap), std::end(xpEntMap), symbol) != std::end(xpEntMap);
+}
+
+// "<name> (type name, type) ddId n" of a symbol read from the store.
+void DescribeStraySymbol(char (&out)[kReportTextSize], EntityRecord& entity) {
+    entity.name[kEntityNameMax] = '\0';
+    const char* typeName = lpGetMinorTypeName(entity.majorType, entity.minorType);
+    wsprintfA(out, "<%s> (%s, %d) ddId %lu", entity.name, typeName != nullptr ? typeName : "",
+              static_cast<int>(entity.minorType), static_cast<unsigned long>(entity.ddId));
+}
+
+void QueueStraySymbol(const EntityRecord& entity, const char* description) {
+    SymbolDeleteList& list = *VerifyRun.symbolDeleteList;
+    if (list.count >= SymbolDeleteList::kCapacity) {
+        ReportError(MessageText(kMsgSymbolDeleteListFull));
+        return;
+    }
+    list.ddId[list.count++] = entity.ddId;
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgStraySymbolQueued, description);
+    ReportIndentedLine(text);
+}
+
+void CheckDiagramSymbol(DdId symbol) {
+    if (HeldByFile(symbol)) return;
+    EntityRecord entity{};
+    if (Get_dB3_Entity_Via_Id(&entity, symbol, kTagStrayEntity) != 0 ||
+        entity.majorType != kMajorSymbol) {
+        return;
+    }
+    char description[kReportTextSize];
+    DescribeStraySymbol(description, entity);
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgStraySymbol, description);
+    ReportError(text);
+    if (VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] != 0) {
+        QueueStraySymbol(entity, description);
+    }
+}
+
+}  // namespace
+
+void FindStraySymbols(DdId diagramId) {
+    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+    RelTypeMask mask;
+    SelectOneRelType(mask, kRelDiagramToSymbol);
+    DdId diagram = diagramId;
+    DdId symbol = 0;
+    std::uint16_t relType = 0;
+    int result = KIVODBIO_FirstRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
+                                            kRelModeMasked, kTagDiagramSymbols);
+    while (result == 0) {
+        CheckDiagramSymbol(symbol);
+        result = KIVODBIO_NextRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
+                                           kRelModeMasked, kTagDiagramSymbols);
+    }
+    KIVODBIO_DoneRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask, kRelModeMasked,
+                              kTagDiagramSymbols);
+}

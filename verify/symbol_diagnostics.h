@@ -1,0 +1,18 @@
+// Diagnostics of symbol properties: after the scan's loop the store side and the diagram file
+// side of every tallied symbol are compared, diagram by diagram, and diagrams whose symbols
+// lost property values, or have none although their type has properties, are reported. The
+// host's debug flags add a line per symbol (0x200) and dumps of a symbol's properties (0x400).
+#pragma once
+
+#include "frame/host/records.h"
+
+// Reports the tallies of VerifyRun.symbolTallies, each diagram once, and marks every entry
+// reported. Needs the store open.
+void CompareSymbolProperties();
+
+// The symbol's type name, name and ddId, or a text saying it is not found. The text lives in
+// one buffer that the next call overwrites.
+const char* DescribeSymbol(DdId symbolId);
+
+// Writes a debugging line per property of the symbol's memo that has a value.
+void DumpSymbolProperties(DdId symbolId);

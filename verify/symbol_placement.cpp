@@ -1,0 +1,65 @@
+#include "verify/symbol_placement.h"
+
+#include <cstring>
+
+#include "frame/host/kivo_store.h"
+#include "frame/messages.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+#include "verify/verify_run.h"
+
+namespace {
+
+
+constexpr int kTagPlacement = 7;
+constexpr int kReportLimit = 1283;
+
+// Queues the symbol for deletion after the iteration; a symbol without identifier is never
+// queued.
+void QueueSymbolDeletion(const ScannedEntity& entity, int queuedMessage, int fullMessage) {
+    SymbolDeleteList& list = *VerifyRun.symbolDeleteList;
+    if (list.count >= SymbolDeleteList::kCapacity) {
+        ReportError(MessageText(fullMessage));
+        return;
+    }
+    if (entity.ddId == 0) return;
+    list.ddId[list.count++] = entity.ddId;
+    char text[kReportTextSize];
+    PrintMessage(text, queuedMessage, entity.ddId, entity.name);
+    ReportIndentedLine(text);
+}
+
+}  // namespace
+
+void CheckSymbolPlacement(ScanState& scan, const ScannedEntity& entity) {
+    unsigned char mask[kRelTypeMaskSize] = {};
+    mask[kRelSymbolToDiagram] = 1;
+    DdId symbol = entity.ddId;
+    DdId firstDiagram = 0;
+    std::uint16_t relType = 0;
+    char text[kReportLimit + 1];
+
+    if (KIVODBIO_FirstRelationship(scan.controlBlock, &firstDiagram, &relType, &symbol, 0, mask,
+                                   kRelModeMasked, kTagPlacement) != 0) {
+        FormatMessage(text, kReportLimit, kMsgSymbolWithoutDiagram, entity.ddId, entity.minorType,
+                      entity.name);
+        ReportError(text);
+        if (VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] != 0) {
+            QueueSymbolDeletion(entity, kMsgSymbolQueuedNoDiagram, kMsgSymbolDeleteListFull);
+        }
+    } else {
+        DdId secondDiagram = 0;
+        if (KIVODBIO_NextRelationship(scan.controlBlock, &secondDiagram, &relType, &symbol, 0,
+                                      mask, kRelModeMasked, kTagPlacement) == 0 &&
+            secondDiagram != firstDiagram) {
+            FormatMessage(text, kReportLimit, kMsgSymbolOnTwoDiagrams, entity.ddId, entity.minorType,
+                          entity.name, firstDiagram, secondDiagram);
+            ReportError(text);
+            if (VerifyRun.repairSwitches[kRepairDeleteSharedSymbol] != 0) {
+                QueueSymbolDeletion(entity, kMsgSymbolQueuedTwoDiagrams, kMsgSymbolDeleteListFullTwoDiagrams);
+            }
+        }
+    }
+    KIVODBIO_DoneRelationship(scan.controlBlock, &firstDiagram, &relType, &symbol, 0, mask,
+                              kRelModeMasked, kTagPlacement);
+}

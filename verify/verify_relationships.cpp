@@ -1,0 +1,180 @@
+#include "verify/verify_relationships.h"
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_naming.h"
+#include "frame/host/kivo_store.h"
+#include "frame/messages.h"
+#include "verify/identity_range.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+#include "verify/scan_state.h"
+#include "verify/verify_run.h"
+
+namespace {
+
+constexpr int kTagOpen = 120;
+constexpr int kTagFromEndExists = 121;
+constexpr int kTagToEndExists = 122;
+constexpr int kTagDelete = 123;
+constexpr int kTagClose = 124;
+constexpr int kTagRead = 337;
+// The store's deletion takes type 0 for "any type".
+constexpr int kAnyRelType = 0;
+
+struct RelationshipRecord {
+    DdId fromEnd;
+    DdId toEnd;
+    int relType;
+};
+
+bool HasValidType(const RelationshipRecord& rel) {
+    if (rel.relType <= kHighestRelType) return true;
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgRelTypeInvalid, rel.relType);
+    ReportError(text);
+    return false;
+}
+
+bool EndExists(ControlBlock* controlBlock, int message, DdId end, DdId otherEnd, int relType,
+               int tag) {
+    if (KIVODBIO_EntityExistsByID(controlBlock, end, tag) != -1) return true;
+    char text[kReportTextSize];
+    PrintMessage(text, message, end, otherEnd, relType, cGetRelationTypeName(relType));
+    ReportError(text);
+    return false;
+}
+
+// The to-end is tested only when the from-end passed.
+bool EndsInRange(const RelationshipRecord& rel, std::uint32_t identityCounter) {
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgRelIdRange, rel.fromEnd, rel.toEnd, rel.relType,
+                 cGetRelationTypeName(rel.relType));
+    if (CheckIdRange(text, rel.fromEnd, identityCounter) == 1 &&
+        CheckIdRange(text, rel.toEnd, identityCounter) == 1) {
+        return true;
+    }
+    ReportError(text);
+    return false;
+}
+
+// Every check runs, so that each fault of the record is reported.
+bool IsSound(ControlBlock* controlBlock, const RelationshipRecord& rel,
+             std::uint32_t identityCounter) {
+    bool sound = HasValidType(rel);
+    sound &= EndExists(controlBlock, kMsgRelFromEndMissing, rel.fromEnd, rel.toEnd, rel.relType,
+                       kTagFromEndExists);
+    sound &= EndExists(controlBlock, kMsgRelToEndMissing, rel.toEnd, rel.fromEnd, rel.relType,
+                       kTagToEndExists);
+    sound &= EndsInRange(rel, identityCounter);
+    return sound;
+}
+
+void QueueForDeletion(const RelationshipRecord& rel) {
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgRelQueued, rel.fromEnd, rel.toEnd, rel.relType,
+                 cGetRelationTypeName(rel.relType));
+    ReportIndentedLine(text);
+    RelRepairList& list = *VerifyRun.relRepairList;
+    if (list.count >= RelRepairList::kCapacity) {
+        ReportError(MessageText(kMsgRelRepairListFull));
+        return;
+    }
+    list.fromEnd[list.count] = rel.fromEnd;
+    list.toEnd[list.count] = rel.toEnd;
+    list.relType[list.count] = static_cast<std::uint16_t>(rel.relType);
+    ++list.count;
+}
+
+// Reads every record once; returns the number of records checked.
+int CheckEveryRecord(ControlBlock* controlBlock, std::uint32_t identityCounter) {
+    DdId fromEnd = 0;
+    DdId toEnd = 0;
+    std::uint16_t relType = 0;
+    int count = 0;
+    char status[kReportTextSize];
+    int result = KIVODBIO_FirstRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
+                                            kRelModeAll, kTagRead);
+    for (; result == 0;
+         result = KIVODBIO_NextRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
+                                            kRelModeAll, kTagRead)) {
+        // A directory store keeps deleted records, marked, until it is reorganized.
+        if (controlBlock->namedStore == 0 && controlBlock->recordMark != 0) continue;
+        ++count;
+        PrintMessage(status, kMsgRelProgress, count);
+        SetKivoStatline(status);
+        const RelationshipRecord rel{fromEnd, toEnd, relType};
+        if (!IsSound(controlBlock, rel, identityCounter) &&
+            VerifyRun.repairSwitches[kRepairDeleteFaultyRel] != 0) {
+            QueueForDeletion(rel);
+        }
+    }
+    KIVODBIO_DoneRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr, kRelModeAll,
+                              kTagRead);
+    return count;
+}
+
+void DeleteQueuedRecord(ControlBlock* controlBlock, const RelRepairList& list, int i) {
+    const int relType = list.relType[i];
+    const int result = KIVODBIO_DeleteRelationship(controlBlock, list.fromEnd[i], list.toEnd[i],
+                                                   relType, kTagDelete);
+    char text[kReportTextSize];
+    PrintMessage(text, result == 0 ? kMsgRelDeleted : kMsgRelNotDeleted, list.fromEnd[i],
+                 list.toEnd[i], relType, cGetRelationTypeName(relType));
+    if (result == 0) {
+        ReportIndentedLine(text);
+    } else {
+        ReportError(text);
+    }
+}
+
+// Each queued record is deleted by its own type, so that a sound relationship between the
+// same two ends stays. Type 0 tells the store "any type", so the records of type 0 go last:
+// a record of type 0 is faulty only through its ends, which every record between the same
+// two ends shares, and by then the others queued between them are gone.
+void DeleteQueuedRecords(ControlBlock* controlBlock) {
+    const RelRepairList& list = *VerifyRun.relRepairList;
+    if (VerifyRun.repairSwitches[kRepairDeleteFaultyRel] == 0 || list.count == 0) return;
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgRelDeleting, list.count);
+    ReportIndentedLine(text);
+    for (int i = 0; i < list.count; ++i) {
+        if (list.relType[i] != kAnyRelType) DeleteQueuedRecord(controlBlock, list, i);
+    }
+    for (int i = 0; i < list.count; ++i) {
+        if (list.relType[i] == kAnyRelType) DeleteQueuedRecord(controlBlock, list, i);
+    }
+}
+
+}  // namespace
+
+void VerifyRelationships(const char* repositoryPath) {
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgRelationshipsHeading);
+    ReportLine(text);
+    SetKivoStatline(text);
+
+    char encyclopediaName[kEncyclopediaNameSize];
+    encyclopediaName[0] = '\0';
+    GetEncyName(encyclopediaName, sizeof encyclopediaName);
+    encyclopediaName[sizeof encyclopediaName - 1] = '\0';
+    const std::uint32_t identityCounter = ddGetIdentityPath_inner(repositoryPath, 0, 0);
+
+    if (Open_dB3_Databases(repositoryPath, 0, 0, kTagOpen) != 0) {
+        PrintMessage(text, kMsgRelStoreNotOpened, encyclopediaName);
+        ReportError(text);
+        SetKivoStatline("");
+        return;
+    }
+    PrintMessage(text, kMsgRelStoreOpened, encyclopediaName);
+    ReportLine(text);
+
+    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
+    VerifyRun.relRepairList->count = 0;
+    const int count = CheckEveryRecord(controlBlock, identityCounter);
+    PrintMessage(text, kMsgRelCount, count);
+    ReportLine(text);
+    DeleteQueuedRecords(controlBlock);
+
+    Close_dB3_Databases(kTagClose);
+    SetKivoStatline("");
+}

@@ -1,0 +1,3 @@
+#include "verify/verify_run.h"
+
+VerifyRunState VerifyRun{};
