@@ -4,7 +4,7 @@
 
 namespace kivocli {
 
-bool ParseArguments(const std::vector<std::string>& args, std::initializer_list<OptionSpec> specs,
+bool ParseArguments(const std::vector<std::string>& args, std::initializer_list<OptionSpec> known,
                     Arguments* parsed, std::string* error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -12,9 +12,9 @@ bool ParseArguments(const std::vector<std::string>& args, std::initializer_list<
             parsed->positional.push_back(arg);
             continue;
         }
-        const auto spec = std::find_if(specs.begin(), specs.end(),
+        const auto option = std::find_if(known.begin(), known.end(),
                                        [&](const OptionSpec& s) { return arg == s.name; });
-        if (spec == specs.end()) {
+        if (option == known.end()) {
             *error = "unknown option " + arg;
             return false;
         }
@@ -23,7 +23,7 @@ bool ParseArguments(const std::vector<std::string>& args, std::initializer_list<
             return false;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (i + 1 >= args.size()) {
                 *error = "option " + arg + " needs a value";
                 return false;

@@ -25,7 +25,7 @@ struct Arguments {
 };
 
 // False with *error for an unknown option, an option without its value or one given twice.
-bool ParseArguments(const std::vector<std::string>& args, std::initializer_list<OptionSpec> specs,
+bool ParseArguments(const std::vector<std::string>& args, std::initializer_list<OptionSpec> known,
                     Arguments* parsed, std::string* error);
 
 }  // namespace kivocli

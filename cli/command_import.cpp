@@ -52,12 +52,12 @@ int RunImport(const Command& self, const CommandContext& context) {
     } catch (const ModelError& fault) {
         return ReportFailure(self, modelFile + ": " + fault.what());
     }
-    NewEncyclopedia spec;
-    spec.ency = ency;
-    spec.name = model.store.kind == StoreKind::Named ? model.store.name : "";
-    spec.filesViaStore = model.store.filesViaStore;
+    NewEncyclopedia request;
+    request.ency = ency;
+    request.name = model.store.kind == StoreKind::Named ? model.store.name : "";
+    request.filesViaStore = model.store.filesViaStore;
     EncyclopediaCreation creation;
-    if (!creation.Create(spec, &error) || !WriteContent(creation.location(), content, &error) ||
+    if (!creation.Create(request, &error) || !WriteContent(creation.location(), content, &error) ||
         !creation.Keep(&error)) {
         return ReportFailure(self, error);
     }

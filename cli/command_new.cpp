@@ -15,19 +15,19 @@ int RunNew(const Command& self, const CommandContext& context) {
         return ReportUsageError(self, error);
     }
     if (arguments.positional.size() != 1) return ReportUsageError(self, "expected one ENCY");
-    NewEncyclopedia spec;
-    spec.ency = arguments.positional.front();
-    spec.name = arguments.Value("--named");
-    spec.filesViaStore = arguments.Has("--files-via-store");
-    if (arguments.Has("--named") && spec.name.empty()) {
+    NewEncyclopedia request;
+    request.ency = arguments.positional.front();
+    request.name = arguments.Value("--named");
+    request.filesViaStore = arguments.Has("--files-via-store");
+    if (arguments.Has("--named") && request.name.empty()) {
         return ReportUsageError(self, "--named needs a name");
     }
-    if (!spec.name.empty() && spec.filesViaStore) {
+    if (!request.name.empty() && request.filesViaStore) {
         return ReportUsageError(self, "a named store always keeps its files inside the database; "
                                       "--files-via-store is for a directory store");
     }
     EncyclopediaCreation creation;
-    if (!creation.Create(spec, &error) || !creation.Keep(&error)) return ReportFailure(self, error);
+    if (!creation.Create(request, &error) || !creation.Keep(&error)) return ReportFailure(self, error);
     return kExitOk;
 }
 

@@ -36,26 +36,26 @@ EncyclopediaCreation::~EncyclopediaCreation() {
     if (created_ && !kept_) Remove();
 }
 
-bool EncyclopediaCreation::Create(const NewEncyclopedia& spec, std::string* error) {
-    spec_ = spec;
-    if (spec.name.empty()) {
-        if (!CheckFolderFree(spec.ency, &folderExisted_, error)) return false;
-        location_ = {false, spec.ency};
+bool EncyclopediaCreation::Create(const NewEncyclopedia& request, std::string* error) {
+    request_ = request;
+    if (request.name.empty()) {
+        if (!CheckFolderFree(request.ency, &folderExisted_, error)) return false;
+        location_ = {false, request.ency};
     } else {
         std::error_code failure;
-        if (fs::exists(fs::symlink_status(spec.ency, failure))) {
-            *error = spec.ency + " exists already: a named store needs a new database file";
+        if (fs::exists(fs::symlink_status(request.ency, failure))) {
+            *error = request.ency + " exists already: a named store needs a new database file";
             return false;
         }
-        if (!CheckCatalogNameFree(spec.name, spec.ency, error)) return false;
+        if (!CheckCatalogNameFree(request.name, request.ency, error)) return false;
         // The store resolves the name through the host settings; the catalog entry is written
         // to the settings file only once the encyclopedia is complete.
-        kivohost::OverrideHostSetting(kivohost::kEncyclopediasSection, spec.name,
-                                      CatalogPath(spec.ency));
-        location_ = {true, spec.name};
+        kivohost::OverrideHostSetting(kivohost::kEncyclopediasSection, request.name,
+                                      CatalogPath(request.ency));
+        location_ = {true, request.name};
     }
     // From here on, whatever lies at ENCY is this creation's own.
-    if (!kivohost::CreateEncyclopedia(location_, spec.filesViaStore, error)) {
+    if (!kivohost::CreateEncyclopedia(location_, request.filesViaStore, error)) {
         Remove();
         return false;
     }
@@ -64,22 +64,22 @@ bool EncyclopediaCreation::Create(const NewEncyclopedia& spec, std::string* erro
 }
 
 bool EncyclopediaCreation::Keep(std::string* error) {
-    if (!spec_.name.empty() && !AddCatalogEntry(spec_.name, spec_.ency, error)) return false;
+    if (!request_.name.empty() && !AddCatalogEntry(request_.name, request_.ency, error)) return false;
     kept_ = true;
     return true;
 }
 
 void EncyclopediaCreation::Remove() {
     std::error_code ignored;
-    if (!spec_.name.empty()) {
-        for (const char* companion : kDatabaseCompanions) fs::remove(spec_.ency + companion, ignored);
+    if (!request_.name.empty()) {
+        for (const char* companion : kDatabaseCompanions) fs::remove(request_.ency + companion, ignored);
         return;
     }
     if (!folderExisted_) {
-        fs::remove_all(spec_.ency, ignored);
+        fs::remove_all(request_.ency, ignored);
         return;
     }
-    for (const auto& entry : fs::directory_iterator(spec_.ency, ignored)) {
+    for (const auto& entry : fs::directory_iterator(request_.ency, ignored)) {
         fs::remove_all(entry.path(), ignored);
     }
 }

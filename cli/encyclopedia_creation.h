@@ -23,7 +23,7 @@ public:
 
     // ENCY must not exist yet; a directory store's folder may exist when it is empty. A named
     // store's name must be free (or name this database already) in the host settings' catalog.
-    bool Create(const NewEncyclopedia& spec, std::string* error);
+    bool Create(const NewEncyclopedia& request, std::string* error);
 
     // Makes the creation lasting: a named store's name is written into the catalog.
     bool Keep(std::string* error);
@@ -33,7 +33,7 @@ public:
 private:
     void Remove();
 
-    NewEncyclopedia spec_;
+    NewEncyclopedia request_;
     kivohost::EncyclopediaLocation location_;
     bool created_ = false;
     bool folderExisted_ = false;
