@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // Reports message `number` about the entity: identifier, name, type name and type.
 void FormatEntityMessage(char (&text)[kReportTextSize], int number, const ScannedEntity& entity) {
     PrintMessage(text, number, entity.ddId, entity.name,
