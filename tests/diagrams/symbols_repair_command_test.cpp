@@ -1,9 +1,7 @@
 // kivo verify --repair as a user runs it, on an encyclopedia imported with damaged diagram
 // files: the repairs of the symbol pass, the connection pass and the stray-symbol search
 // together end with a clean pass.
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -53,28 +51,14 @@ constexpr char kDamagedModel[] = R"json({
   ]
 })json";
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
 class RepairCommandTest : public verifytest::VerifyFixture {
 protected:
-    Outcome RunKivo(const std::string& arguments) const {
-        const std::string command = BuildDir() + "/kivo --settings " + workFolder_ + "/kivo.ini " +
-                                    arguments + " 2>&1";
-        Outcome outcome;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return outcome;
-        char buffer[512];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, count);
-        const int status = pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+    verifytest::CommandOutcome RunKivo(const std::string& arguments) const {
+        return verifytest::RunShellCommand(BuildDir() + "/kivo --settings " + workFolder_ +
+                                           "/kivo.ini " + arguments);
     }
 
-    Outcome Verify(const std::string& options) const {
+    verifytest::CommandOutcome Verify(const std::string& options) const {
         return RunKivo("verify " + folder_ + " " + options + " --strings " + BuildDir() +
                        "/numbered.strings");
     }
@@ -92,10 +76,10 @@ protected:
 TEST_F(RepairCommandTest, DamagedDiagramsAreRepairedToACleanPass) {
     const std::string model = workFolder_ + "/model.json";
     std::ofstream(model) << kDamagedModel;
-    const Outcome imported = RunKivo("import " + folder_ + " " + model);
+    const verifytest::CommandOutcome imported = RunKivo("import " + folder_ + " " + model);
     ASSERT_EQ(imported.status, 0) << imported.output;
 
-    const Outcome repaired = Verify("--repair");
+    const verifytest::CommandOutcome repaired = Verify("--repair");
     EXPECT_EQ(repaired.status, 0) << repaired.output;
     const std::string& report = repaired.output;
     EXPECT_EQ(Count(report, "[51011] 302 2"), 1) << report;
@@ -107,7 +91,7 @@ TEST_F(RepairCommandTest, DamagedDiagramsAreRepairedToACleanPass) {
     EXPECT_EQ(Count(report, "[51092] <Stray>"), 1) << report;
     EXPECT_EQ(Count(report, "[51078]"), 1) << "the last pass is clean\n" << report;
 
-    const Outcome verified = Verify("");
+    const verifytest::CommandOutcome verified = Verify("");
     EXPECT_EQ(verified.status, 0) << verified.output;
     EXPECT_EQ(Count(verified.output, "[51071]"), 0) << verified.output;
 }

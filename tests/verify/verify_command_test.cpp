@@ -1,7 +1,4 @@
 // kivo verify as a user runs it: the built command in a subprocess.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -10,27 +7,12 @@
 namespace verifytest {
 namespace {
 
-struct CommandOutcome {
-    int status;
-    std::string output;
-};
-
 class VerifyCommandTest : public VerifyFixture {
 protected:
     // Runs kivo with the fixture's settings file and the numbered string table.
     CommandOutcome RunKivo(const std::string& arguments) const {
-        const std::string command = BuildDir() + "/kivo --settings " + workFolder_ +
-                                    "/kivo.ini verify " + arguments + " --strings " + BuildDir() +
-                                    "/numbered.strings 2>&1";
-        CommandOutcome outcome{-1, ""};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return outcome;
-        char buffer[512];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, count);
-        const int status = pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        return RunShellCommand(BuildDir() + "/kivo --settings " + workFolder_ + "/kivo.ini verify " +
+                               arguments + " --strings " + BuildDir() + "/numbered.strings");
     }
 };
 

@@ -1,5 +1,8 @@
 #include "tests/verify/verify_fixture.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,18 @@ namespace verifytest {
 std::string BuildDir() {
     const char* dir = std::getenv("KIVO_BUILD_DIR");
     return dir != nullptr ? dir : ".";
+}
+
+CommandOutcome RunShellCommand(const std::string& command) {
+    CommandOutcome outcome{-1, ""};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    char buffer[512];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, count);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
 }
 
 void VerifyFixture::SetUp() {

@@ -86,4 +86,12 @@ private:
 
 std::string BuildDir();
 
+// What a command run in a shell printed (standard output and error) and its exit status
+// (-1 when it did not exit normally).
+struct CommandOutcome {
+    int status;
+    std::string output;
+};
+CommandOutcome RunShellCommand(const std::string& command);
+
 }  // namespace verifytest
