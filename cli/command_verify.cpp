@@ -95,6 +95,12 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
     return true;
 }
 
+// The string library's faults end each with a line end, which the failure line adds again.
+std::string WithoutLastLineEnd(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 int ExitStatusOf(int result) {
     if (result == 0) return kExitVerifiedClean;
     return result > 0 ? kExitVerifiedWithErrors : kExitVerificationFailed;
@@ -105,8 +111,21 @@ int RunVerify(const Command& self, const CommandContext& context) {
     std::string error;
     if (!ParseVerifyRequest(context, &request, &error)) return ReportUsageError(self, error);
 
+    // Loaded first: the module tells the string library what its messages take, which the
+    // table is checked against.
+    const auto verify = context.module->FindExportAs<KivoVerifyFunction>("KivoVerify", &error);
+    if (verify == nullptr) {
+        ReportFailure(self, error);
+        return kExitVerificationFailed;
+    }
     if (!request.stringsFile.empty() && !kivohost::SetStringTableFile(request.stringsFile, &error)) {
-        ReportFailure(self, request.stringsFile + ": " + error);
+        ReportFailure(self, WithoutLastLineEnd(error));
+        return kExitVerificationFailed;
+    }
+    // The table beside the module is checked as it is loaded; one that was refused would
+    // leave every line of the report empty.
+    if (const std::string refusal = kivohost::RefusedStringTable(); !refusal.empty()) {
+        ReportFailure(self, WithoutLastLineEnd(refusal));
         return kExitVerificationFailed;
     }
     if (request.warnings) kivohost::OverrideHostSetting("Verify", "Warnings", "Y");
@@ -114,11 +133,6 @@ int RunVerify(const Command& self, const CommandContext& context) {
     kivohost::EncyclopediaLocation where;
     if (!LocateEncyclopedia(request.ency, &where, &error) ||
         !kivohost::AttachEncyclopedia(where, &error)) {
-        ReportFailure(self, error);
-        return kExitVerificationFailed;
-    }
-    const auto verify = context.module->FindExportAs<KivoVerifyFunction>("KivoVerify", &error);
-    if (verify == nullptr) {
         ReportFailure(self, error);
         return kExitVerificationFailed;
     }

@@ -6,9 +6,34 @@
 //
 // Argument conventions: ddIds and identity counters are DdId (unsigned 32-bit) -> %u; types,
 // indices, counts, lengths and offsets are passed as int -> %d; texts -> %s.
-// Every string table shipped with the module must give each number exactly these
-// conversions, in this order (a test checks both tables).
+// Every string table must give each number exactly these conversions, in this order: the
+// module hands this catalogue to the string library, which refuses a table that does not
+// (and a test checks both tables shipped). The formatting calls check their arguments against
+// the conversions when they are compiled (message_arguments.h).
 #pragma once
+
+#include <cstddef>
+
+#include "frame/host/kivo_strings.h"
+
+// The conversions a message takes, as a value that can name a type: messages that take the
+// same conversions have the same type, so a choice between them type-checks, and the
+// formatting calls check their arguments against it when they are compiled.
+template <std::size_t N>
+struct MessageConversions {
+    char text[N];
+    consteval MessageConversions(const char (&conversions)[N]) {  // NOLINT: implicit by design
+        for (std::size_t i = 0; i < N; ++i) text[i] = conversions[i];
+    }
+};
+
+// A message of the string table: its number, typed by its conversions. It stands for its
+// number wherever a number is wanted.
+template <MessageConversions Conversions>
+struct Message {
+    int number;
+    constexpr operator int() const { return number; }  // NOLINT: a message is its number
+};
 
 // X(name, number, conversions)
 #define KIVO_MESSAGE_LIST(X)                                                          \
@@ -190,7 +215,8 @@
     X(kMsgDuplicateKeyHeading, 51070, "")                                             \
     X(kMsgDuplicateKeyEntry, 51068, "%s %u %s")
 
-#define KIVO_MESSAGE_CONSTANT(name, number, conversions) inline constexpr int name = number;
+#define KIVO_MESSAGE_CONSTANT(name, number, conversions) \
+    inline constexpr Message<conversions> name{number};
 KIVO_MESSAGE_LIST(KIVO_MESSAGE_CONSTANT)
 #undef KIVO_MESSAGE_CONSTANT
 
@@ -198,13 +224,7 @@ KIVO_MESSAGE_LIST(KIVO_MESSAGE_CONSTANT)
 // line is reported as an error.
 inline constexpr int kDiagramSummaryPrefixLength = 13;
 
-struct MessageEntry {
-    const char* name;
-    int number;
-    const char* conversions;
-};
-
-inline constexpr MessageEntry kMessageCatalog[] = {
+inline constexpr MessageFormat kMessageCatalog[] = {
 #define KIVO_MESSAGE_ENTRY(name, number, conversions) {#name, number, conversions},
     KIVO_MESSAGE_LIST(KIVO_MESSAGE_ENTRY)
 #undef KIVO_MESSAGE_ENTRY

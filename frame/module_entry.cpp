@@ -1,11 +1,15 @@
-// The module's entry: run by the loader when the module comes into a process. It hands the
-// module's folder to the string-table library, so that the module's texts are found beside it,
-// and determines once whether the system language is a double-byte one (the folder is cut
+// The module's entry: run by the loader when the module comes into a process. It tells the
+// string-table library how the module formats each message, so that no table whose texts
+// would take other arguments is used, then hands it the module's folder, so that the module's
+// texts are found beside it; and it determines once whether the system language is a double-byte one (the folder is cut
 // with the locale-aware search).
 #include <dlfcn.h>
 
+#include <iterator>
+
 #include "frame/host/kivo_strings.h"
 #include "frame/host/win32.h"
+#include "frame/messages.h"
 #include "frame/text_helpers.h"
 
 namespace {
@@ -30,6 +34,7 @@ void SetStringTableFolder(HMODULE module) {
 BOOL DllMain(HMODULE module, DWORD reason, void* /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
         moduleHandle = module;
+        KivoXResSetMessageFormats(kMessageCatalog, static_cast<int>(std::size(kMessageCatalog)));
         SetStringTableFolder(module);
     } else if (reason == DLL_PROCESS_DETACH) {
         moduleHandle = nullptr;

@@ -23,8 +23,8 @@ bool ReferenceExceeds(unsigned value, unsigned highest) {
 }
 
 // An error about a number above the file's highest, and the record's detail line.
-template <typename... Details>
-void ReportBeyondHighest(int error, unsigned value, unsigned highest, int detail,
+template <typename Detail, typename... Details>
+void ReportBeyondHighest(Message<"%d %d"> error, unsigned value, unsigned highest, Detail detail,
                          bool formatted, Details... details) {
     char text[kReportTextSize];
     PrintMessage(text, error, static_cast<int>(value), static_cast<int>(highest));

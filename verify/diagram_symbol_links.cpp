@@ -47,7 +47,7 @@ bool ReplaceRelationship(const SymbolPass& pass, DdId to, int relType, int delet
                                     addTag) == 0;
 }
 
-void ReportPair(int message, DdId first, DdId second, bool indented) {
+void ReportPair(Message<"%u %u"> message, DdId first, DdId second, bool indented) {
     char text[kReportTextSize];
     PrintMessage(text, message, first, second);
     if (indented) {

@@ -47,13 +47,13 @@ void ConvertSymbol(SymbolPass& pass) {
     pass.pendingMinor = pass.converted.minorType;
 }
 
-void ReportNumber(int message, int value) {
+void ReportNumber(Message<"%d"> message, int value) {
     char text[kReportTextSize];
     PrintMessage(text, message, value);
     ReportError(text);
 }
 
-void ReportNumberAbove(int message, unsigned value, unsigned highest) {
+void ReportNumberAbove(Message<"%d %d"> message, unsigned value, unsigned highest) {
     char text[kReportTextSize];
     PrintMessage(text, message, static_cast<int>(value), static_cast<int>(highest));
     ReportError(text);

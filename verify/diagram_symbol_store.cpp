@@ -33,7 +33,7 @@ bool SameName(const char* a, const char* b) {
            WithoutTrailingBlanks(a) == WithoutTrailingBlanks(b);
 }
 
-void ReportSymbolWritten(int message, const SymbolPass& pass) {
+void ReportSymbolWritten(Message<"%u %d"> message, const SymbolPass& pass) {
     char text[kReportTextSize];
     PrintMessage(text, message, pass.converted.ddId, static_cast<int>(pass.header.recIndex));
     ReportIndentedLine(text);

@@ -18,7 +18,8 @@
 namespace {
 
 // Reports message `number` about the entity: identifier, name, type name and type.
-void FormatEntityMessage(char (&text)[kReportTextSize], int number, const ScannedEntity& entity) {
+void FormatEntityMessage(char (&text)[kReportTextSize], Message<"%u %s %s %d"> number,
+                         const ScannedEntity& entity) {
     PrintMessage(text, number, entity.ddId, entity.name,
                  lpGetMinorTypeName(entity.majorType, entity.minorType), entity.minorType);
 }

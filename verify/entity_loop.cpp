@@ -74,7 +74,7 @@ void ShowProgress(ScanState& scan, const ScannedEntity& entity) {
 }
 
 // The entity's description, as the identifier messages take it.
-void DescribeEntity(char (&text)[kReportTextSize], int message, const ScannedEntity& entity) {
+void DescribeEntity(char (&text)[kReportTextSize], Message<"%s %u %s %d %s %d"> message, const ScannedEntity& entity) {
     PrintMessage(text, message, entity.name, entity.ddId, lpGetMajorTypeName(entity.majorType),
                  entity.majorType, lpGetMinorTypeName(entity.majorType, entity.minorType),
                  entity.minorType);

@@ -18,10 +18,10 @@ constexpr int kCountReadLimit = EntityRelations::kCapacity;
 
 // The tags and messages of one direction of a relationship.
 struct RecordSide {
-    int missingMessage;
-    int repeatedMessage;
-    int rewritingMessage;
-    int notAddedMessage;
+    Message<"%d %u %u %d %s"> missingMessage;
+    Message<"%d %u %u %d %s"> repeatedMessage;
+    Message<"%u %u %d %s"> rewritingMessage;
+    Message<"%u %u %d %s"> notAddedMessage;
     int deleteTag;
     int addTag;
 };

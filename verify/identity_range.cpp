@@ -9,7 +9,7 @@
 namespace {
 
 
-void ReportCounterAboveLimit(int message, std::uint32_t counter) {
+void ReportCounterAboveLimit(Message<"%u"> message, std::uint32_t counter) {
     if (counter <= kIdentityCounterLimit) return;
     char text[kReportTextSize];
     PrintMessage(text, message, counter);

@@ -5,6 +5,7 @@
 
 #include "frame/host/kivo_strings.h"
 #include "frame/host/win32.h"
+#include "frame/message_arguments.h"
 
 // A report text, with its terminator; the bounded formatter never writes more.
 constexpr std::size_t kReportTextSize = kWsprintfMax + 1;
@@ -16,17 +17,21 @@ inline const char* MessageText(int number) {
 }
 
 // A message used as a printf format, through the platform's bounded formatter.
-template <std::size_t N, typename... Args>
-void PrintMessage(char (&out)[N], int number, Args... args) {
+template <std::size_t N, MessageConversions Conversions, typename... Args>
+void PrintMessage(char (&out)[N], Message<Conversions> message, Args... args) {
     static_assert(N >= kReportTextSize, "the bounded formatter writes up to 1024 bytes");
-    wsprintfA(out, MessageText(number), args...);
+    static_assert(kMessageTakes<Conversions, Args...>,
+                  "the arguments are not what the message's conversions take");
+    wsprintfA(out, MessageText(message), args...);
 }
 
 // A message formatted by the string library into at most `limit` characters.
-template <std::size_t N, typename... Args>
-void FormatMessage(char (&out)[N], int limit, int number, Args... args) {
+template <std::size_t N, MessageConversions Conversions, typename... Args>
+void FormatMessage(char (&out)[N], int limit, Message<Conversions> message, Args... args) {
+    static_assert(kMessageTakes<Conversions, Args...>,
+                  "the arguments are not what the message's conversions take");
     const int room = static_cast<int>(N) - 1;
-    KivoXResFormatString(MessageText(number), out, limit < room ? limit : room, args...);
+    KivoXResFormatString(MessageText(message), out, limit < room ? limit : room, args...);
 }
 
 // Copies a text into a buffer of `size` bytes, cut when it does not fit.

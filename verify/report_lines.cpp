@@ -18,7 +18,7 @@ void WriteLine(const char* line) {
 }
 
 // Four spaces, then the message filled with the text as its one argument.
-void WriteMarkedLine(int message, const char* text) {
+void WriteMarkedLine(Message<"%s"> message, const char* text) {
     char marked[kReportTextSize];
     PrintMessage(marked, message, text != nullptr ? text : "");
     char line[sizeof kErrorIndent + kReportTextSize];

@@ -29,13 +29,13 @@ struct DiagramCounts {
 // The host's debug flags are read afresh at every use, so they may change during a scan.
 bool DebugFlag(std::uint16_t flag) { return (wKivoDesignDebugFlags2() & flag) != 0; }
 
-void ReportSymbolLine(int message, DdId symbolId) {
+void ReportSymbolLine(Message<"%s"> message, DdId symbolId) {
     char text[kReportLimit + 1];
     FormatMessage(text, kReportLimit, message, DescribeSymbol(symbolId));
     ReportIndentedLine(text);
 }
 
-void ReportFileComparison(int message, const SymbolTally& tally) {
+void ReportFileComparison(Message<"%s %d %d"> message, const SymbolTally& tally) {
     char text[kReportLimit + 1];
     FormatMessage(text, kReportLimit, message, DescribeSymbol(tally.symbolId),
                   static_cast<int>(tally.storeFilled), static_cast<int>(tally.fileFilled));
@@ -67,7 +67,7 @@ void CountSymbol(SymbolTally& tally, DiagramCounts& counts) {
     tally.flags |= kTallyReported;
 }
 
-void AppendCount(char (&text)[kReportTextSize], int message, int count) {
+void AppendCount(char (&text)[kReportTextSize], Message<"%d"> message, int count) {
     char piece[kReportLimit + 1];
     FormatMessage(piece, kReportLimit, message, count);
     AppendBounded(text, sizeof text, piece);

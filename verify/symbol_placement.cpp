@@ -16,7 +16,8 @@ constexpr int kReportLimit = 1283;
 
 // Queues the symbol for deletion after the iteration; a symbol without identifier is never
 // queued.
-void QueueSymbolDeletion(const ScannedEntity& entity, int queuedMessage, int fullMessage) {
+void QueueSymbolDeletion(const ScannedEntity& entity, Message<"%u %s"> queuedMessage,
+                         int fullMessage) {
     SymbolDeleteList& list = *VerifyRun.symbolDeleteList;
     if (list.count >= SymbolDeleteList::kCapacity) {
         ReportError(MessageText(fullMessage));

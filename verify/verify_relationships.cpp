@@ -35,7 +35,7 @@ bool HasValidType(const RelationshipRecord& rel) {
     return false;
 }
 
-bool EndExists(ControlBlock* controlBlock, int message, DdId end, DdId otherEnd, int relType,
+bool EndExists(ControlBlock* controlBlock, Message<"%u %u %d %s"> message, DdId end, DdId otherEnd, int relType,
                int tag) {
     if (KIVODBIO_EntityExistsByID(controlBlock, end, tag) != -1) return true;
     char text[kReportTextSize];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/host/kivo_strings.h"
+#include "host/strings/printf_conversions.h"
 #include "host/strings/string_table.h"
 
 namespace kivohost {
@@ -19,9 +20,31 @@ std::mutex gTableMutex;
 std::map<int, std::string> gTable;
 std::string gChosenFile;    // set by SetStringTableFile; wins over the folder
 std::string gModuleFolder;  // set by KivoXResSetStringtablePath
+// How the module formats its messages, by number (KivoXResSetMessageFormats).
+std::map<int, const MessageFormat*> gFormats;
+std::string gRefusal;  // why the table in use was refused; "" when it was not
 // Every text handed out stays here for the life of the process, so that a pointer the module
 // holds stays valid even when a table is loaded again.
 std::set<std::string> gDeliveredTexts;
+
+// A text that takes other conversions than its caller passes would read arguments that are not
+// there (a "%s" where an int is passed reads memory as a text): one fault a line, each with
+// the entry's line and what the caller passes.
+std::string CheckConversions(const std::string& path, const std::map<int, std::string>& table,
+                             const std::map<int, int>& lines) {
+    std::string faults;
+    for (const auto& [number, format] : gFormats) {
+        const auto entry = table.find(number);
+        if (entry == table.end()) continue;
+        const std::string given = PrintfConversions(entry->second);
+        if (given == format->conversions) continue;
+        const auto line = lines.find(number);
+        faults += path + ":" + std::to_string(line != lines.end() ? line->second : 0) +
+                  ": message " + std::to_string(number) + " (" + format->name + ") takes \"" +
+                  format->conversions + "\", the text gives \"" + given + "\"\n";
+    }
+    return faults;
+}
 
 // Loads the table that applies now; the caller holds gTableMutex.
 bool ReloadTable(std::string* error) {
@@ -30,18 +53,30 @@ bool ReloadTable(std::string* error) {
         path = gModuleFolder + "/" + kTableFileName;
     }
     gTable.clear();
+    gRefusal.clear();
     if (path.empty()) {
         return true;
     }
+    // Filled aside and taken only when checked, so that a failure half-way leaves no table
+    // in use whose texts were not checked.
+    std::map<int, std::string> table;
+    std::map<int, int> lines;
     std::string faults;
-    const bool loaded = LoadStringTable(path, &gTable, &faults);
-    if (!loaded) {
-        std::fprintf(stderr, "%s", faults.c_str());
+    LoadStringTable(path, &table, &faults, &lines);
+    const std::string mismatches = CheckConversions(path, table, lines);
+    if (mismatches.empty()) {
+        gTable.swap(table);
+    } else {
+        gRefusal = path + ": refused, its texts do not take what the module passes:\n" + mismatches;
     }
     if (error != nullptr) {
-        *error = faults;
+        *error = faults + gRefusal;
+    } else if (!faults.empty()) {
+        // Malformed lines of a table nobody asked for by name: nobody else would tell the
+        // user. A refusal is kept for RefusedStringTable.
+        std::fprintf(stderr, "%s", faults.c_str());
     }
-    return loaded;
+    return faults.empty() && gRefusal.empty();
 }
 
 const char* DeliverText(int number) {
@@ -68,7 +103,30 @@ bool SetStringTableFile(const std::string& path, std::string* error) {
     }
 }
 
+std::string RefusedStringTable() {
+    std::lock_guard lock(gTableMutex);
+    return gRefusal;
+}
+
 }  // namespace kivohost
+
+void KivoXResSetMessageFormats(const MessageFormat* formats, int count) {
+    if (formats == nullptr || count < 0) {
+        count = 0;  // no list: nothing is checked
+    }
+    try {
+        std::lock_guard lock(kivohost::gTableMutex);
+        kivohost::gFormats.clear();
+        for (int i = 0; i < count; ++i) {
+            if (formats[i].name != nullptr && formats[i].conversions != nullptr) {
+                kivohost::gFormats[formats[i].number] = &formats[i];
+            }
+        }
+        kivohost::ReloadTable(nullptr);
+    } catch (...) {
+        // Out of memory: no table is in use, and the messages read as empty texts.
+    }
+}
 
 void KivoXResSetStringtablePath(const char* folder) {
     if (folder == nullptr) {

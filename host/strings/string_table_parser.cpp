@@ -43,15 +43,14 @@ bool IsCommentLine(const std::string& line) {
 
 // Enters one entry line into the table; returns false with the fault when it is malformed.
 bool ParseEntryLine(const std::string& line, std::map<int, std::string>* table,
-                    std::string* fault) {
+                    int* number, std::string* fault) {
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos) {
         *fault = "no tab between number and text";
         return false;
     }
-    int number = 0;
     const char* end = line.data() + tab;
-    const auto parsed = std::from_chars(line.data(), end, number, 10);
+    const auto parsed = std::from_chars(line.data(), end, *number, 10);
     if (tab == 0 || parsed.ec != std::errc() || parsed.ptr != end) {
         *fault = "\"" + line.substr(0, tab) + "\" is not a message number";
         return false;
@@ -60,8 +59,8 @@ bool ParseEntryLine(const std::string& line, std::map<int, std::string>* table,
     if (!text) {
         return false;
     }
-    if (!table->emplace(number, *text).second) {
-        *fault = "message " + std::to_string(number) + " given twice";
+    if (!table->emplace(*number, *text).second) {
+        *fault = "message " + std::to_string(*number) + " given twice";
         return false;
     }
     return true;
@@ -70,7 +69,7 @@ bool ParseEntryLine(const std::string& line, std::map<int, std::string>* table,
 }  // namespace
 
 bool LoadStringTable(const std::string& path, std::map<int, std::string>* out,
-                     std::string* error) {
+                     std::string* error, std::map<int, int>* lines) {
     std::string faults;
     try {
         std::ifstream file(path, std::ios::binary);
@@ -82,9 +81,13 @@ bool LoadStringTable(const std::string& path, std::map<int, std::string>* out,
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();  // a table saved with Windows line ends
             }
+            if (IsCommentLine(line)) continue;
+            int number = 0;
             std::string fault;
-            if (!IsCommentLine(line) && !ParseEntryLine(line, out, &fault)) {
+            if (!ParseEntryLine(line, out, &number, &fault)) {
                 faults += path + ":" + std::to_string(lineNumber) + ": " + fault + "\n";
+            } else if (lines != nullptr) {
+                (*lines)[number] = lineNumber;
             }
         }
     } catch (const std::exception& failure) {

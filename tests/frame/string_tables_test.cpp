@@ -10,9 +10,11 @@
 #include "frame/host/win32.h"
 #include "frame/messages.h"
 #include "host/strings/string_table.h"
-#include "tests/frame/printf_conversions.h"
+#include "host/strings/printf_conversions.h"
 
 namespace {
+
+using kivohost::PrintfConversions;
 
 std::map<int, std::string> LoadTable(const std::string& name) {
     const char* folder = std::getenv("KIVO_BUILD_DIR");
@@ -50,7 +52,7 @@ TEST(PrintfConversionsTest, ReadsFlagsWidthPrecisionAndLength) {
 TEST(MessageCatalogTest, NamesAndNumbersAreUnique) {
     std::set<int> numbers;
     std::set<std::string> names;
-    for (const MessageEntry& entry : kMessageCatalog) {
+    for (const MessageFormat& entry : kMessageCatalog) {
         EXPECT_TRUE(numbers.insert(entry.number).second) << entry.number;
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
         EXPECT_EQ(PrintfConversions(entry.conversions), entry.conversions) << entry.name;
@@ -62,7 +64,7 @@ class StringTableTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(StringTableTest, MatchesTheCatalogue) {
     const std::map<int, std::string> table = LoadTable(GetParam());
     std::set<int> catalogued;
-    for (const MessageEntry& entry : kMessageCatalog) {
+    for (const MessageFormat& entry : kMessageCatalog) {
         catalogued.insert(entry.number);
         const auto found = table.find(entry.number);
         if (found == table.end()) {
@@ -91,7 +93,7 @@ TEST_P(StringTableTest, DataTextsKeepTheirPlainForm) {
 
 TEST_P(StringTableTest, DiagramSummariesBeginWithTheirCutPrefix) {
     const std::map<int, std::string> table = LoadTable(GetParam());
-    for (const int number : {kMsgDiagramPropertySummary, kMsgUnknownDiagramPropertySummary}) {
+    for (const int number : {int{kMsgDiagramPropertySummary}, int{kMsgUnknownDiagramPropertySummary}}) {
         const std::string& text = table.at(number);
         ASSERT_GT(text.size(), static_cast<std::size_t>(kDiagramSummaryPrefixLength)) << number;
         // Left off, the prefix must take no conversion and no part of one with it.
@@ -113,7 +115,7 @@ TEST(NumberedTableTest, EveryShownMessageShowsItsNumber) {
     const std::map<int, std::string> table = LoadTable("numbered.strings");
     const std::set<int> data = {kMsgPathSeparator, kMsgVerifyLogName, kMsgPlaceholder, kMsgLineEnd,
                                 kMsgVerifySettingsSection};
-    for (const MessageEntry& entry : kMessageCatalog) {
+    for (const MessageFormat& entry : kMessageCatalog) {
         if (data.contains(entry.number)) continue;
         const std::string tag = "[" + std::to_string(entry.number) + "]";
         EXPECT_NE(table.at(entry.number).find(tag), std::string::npos)

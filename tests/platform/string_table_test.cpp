@@ -101,6 +101,72 @@ TEST_F(StringTableTest, ChosenFileWinsOverTheModuleFolder) {
     EXPECT_STREQ(KivoXResGetLocalStringPtr(1), "from folder");
 }
 
+// What a module passes with two of its messages, as the tables below are checked against.
+constexpr MessageFormat kFormats[] = {{"kMsgCount", 10, "%d"}, {"kMsgPair", 11, "%u %s"}};
+
+class CheckedStringTableTest : public StringTableTest {
+protected:
+    void SetUp() override { KivoXResSetMessageFormats(kFormats, 2); }
+    void TearDown() override {
+        KivoXResSetMessageFormats(nullptr, 0);
+        StringTableTest::TearDown();
+    }
+};
+
+struct ConversionCase {
+    const char* label;
+    const char* entry;  // the table's line for message 10 or 11
+    bool accepted;
+};
+
+TEST_F(CheckedStringTableTest, TextsMustTakeWhatTheModulePasses) {
+    const ConversionCase cases[] = {
+        {"same conversions", "10\tcount %d", true},
+        {"flags and width", "11\t%u named %s", true},
+        {"texts where an int is passed", "10\t%s %s %s", false},
+        {"one conversion too few", "11\tonly %u", false},
+        {"other order", "11\t%s %u", false},
+        {"no conversion", "10\t100%% sure", false},
+        {"cut conversion", "10\tcount %", false},
+        {"not a message of the module", "12\t%s %n", true},
+    };
+    for (const ConversionCase& c : cases) {
+        const std::string path =
+            folder_.Write("t.strings", std::string("# first line\n") + c.entry + "\n");
+        std::string error;
+        EXPECT_EQ(kivohost::SetStringTableFile(path, &error), c.accepted) << c.label;
+        EXPECT_EQ(kivohost::RefusedStringTable().empty(), c.accepted) << c.label;
+        if (c.accepted) continue;
+        EXPECT_NE(error.find(path + ":2: message 1"), std::string::npos) << c.label << ": " << error;
+        EXPECT_NE(error.find("(kMsg"), std::string::npos) << c.label << ": " << error;
+        EXPECT_STREQ(KivoXResGetLocalStringPtr(10), "") << c.label << ": the table is not used";
+        EXPECT_STREQ(KivoXResGetLocalStringPtr(11), "") << c.label;
+    }
+}
+
+TEST_F(CheckedStringTableTest, TableBesideTheModuleIsCheckedToo) {
+    folder_.Write("kivoverify.strings", "10\t%s\n");
+    KivoXResSetStringtablePath(folder_.path().c_str());
+    EXPECT_NE(kivohost::RefusedStringTable().find("kivoverify.strings:1: message 10 (kMsgCount)"),
+              std::string::npos)
+        << kivohost::RefusedStringTable();
+    EXPECT_STREQ(KivoXResGetLocalStringPtr(10), "");
+
+    folder_.Write("kivoverify.strings", "10\t%d\n");
+    KivoXResSetStringtablePath(folder_.path().c_str());
+    EXPECT_EQ(kivohost::RefusedStringTable(), "");
+    EXPECT_STREQ(KivoXResGetLocalStringPtr(10), "%d");
+}
+
+TEST_F(StringTableTest, TableLoadedBeforeTheFormatsIsCheckedWhenTheyCome) {
+    ASSERT_TRUE(kivohost::SetStringTableFile(folder_.Write("t.strings", "10\t%s\n")));
+    KivoXResSetMessageFormats(kFormats, 2);
+    EXPECT_FALSE(kivohost::RefusedStringTable().empty());
+    EXPECT_STREQ(KivoXResGetLocalStringPtr(10), "");
+    KivoXResSetMessageFormats(nullptr, 0);
+    EXPECT_STREQ(KivoXResGetLocalStringPtr(10), "%s") << "without a list nothing is checked";
+}
+
 TEST(FormatStringTest, FormatsWithinTheLimit) {
     char out[16];
     std::memset(out, 'x', sizeof(out));

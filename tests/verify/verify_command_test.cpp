@@ -1,5 +1,7 @@
 // kivo verify as a user runs it: the built command in a subprocess.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/verify/verify_fixture.h"
@@ -67,6 +69,30 @@ TEST_F(VerifyCommandTest, OptionsReachTheVerification) {
         << outcome.output;
     const std::string log = ReadFileBytes(folder_ + "/night.log");
     EXPECT_NE(log.find("    [51072] [50960] 2 EmptyMemo Table Icon 28\r\n"), std::string::npos) << log;
+}
+
+// A table whose text reads texts where the module passes an integer would crash the run.
+TEST_F(VerifyCommandTest, TableWhoseTextsTakeOtherArgumentsIsRefusedBeforeVerifying) {
+    AddEntity({kMajorDiagram, kDiagramType, "D", 1});
+    WriteEncyclopedia();
+    std::string table = ReadFileBytes(BuildDir() + "/numbered.strings");
+    const std::string entry = "\n51054\t[51054] %d\n";
+    const std::size_t at = table.find(entry);
+    ASSERT_NE(at, std::string::npos);
+    const int line = static_cast<int>(std::count(table.begin(), table.begin() + at, '\n')) + 2;
+    table.replace(at, entry.size(), "\n51054\t%s %s %s\n");
+    const std::string path = workFolder_ + "/bad.strings";
+    std::ofstream(path, std::ios::binary) << table;
+
+    const CommandOutcome outcome = RunShellCommand(BuildDir() + "/kivo --settings " + workFolder_ +
+                                                   "/kivo.ini verify " + folder_ + " --strings " +
+                                                   path);
+    EXPECT_EQ(outcome.status, 2) << outcome.output;
+    EXPECT_NE(outcome.output.find(path + ":" + std::to_string(line) +
+                                  ": message 51054 (kMsgRelCount) takes \"%d\""),
+              std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("[51073]"), std::string::npos) << "nothing was verified";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-#include "tests/frame/printf_conversions.h"
+#include "host/strings/printf_conversions.h"
 
 #include <regex>
+
+namespace kivohost {
 
 std::string PrintfConversions(const std::string& format) {
     static const std::regex conversion(
@@ -23,3 +25,5 @@ std::string PrintfConversions(const std::string& format) {
     }
     return result;
 }
+
+}  // namespace kivohost
