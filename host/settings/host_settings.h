@@ -1,6 +1,7 @@
 // The host's own settings: where its settings files lie, lookups for other host areas, and
 // in-memory values (set by the command's options) that win over the host's settings file.
-// Settings files are read anew at every lookup, so a file rewritten on disk counts at once.
+// Settings files are parsed once and again only when they change, so a file rewritten on disk
+// counts at the next lookup.
 #pragma once
 
 #include <string>
@@ -37,6 +38,9 @@ KIVO_HOST_CPP bool HasHostSettingsSection(const std::string& section);
 KIVO_HOST_CPP void OverrideHostSetting(const std::string& section, const std::string& key,
                                        const std::string& value);
 KIVO_HOST_CPP void ClearHostSettingOverrides();
+
+// How many times a settings file was parsed in this process: a diagnostic of the cache.
+KIVO_HOST_CPP unsigned SettingsFileParses();
 
 // Counts changes of the host's settings made through this interface (file path, overrides),
 // so that readers that cache a derived value know when to read it again.

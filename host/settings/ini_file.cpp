@@ -1,10 +1,19 @@
 #include "host/settings/ini_file.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string_view>
+
+#include "host/settings/host_settings.h"
 
 namespace kivohost {
 namespace {
@@ -12,6 +21,8 @@ namespace {
 // Keys of a section, and sections, by their lower-case names.
 using IniSection = std::map<std::string, std::string>;
 using IniContents = std::map<std::string, IniSection>;
+
+std::atomic<unsigned> gParses{0};
 
 constexpr std::string_view kWhitespace = " \t\r";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -69,28 +80,111 @@ void ParseLine(std::string_view line, std::string* section, IniContents* content
     }
 }
 
-IniContents ReadIniFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+IniContents ParseIniText(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) {
-        text.erase(0, kByteOrderMark.size());
+        text.remove_prefix(kByteOrderMark.size());
     }
     IniContents contents;
     std::string section;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        ParseLine(line, &section, &contents);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        ParseLine(text.substr(0, end), &section, &contents);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
+    ++gParses;
     return contents;
+}
+
+std::optional<std::string> ReadFileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// What stat tells of a file: enough to see that it was replaced or written since.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+std::int64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The file system stamps times with a coarse clock: a file written again within the same
+// tick keeps its stamp. A stamp taken this close to the reading cannot vouch for the
+// contents, which are then compared byte for byte instead.
+constexpr std::int64_t kStampTrustNs = 2'000'000'000;
+
+struct CachedFile {
+    FileStamp stamp;
+    std::int64_t readNs = 0;
+    std::string text;
+    std::shared_ptr<const IniContents> contents;
+};
+
+std::mutex gCacheMutex;
+std::map<std::string, CachedFile> gCache;
+
+// The parsed contents of a settings file. A file is parsed once and parsed again only when it
+// changed: settings are looked up key by key, many times in one run, and a large file would
+// otherwise cost a parse at each lookup. A missing or unreadable file reads as empty.
+std::shared_ptr<const IniContents> ReadIniFile(const std::string& path) {
+    const std::optional<FileStamp> stamp = StampOf(path);
+    std::lock_guard lock(gCacheMutex);
+    if (!stamp) {
+        gCache.erase(path);
+        return std::make_shared<const IniContents>();
+    }
+    auto cached = gCache.find(path);
+    if (cached != gCache.end() && cached->second.stamp == *stamp &&
+        cached->second.readNs - stamp->modifiedNs > kStampTrustNs &&
+        cached->second.readNs - stamp->changedNs > kStampTrustNs) {
+        return cached->second.contents;
+    }
+    const std::int64_t readNs = NowNs();
+    std::optional<std::string> text = ReadFileText(path);
+    if (!text) {
+        gCache.erase(path);
+        return std::make_shared<const IniContents>();
+    }
+    if (cached == gCache.end() || cached->second.text != *text) {
+        auto contents = std::make_shared<const IniContents>(ParseIniText(*text));
+        cached = gCache.insert_or_assign(path, CachedFile{*stamp, readNs, std::move(*text),
+                                                          std::move(contents)}).first;
+    } else {
+        cached->second.stamp = *stamp;
+        cached->second.readNs = readNs;
+    }
+    return cached->second.contents;
 }
 
 }  // namespace
 
 bool FindIniValue(const std::string& path, const std::string& section, const std::string& key,
                   std::string* value) {
-    const IniContents contents = ReadIniFile(path);
-    const auto foundSection = contents.find(Lower(section));
-    if (foundSection == contents.end()) {
+    const std::shared_ptr<const IniContents> contents = ReadIniFile(path);
+    const auto foundSection = contents->find(Lower(section));
+    if (foundSection == contents->end()) {
         return false;
     }
     const auto foundKey = foundSection->second.find(Lower(key));
@@ -102,7 +196,9 @@ bool FindIniValue(const std::string& path, const std::string& section, const std
 }
 
 bool IniHasSection(const std::string& path, const std::string& section) {
-    return ReadIniFile(path).contains(Lower(section));
+    return ReadIniFile(path)->contains(Lower(section));
 }
+
+unsigned SettingsFileParses() { return gParses.load(); }
 
 }  // namespace kivohost

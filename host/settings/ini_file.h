@@ -1,5 +1,6 @@
-// Internal to the settings area: lookups in one INI file, read anew at every call (settings
-// files are small, and tests rewrite them). A missing or unreadable file reads as empty.
+// Internal to the settings area: lookups in one INI file. A file is parsed once and again only
+// when it changed on disk, so a rewritten file counts at the next lookup. A missing or
+// unreadable file reads as empty.
 //
 // The syntax is inih's: "[section]" lines, "key=value" lines, whitespace around names and
 // values ignored, ';' and '#' comment lines, ';' after whitespace starting an inline comment,

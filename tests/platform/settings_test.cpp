@@ -2,7 +2,9 @@
 // the in-memory overrides.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -160,6 +162,28 @@ TEST_F(SettingsTest, RewrittenFileIsReadAnew) {
     EXPECT_EQ(kivohost::ReadHostSetting("Verify", "Warnings", ""), "Y");
     folder_.Write("host.ini", "[Verify]\nWarnings=N\n");
     EXPECT_EQ(kivohost::ReadHostSetting("Verify", "Warnings", ""), "N");
+}
+
+// Settings are looked up key by key; a large file must not be parsed at every lookup, whether
+// its time stamp can vouch for it (written long ago) or not (just written).
+TEST_F(SettingsTest, UnchangedFileIsParsedOnce) {
+    for (const bool writtenLongAgo : {true, false}) {
+        folder_.Write("host.ini", "[Verify]\nWarnings=Y\nRepairPasses=3\n");
+        if (writtenLongAgo) {
+            std::filesystem::last_write_time(
+                hostFile_, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        const unsigned before = kivohost::SettingsFileParses();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(kivohost::ReadHostSetting("Verify", "Warnings", ""), "Y");
+            EXPECT_EQ(KivoDUtils_ReadSettingInt("Verify", "RepairPasses", 0, nullptr), 3);
+        }
+        EXPECT_EQ(kivohost::SettingsFileParses() - before, 1u) << writtenLongAgo;
+
+        folder_.Write("host.ini", "[Verify]\nWarnings=N\n");
+        EXPECT_EQ(kivohost::ReadHostSetting("Verify", "Warnings", ""), "N") << writtenLongAgo;
+        EXPECT_EQ(kivohost::SettingsFileParses() - before, 2u) << writtenLongAgo;
+    }
 }
 
 TEST_F(SettingsTest, HostFileFallsBackToEnvironmentThenCurrentFolder) {

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "host/design/report_window.h"
+#include "host/settings/host_settings.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/kivo_verify.h"
 #include "verify/verify_run.h"
@@ -183,6 +185,21 @@ TEST_F(VerifyRunTest, WarningsSettingShowsAndCountsWarnings) {
         RunVerify(0);
         EXPECT_EQ(CountWarnings(50960), setting[0] == 'y' ? 1 : 0);
     }
+}
+
+// Settings are read key by key at many places of a run; a large settings file must still be
+// parsed only once.
+TEST_F(VerifyRunTest, RepairRunParsesTheSettingsFileOnce) {
+    AddEntity({kMajorDiagram, kDiagramType, "D", 20});
+    AddSymbolOn(21, "EmptyMemo", {20});
+    AddEntity({kMajorSymbol, kSymbolType, "Orphan", 22});
+    WriteEncyclopedia();
+    std::ofstream(workFolder_ + "/kivo.ini")
+        << "[Verify]\nWarnings=Y\nRepairPasses=3\n[Design]\nDebugFlags2=0\n";
+    const unsigned before = kivohost::SettingsFileParses();
+    RunVerify(1);
+    EXPECT_GT(CountWarnings(50960), 0) << "the settings file was read";
+    EXPECT_EQ(kivohost::SettingsFileParses() - before, 1u);
 }
 
 struct LogCase {
