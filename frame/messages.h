@@ -132,10 +132,12 @@ struct Message {
     X(kMsgDeletingSymbols, 50969, "%d")                                               \
     X(kMsgDeletingSymbol, 50970, "%u")                                                \
     X(kMsgEntityCounts, 50971, "%d %d %d %d %d")                                      \
+    X(kMsgUnknownTypeCount, 51136, "%d")                                              \
     X(kMsgIdRangeSeen, 50972, "%u %u")                                                \
     X(kMsgRepositionFailed, 51109, "%s")                                              \
     X(kMsgMajorTypeZero, 51118, "%u %s %d")                                           \
     X(kMsgTypeNumberZero, 51119, "%u %s %d %d")                                       \
+    X(kMsgEntityTypeUnknown, 51135, "%u %s %s %s")                                    \
     /* Memo, GUID and parent-name checks */                                           \
     X(kMsgMemoNoOpening, 50932, "")                                                   \
     X(kMsgMemoNoClosing, 50933, "")                                                   \
@@ -170,6 +172,7 @@ struct Message {
     X(kMsgSymbolWithoutId, 51007, "%s %s %d")                                         \
     X(kMsgSymbolIdRange, 51008, "%s %s %d")                                           \
     X(kMsgSymbolNotInStore, 51009, "%s %s %d %u %d")                                  \
+    X(kMsgSymbolTypeUnknownNotWritten, 51137, "%s %u %s %s")                          \
     X(kMsgSymbolMemoNotRead, 51010, "%s %s %d %u")                                    \
     X(kMsgSymbolEntityWritten, 51011, "%u %d")                                        \
     X(kMsgSymbolNamesDiffer, 51012, "%s %s")                                          \

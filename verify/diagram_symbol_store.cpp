@@ -6,6 +6,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_naming.h"
 #include "frame/messages.h"
+#include "verify/known_types.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/symbol_families.h"
@@ -39,6 +40,20 @@ void ReportSymbolWritten(Message<"%u %d"> message, const SymbolPass& pass) {
     ReportIndentedLine(text);
 }
 
+// A record whose class or type the metamodel does not know (its fields were reported) is
+// never written: the store would hold an entity nothing can describe.
+bool MayWriteSymbolRecord(const EntityRecord& symbol) {
+    if (symbol.majorType == kMajorSymbol && IsKnownEntityType(symbol.majorType, symbol.minorType)) {
+        return true;
+    }
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgSymbolTypeUnknownNotWritten, symbol.name, symbol.ddId,
+                 lpGetMajorTypeName(symbol.majorType),
+                 lpGetMinorTypeName(symbol.majorType, symbol.minorType));
+    ReportIndentedLine(text);
+    return false;
+}
+
 // Under repair switch 7 the file's name replaces the store's.
 void CheckSymbolName(SymbolPass& pass) {
     EntityRecord& symbol = pass.converted;
@@ -46,7 +61,7 @@ void CheckSymbolName(SymbolPass& pass) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgSymbolNamesDiffer, symbol.name, pass.stored.name);
     ReportError(text);
-    if (VerifyRun.repairSwitches[kRepairSymbolName] == 0) return;
+    if (VerifyRun.repairSwitches[kRepairSymbolName] == 0 || !MayWriteSymbolRecord(symbol)) return;
     // The rename carries no memo: the stored one stays.
     if (KIVODBIO_ChangeEntity(pass.controlBlock, &symbol, kMemoUnlessEmpty, "", kTagRename) == 0) {
         ReportSymbolWritten(kMsgSymbolNameReplaced, pass);
@@ -128,7 +143,7 @@ bool CompareSymbolWithStore(SymbolPass& pass) {
     } else {
         ReportSymbolMismatch(pass, found);
         if (VerifyRun.repairSwitches[kRepairSymbolRecord] != 0 &&
-            (!found || stored.majorType == symbol.majorType)) {
+            (!found || stored.majorType == symbol.majorType) && MayWriteSymbolRecord(symbol)) {
             RepairSymbolRecord(pass, found);
         }
     }

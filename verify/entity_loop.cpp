@@ -7,6 +7,7 @@
 #include "verify/entity_kinds.h"
 #include "verify/entity_relationships.h"
 #include "verify/identity_range.h"
+#include "verify/known_types.h"
 #include "frame/messages.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
@@ -125,11 +126,28 @@ EntityOutcome LookUpById(ScanState& scan, const ScannedEntity& entity) {
     return repositioned ? EntityOutcome::kNext : EntityOutcome::kEndFull;
 }
 
+// An entity of a class or type that the metamodel does not know is counted, its identifier
+// checked, and reported; nothing else is checked or repaired on it.
+EntityOutcome CheckUnknownEntity(ScanState& scan, const ScannedEntity& entity) {
+    ShowProgress(scan, entity);
+    ++scan.unknownTypeCount;
+    CheckEntityId(scan, entity);
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgEntityTypeUnknown, entity.ddId, entity.name,
+                 lpGetMajorTypeName(entity.majorType),
+                 lpGetMinorTypeName(entity.majorType, entity.minorType));
+    ReportError(text);
+    return LookUpById(scan, entity);
+}
+
 EntityOutcome CheckEntity(ScanState& scan) {
     const EntityRecord& record = scan.entityRecord;
     if ((record.flags & kEntityFlagSkip) != 0) return EntityOutcome::kNext;
     ScannedEntity entity = KeepEntity(record);
     if (!HasValidTypes(entity)) return EntityOutcome::kNext;
+    if (!IsKnownEntityType(entity.majorType, entity.minorType)) {
+        return CheckUnknownEntity(scan, entity);
+    }
 
     ReadMemo(scan, entity);
     ShowProgress(scan, entity);

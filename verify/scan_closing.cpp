@@ -37,6 +37,10 @@ void ReportScanCounts(const ScanState& scan) {
                  scan.definitionCount, scan.symbolCount,
                  scan.diagramCount + scan.definitionCount + scan.symbolCount);
     ReportLine(text);
+    if (scan.unknownTypeCount > 0) {
+        PrintMessage(text, kMsgUnknownTypeCount, scan.unknownTypeCount);
+        ReportLine(text);
+    }
     PrintMessage(text, kMsgIdRangeSeen, VerifyRun.lowestIdSeen, VerifyRun.highestIdSeen);
     ReportLine(text);
 }

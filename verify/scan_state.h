@@ -36,6 +36,7 @@ struct ScanState {
     int diagramCount;
     int definitionCount;
     int symbolCount;
+    int unknownTypeCount;         // counted in entityCount, in none of the three classes
     int lengthErrorRec50;         // handed to the diagram file verification
     int firstDiagramFlag;         // handed by address to the diagram file verification
     KeyEntry* definitionGroup;    // consecutive definitions of one type and name, newest first

@@ -1,6 +1,7 @@
 // The symbol pass over a diagram file: each symbol against the store, with the repairs of
 // the symbol record, its name, and its relationships; record checks against the file's
 // highest numbers; the symbol record's size; name continuations; tallies; bad files.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,8 +147,40 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"NamesDiffer", true, 2, 28, "Crate", 28, "Box", -1,
                        {"[51012] Box Crate"}, 2, 28, "Crate", &kStoredMemo},
         ComparisonCase{"NameReplacedMemoKept", true, 2, 28, "Crate", 28, "Box", kRepairSymbolName,
-                       {"[51012] Box Crate", "  [51013] 20 1"}, 2, 28, "Box", &kStoredMemo}),
+                       {"[51012] Box Crate", "  [51013] 20 1"}, 2, 28, "Box", &kStoredMemo},
+        // Symbol type 3 is one the metamodel does not know: repair writes no such record.
+        ComparisonCase{"UnknownTypeNeverAdded", false, 0, 0, "", 3, "Box", kRepairSymbolRecord,
+                       {"[51009] Box unknown type 3 3 20 1", "  [51137] Box 20 Symbol unknown type 3"},
+                       0, 0, "", nullptr},
+        ComparisonCase{"UnknownTypeNeverChanged", true, 2, 30, "Box", 3, "Box", kRepairSymbolRecord,
+                       {"[51110] Box (unknown type 3, 3) ddId 20 via DGX xpEnt 1 (Process Box, 30)",
+                        "  [51137] Box 20 Symbol unknown type 3"},
+                       2, 30, "Box", &kStoredMemo},
+        ComparisonCase{"UnknownTypeNeverRenamed", true, 2, 3, "Crate", 3, "Box", kRepairSymbolName,
+                       {"[51012] Box Crate", "  [51137] Box 20 Symbol unknown type 3"}, 2, 3,
+                       "Crate", &kStoredMemo}),
     [](const ::testing::TestParamInfo<ComparisonCase>& info) { return std::string(info.param.label); });
+
+// A record of a class the metamodel does not know is reported and never written, nor does
+// its ddId raise the identity counter.
+TEST_F(SymbolPassTest, RecordOfUnknownClassIsNeverWritten) {
+    constexpr DdId kBeyondCounter = kIdentityCounter + 500;
+    VerifyRun.repairSwitches[kRepairSymbolRecord] = 1;
+    FileSymbol odd{1, kBeyondCounter, "Odd"};
+    odd.major = 7168;
+
+    EXPECT_TRUE(Verify(SymbolRecord(odd) + MemoRecords(kFileMemo, 1)));
+
+    const std::vector<std::string> findings = Findings();
+    EXPECT_NE(std::find(findings.begin(), findings.end(), "[51003] 7168"), findings.end());
+    EXPECT_NE(std::find(findings.begin(), findings.end(),
+                        "  [51137] Odd " + std::to_string(kBeyondCounter) +
+                            " unknown class 7168 unknown type 28"),
+              findings.end())
+        << ::testing::PrintToString(findings);
+    EXPECT_FALSE(Stored(kBeyondCounter).found);
+    EXPECT_LT(ddGetIdentityPath_inner(folder_.c_str(), 0, 0), kBeyondCounter);
+}
 
 // A look-ahead that meets the end of a damaged file must not cost the stored memo.
 TEST_F(SymbolPassTest, FailedLookAheadKeepsTheStoredMemo) {

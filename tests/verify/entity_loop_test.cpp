@@ -1,6 +1,8 @@
 // The per-entity loop: passing over, type checks, memo read, headings, symbol placement,
 // queued deletions and the counts.
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "host/store/encyclopedia.h"
 #include "tests/verify/verify_fixture.h"
@@ -18,6 +20,23 @@ protected:
             if (entity.record.ddId == ddId) return true;
         }
         return false;
+    }
+
+    // The store's entities with their memos, and its counters, as text.
+    std::string StoredEntities() const {
+        kivohost::EncyclopediaContent content;
+        std::string error;
+        EXPECT_TRUE(kivohost::ReadEncyclopedia({false, folder_}, &content, &error)) << error;
+        std::map<std::uint32_t, std::string> memos;
+        for (const kivohost::RawMemo& memo : content.memos) memos[memo.reference] = memo.text;
+        std::string text = std::to_string(content.identityCounter0) + "\n";
+        for (const kivohost::RawEntity& entity : content.entities) {
+            text += std::to_string(entity.record.ddId) + " " +
+                    std::to_string(entity.record.majorType) + " " +
+                    std::to_string(entity.record.minorType) + " " + entity.record.name + " " +
+                    memos[entity.memoReference] + "\n";
+        }
+        return text;
     }
 };
 
@@ -37,6 +56,36 @@ TEST_F(EntityLoopTest, HeadingsOnceEachAndTheCountsLine) {
     EXPECT_EQ(CountLines("[50959]"), 1);
     EXPECT_EQ(CountLines("[50971] 6 2 2 2 6"), 1);
     EXPECT_EQ(CountLines("[50972] 1 6"), 1);
+}
+
+// Entities of a class or type that the metamodel does not know are reported, counted apart
+// and left as they are, even by repair: a symbol of unknown type on no diagram is not deleted,
+// and a duplicated attribute in its memo is not mended.
+TEST_F(EntityLoopTest, UnknownClassesAndTypesAreReportedAndLeftAlone) {
+    const std::string doubled = "[[[Note]]]\r\na\r\n[[[Note]]]\r\nb\r\n";
+    AddEntity({kMajorDiagram, kDiagramType, "D", 1});
+    AddSymbolOn(2, "S", {1});
+    AddEntity({kMajorDefinition, 9999, "Nine", 3, doubled});
+    AddEntity({kMajorSymbol, 3, "Loose", 4, doubled});
+    AddEntity({7168, 5, "Odd", 9, doubled});
+    SetCounters(100, 100);
+    WriteEncyclopedia();
+    const std::string before = StoredEntities();
+
+    for (const int repair : {0, 1}) {
+        lines_.clear();
+        RunVerify(repair);
+        const int passes = CountLines("[51073] ");
+        ASSERT_GE(passes, 1);
+        EXPECT_EQ(CountLines("    [51071] [51135] 3 Nine Definition unknown type 9999"), passes);
+        EXPECT_EQ(CountLines("    [51071] [51135] 4 Loose Symbol unknown type 3"), passes);
+        EXPECT_EQ(CountLines("    [51071] [51135] 9 Odd unknown class 7168 unknown type 5"), passes);
+        EXPECT_EQ(CountLines("[50971] 5 1 0 1 2"), passes) << repair;
+        EXPECT_EQ(CountLines("[51136] 3"), passes) << repair;
+        EXPECT_EQ(CountLines("[50972] 1 9"), passes) << repair;
+        EXPECT_EQ(CountLines("    [51071] [50963]"), 0) << "not queued for deletion";
+        EXPECT_EQ(StoredEntities(), before) << repair;
+    }
 }
 
 TEST_F(EntityLoopTest, FlaggedEntitiesArePassedOverEvenWhenFirst) {
