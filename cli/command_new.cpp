@@ -1,6 +1,7 @@
 // kivo new: creates an empty encyclopedia.
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/encyclopedia_catalog.h"
 #include "cli/encyclopedia_creation.h"
 
 namespace kivocli {
@@ -21,6 +22,10 @@ int RunNew(const Command& self, const CommandContext& context) {
     request.filesViaStore = arguments.Has("--files-via-store");
     if (arguments.Has("--named") && request.name.empty()) {
         return ReportUsageError(self, "--named needs a name");
+    }
+    if (const std::string fault = FindStoreNameFault(request.name);
+        !request.name.empty() && !fault.empty()) {
+        return ReportUsageError(self, "--named: " + fault);
     }
     if (!request.name.empty() && request.filesViaStore) {
         return ReportUsageError(self, "a named store always keeps its files inside the database; "
