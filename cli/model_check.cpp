@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "cli/encyclopedia_catalog.h"
@@ -15,7 +16,21 @@ namespace kivocli {
 
 namespace {
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// The text in quotes, control characters written as \xNN so that the message stays one line.
+std::string Quote(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
 
 std::string Lowered(std::string_view text) {
     std::string lowered(text);
@@ -161,7 +176,6 @@ std::string FindDiagramFileNameFault(std::string_view name) {
     const std::string fault = FindFileNameFault(name, kDiagramFileNameMax);
     if (!fault.empty()) return fault;
     if (IsStoreOwnFileName(name)) return "is reserved for the store's error log";
-    if (IsReservedDiagramFileName(name)) return "is reserved for the verification log";
     return "";
 }
 

@@ -22,7 +22,7 @@ void CheckModel(const Model& model);
 // store's database or one of its files; otherwise why not.
 std::string FindFileNameFault(std::string_view name, std::size_t maxLength);
 // The same for a file of the model's `files` and for a diagram file, which may not take the
-// name of the store's error log or of the verification log either.
+// name of the store's error log either.
 std::string FindPlainFileNameFault(std::string_view name);
 std::string FindDiagramFileNameFault(std::string_view name);
 

@@ -1,7 +1,7 @@
-// The files an encyclopedia's store keeps for itself (in a directory store's folder, or among
-// the files a store keeps inside its database) and the module's verification log. A diagram
-// file, a file an import writes or a verification log under one of these names would replace
-// or corrupt that file. Names are compared without case, as the host's platform does.
+// The files an encyclopedia's store keeps for itself, in a directory store's folder or among
+// the files a store keeps inside its database. A diagram file, a file an import writes or a
+// verification log under one of these names would replace or corrupt the store's file.
+// Names are compared without case, as the host's platform does.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +17,12 @@ inline constexpr const char* kStoreDatabaseCompanions[] = {"-journal", "-wal", "
 inline constexpr char kStoreErrorLogName[] = "error.log";
 // What an import appends to a folder file's name until the import has committed.
 inline constexpr char kStoreStagingSuffix[] = ".kivo-import";
-// The verification log's name unless its caller names another (string 50930 of the
-// module's shipped tables).
-inline constexpr char kVerifyLogDefaultName[] = "kivoverify.log";
 
 namespace storenames {
 
-inline char LowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char LowerLetter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 inline bool SameLetter(char a, char b) { return LowerLetter(a) == LowerLetter(b); }
 
@@ -52,12 +51,9 @@ inline bool IsStoreDatabaseFileName(std::string_view name) {
            storenames::EndsWithNoCase(name, kStoreStagingSuffix);
 }
 
-// Every file the store writes for itself, its error log included: never a verification log.
+// Every file the store writes for itself, its error log included: neither a diagram file
+// nor a verification log may take such a name. (The verification log's own default name,
+// "kivoverify.log", is longer than any diagram file name a verification reads.)
 inline bool IsStoreOwnFileName(std::string_view name) {
     return IsStoreDatabaseFileName(name) || storenames::SameNameNoCase(name, kStoreErrorLogName);
-}
-
-// What a diagram file may not be called: the store's own files and the verification log.
-inline bool IsReservedDiagramFileName(std::string_view name) {
-    return IsStoreOwnFileName(name) || storenames::SameNameNoCase(name, kVerifyLogDefaultName);
 }
