@@ -8,6 +8,7 @@
 #include "cli/encyclopedia_catalog.h"
 #include "cli/memo_text.h"
 #include "cli/model_error.h"
+#include "frame/host/diagram_file_format.h"
 #include "frame/host/store_file_names.h"
 #include "frame/host/records.h"
 #include "host/metamodel/metamodel.h"
@@ -111,6 +112,17 @@ void CheckRelationshipType(int type, const std::string& path) {
     }
 }
 
+// A record whose payload no reader holds ends a verification's reading of the file: the
+// structure form writes only files that verification can read to their end.
+void CheckNameContinuation(const std::optional<std::string>& continuation,
+                           const std::string& path) {
+    if (continuation && continuation->size() > static_cast<std::size_t>(kPayloadAreaSize)) {
+        throw ModelError(path, std::to_string(continuation->size()) + " characters, at most " +
+                                   std::to_string(kPayloadAreaSize) +
+                                   " (give a longer record under records)");
+    }
+}
+
 void CheckStoreName(const StoreModel& store) {
     if (store.kind != StoreKind::Named) return;
     const std::string fault = FindStoreNameFault(store.name);
@@ -138,13 +150,16 @@ void CheckFileNames(const Model& model) {
             if (structure.symbols[j].name) {
                 CheckName(*structure.symbols[j].name, FieldPath(symbolPath, "name"));
             }
+            CheckNameContinuation(structure.symbols[j].nameContinuation,
+                                  FieldPath(symbolPath, "nameContinuation"));
             if (structure.symbols[j].memo) {
                 CheckAttributesUnique(*structure.symbols[j].memo, FieldPath(symbolPath, "memo"));
             }
         }
     }
     for (std::size_t i = 0; i < model.files.size(); ++i) {
-        checkOne(model.files[i].name, ItemPath("files", i), FindPlainFileNameFault(model.files[i].name));
+        checkOne(model.files[i].name, ItemPath("files", i),
+                 FindPlainFileNameFault(model.files[i].name));
     }
 }
 

@@ -35,7 +35,8 @@ inline bool StartsWithNoCase(std::string_view text, std::string_view start) {
 }
 
 inline bool EndsWithNoCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && StartsWithNoCase(text.substr(text.size() - end.size()), end);
+    return text.size() >= end.size() &&
+           StartsWithNoCase(text.substr(text.size() - end.size()), end);
 }
 
 inline bool SameNameNoCase(std::string_view a, std::string_view b) {

@@ -1,6 +1,8 @@
 // A faulty model names the entry and field at fault, exits non-zero and creates nothing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/cli/kivo_process.h"
 
 namespace kivotest {
@@ -11,6 +13,11 @@ struct BadModel {
     const char* json;
     const char* message;  // expected on standard error
 };
+
+// A symbol whose name continuation is one byte longer than a reader holds.
+const std::string kLongContinuation =
+    R"({"diagramFiles": [{"name": "A.DGX", "symbols": [{"ddId": 1, "minor": 30, )"
+    R"("nameContinuation": ")" + std::string(513, 'x') + R"("}]}]})";
 
 const BadModel kBadModels[] = {
     {"unknown major type",
@@ -64,6 +71,8 @@ const BadModel kBadModels[] = {
      R"({"diagramFiles": [{"name": "A.DGX", "symbols": [{"ddId": 1, "minor": 30,
                                                        "connections": [{"kind": 200, "d": 1}]}]}]})",
      "diagramFiles[0].symbols[0].connections[0].kind: 200 is not in -128 to 127"},
+    {"name continuation longer than a reader holds", kLongContinuation.c_str(),
+     "diagramFiles[0].symbols[0].nameContinuation: 513 characters, at most 512"},
     {"two diagram file forms", R"({"diagramFiles": [{"name": "A.DGX", "bytes": "", "records": []}]})",
      "diagramFiles[0]: give symbols, records or bytes, not several"},
     {"named store without a name", R"({"store": {"kind": "named"}})",

@@ -139,7 +139,8 @@ const char* const kDamagedMemos[] = {
 };
 
 TEST(RoundTrip, EveryDamagedMemoComesBack) {
-    Json model = Json::parse(R"({"entities": [], "diagramFiles": [{"name": "M.DGX", "symbols": []}]})");
+    Json model =
+        Json::parse(R"({"entities": [], "diagramFiles": [{"name": "M.DGX", "symbols": []}]})");
     unsigned ddId = 1;
     model["entities"].push_back({{"ddId", ddId++}, {"major", 1}, {"minor", 4}, {"name", "M"},
                                  {"memo", Json::array({Json::array({"DGX File Name", "M.DGX"})})}});
