@@ -23,10 +23,9 @@ int RunNew(const Command& self, const CommandContext& context) {
     if (arguments.Has("--named") && request.name.empty()) {
         return ReportUsageError(self, "--named needs a name");
     }
-    if (const std::string fault = FindStoreNameFault(request.name);
-        !request.name.empty() && !fault.empty()) {
-        return ReportUsageError(self, "--named: " + fault);
-    }
+    // The name goes into the host settings' catalog: refused before anything is created.
+    const std::string nameFault = request.name.empty() ? "" : FindStoreNameFault(request.name);
+    if (!nameFault.empty()) return ReportUsageError(self, "--named: " + nameFault);
     if (!request.name.empty() && request.filesViaStore) {
         return ReportUsageError(self, "a named store always keeps its files inside the database; "
                                       "--files-via-store is for a directory store");

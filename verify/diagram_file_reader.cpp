@@ -76,7 +76,7 @@ void CloseDiagramFile(DiagramFile& file) {
 bool IsDiagramFileOpen(const DiagramFile& file) { return file.handle != HFILE_ERROR; }
 
 bool ReadDiagramRecord(DiagramFile& file, DiagramRecordHeader& header) {
-    unsigned char bytes[sizeof(RecordHeaderLayout)];
+    unsigned char bytes[kRecordHeaderSize];
     const int gotHeader = BytesRead(_lread(file.handle, bytes, sizeof bytes));
     if (gotHeader < kRecordHeaderSize) {
         ReportShortHeader(file.offset, gotHeader);
