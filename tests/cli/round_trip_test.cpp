@@ -164,6 +164,39 @@ TEST(RoundTrip, EveryDamagedMemoComesBack) {
     EXPECT_EQ((*twice)["memoText"], kDamagedMemos[4]) << *twice;
 }
 
+// A record whose payload no reader holds (verification stops reading there) makes the file
+// a damaged one: export gives its bytes, and they come back as they were.
+TEST(RoundTrip, RecordsNoReaderHoldsComeBackAsBytes) {
+    Json model = Json::parse(R"({"entities": [{"ddId": 1, "major": 1, "minor": 4, "name": "L",
+                                  "memo": [["DGX File Name", "L.DGX"]]}],
+                                 "diagramFiles": [{"name": "L.DGX", "records": [
+                                   {"type": 1, "payload": "00000000"}, {"type": 2, "payload": "0000"},
+                                   {"type": 49}, {"type": 255}]}]})");
+    model["diagramFiles"][0]["records"][2]["payload"] = std::string(2 * 513, '6');
+    KivoSandbox sandbox;
+    Json exported;
+    ExpectStableRoundTrip(sandbox, sandbox.WriteFile("long.json", model.dump()),
+                          sandbox.Path("a"), sandbox.Path("b"), &exported);
+    EXPECT_TRUE(exported["diagramFiles"][0].contains("bytes")) << exported["diagramFiles"];
+}
+
+// What repair makes of the damaged encyclopedia is an encyclopedia export and import keep.
+TEST(RoundTrip, ARepairedEncyclopediaComesBack) {
+    KivoSandbox sandbox;
+    const std::string first = sandbox.Path("a");
+    ASSERT_EQ(sandbox.Run({"import", first, sandbox.WriteFile("damaged.json", kDamagedModel)})
+                  .exitCode,
+              0);
+    const KivoResult repaired = sandbox.Run({"verify", first, "--repair"});
+    ASSERT_NE(repaired.exitCode, 64) << repaired.err;
+    const Json once = ExportOf(sandbox, first);
+    const std::string second = sandbox.Path("b");
+    const KivoResult reimported =
+        sandbox.Run({"import", second, sandbox.WriteFile("again.json", once.dump(2))});
+    ASSERT_EQ(reimported.exitCode, 0) << reimported.err;
+    EXPECT_EQ(ExportOf(sandbox, second), once);
+}
+
 // A verified encyclopedia holds the store's error log and the verification log: export
 // gives them as files, and import takes them back.
 TEST(RoundTrip, LogsOfAVerifiedEncyclopediaComeBack) {
