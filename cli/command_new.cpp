@@ -1,6 +1,7 @@
 // kivo new: creates an empty encyclopedia.
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/encyclopedia_catalog.h"
 #include "cli/encyclopedia_creation.h"
 
 namespace kivocli {
@@ -22,6 +23,9 @@ int RunNew(const Command& self, const CommandContext& context) {
     if (arguments.Has("--named") && request.name.empty()) {
         return ReportUsageError(self, "--named needs a name");
     }
+    // The name goes into the host settings' catalog: refused before anything is created.
+    const std::string nameFault = request.name.empty() ? "" : FindStoreNameFault(request.name);
+    if (!nameFault.empty()) return ReportUsageError(self, "--named: " + nameFault);
     if (!request.name.empty() && request.filesViaStore) {
         return ReportUsageError(self, "a named store always keeps its files inside the database; "
                                       "--files-via-store is for a directory store");

@@ -6,7 +6,10 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
+#include "cli/verify_log_name.h"
+#include "frame/host/kivo_strings.h"
 #include "frame/host/kivo_store.h"
+#include "frame/messages.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
 #include "host/strings/string_table.h"
@@ -106,6 +109,28 @@ int ExitStatusOf(int result) {
     return result > 0 ? kExitVerifiedWithErrors : kExitVerificationFailed;
 }
 
+// The log the module would append to: the name given, else the string table's (the module
+// is loaded, so its tables are the ones in use). A name given on the command line that the
+// log cannot take is a wrong command line; a refused name from the string table makes the
+// verification unable to run.
+int RefuseLogName(const Command& self, const VerifyRequest& request,
+                  const kivohost::EncyclopediaLocation& where) {
+    const bool given = request.hasLogName && !request.logName.empty();
+    const char* tableName = KivoXResGetLocalStringPtr(kMsgVerifyLogName);
+    const std::string name = given ? request.logName : (tableName != nullptr ? tableName : "");
+    std::string fault;
+    std::string error;
+    if (!CheckLogName(name, where, &fault, &error)) {
+        ReportFailure(self, "cannot check the log name " + name + " against the encyclopedia: " +
+                                error);
+        return kExitVerificationFailed;
+    }
+    if (fault.empty()) return kExitOk;
+    if (given) return ReportUsageError(self, "--log " + name + ": " + fault);
+    ReportFailure(self, "the string table's log name " + name + ": " + fault);
+    return kExitVerificationFailed;
+}
+
 int RunVerify(const Command& self, const CommandContext& context) {
     VerifyRequest request;
     std::string error;
@@ -136,6 +161,11 @@ int RunVerify(const Command& self, const CommandContext& context) {
         ReportFailure(self, error);
         return kExitVerificationFailed;
     }
+    if (request.log) {
+        if (const int refused = RefuseLogName(self, request, where); refused != kExitOk) {
+            return refused;
+        }
+    }
 
     // The host hands the store's own name for the encyclopedia, in a buffer the module may
     // extend by a separator.
@@ -163,7 +193,8 @@ extern const Command kVerifyCommand = {
     "                   the setting [Verify] RepairPasses (default 3)\n"
     "  --title TEXT     the report's title\n"
     "  --log [NAME]     also append the report to the verification log in the encyclopedia\n"
-    "                   (NAME follows ENCY, or write --log=NAME; default kivoverify.log)\n"
+    "                   (NAME follows ENCY, or write --log=NAME; default kivoverify.log);\n"
+    "                   never one of the store's own files or a diagram file\n"
     "  --warnings       show and count warnings for this run\n"
     "  --strings FILE   read the module's texts from this string table\n"
     "Exit status: 0 nothing found, 1 errors found (in the last pass), 2 the verification\n"

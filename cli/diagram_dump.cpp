@@ -1,12 +1,11 @@
 #include "cli/diagram_dump.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "cli/diagram_file_format.h"
+#include "frame/host/diagram_file_format.h"
 #include "cli/diagram_file_reader.h"
 #include "frame/host/records.h"
 
@@ -14,21 +13,14 @@ namespace kivocli {
 
 namespace {
 
-// The payload copied into a zero-filled area of N bytes, cut to N: shorter payloads read
-// as zeros behind their end, as verification reads them.
-template <std::size_t N>
-std::array<unsigned char, N> PayloadArea(std::string_view payload) {
-    std::array<unsigned char, N> area{};
-    std::memcpy(area.data(), payload.data(), std::min(payload.size(), N));
-    return area;
-}
-
-std::uint16_t U16At(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t U32At(const unsigned char* bytes) {
-    return U16At(bytes) | (static_cast<std::uint32_t>(U16At(bytes + 2)) << 16);
+// The payload as the layout T: a shorter payload reads as zeros behind its end, a longer
+// one is cut, as verification reads them.
+template <typename T>
+T ReadLayout(std::string_view payload) {
+    T layout;
+    std::memset(&layout, 0, sizeof layout);
+    std::memcpy(&layout, payload.data(), std::min(payload.size(), sizeof layout));
+    return layout;
 }
 
 std::string QuoteText(std::string_view text) {
@@ -56,9 +48,7 @@ std::string QuoteText(std::string_view text) {
 }
 
 std::string DescribeSymbol(std::string_view payload) {
-    const auto area = PayloadArea<kEntity16Size>(payload);
-    Entity16 entity;
-    std::memcpy(&entity, area.data(), sizeof entity);
+    const auto entity = ReadLayout<Entity16>(payload);
     const std::size_t nameLength = strnlen(entity.name, sizeof entity.name);
     char fields[160];
     std::snprintf(fields, sizeof fields,
@@ -70,35 +60,31 @@ std::string DescribeSymbol(std::string_view payload) {
 }
 
 std::string DescribeElement(std::string_view payload) {
-    const auto area = PayloadArea<kElementPayloadSize>(payload);
+    const auto element = ReadLayout<ElementLayout>(payload);
     char text[120];
     std::snprintf(text, sizeof text, "element ref %u byte2 %d byte3 %d word4 %u word6 %u",
-                  U16At(&area[0]), static_cast<signed char>(area[2]),
-                  static_cast<signed char>(area[3]), U16At(&area[4]), U16At(&area[6]));
+                  element.ref, element.byte2, element.byte3, element.word4, element.word6);
     return text;
 }
 
 std::string DescribeConnection(std::string_view payload) {
-    const auto area = PayloadArea<kConnectionPayloadSize>(payload);
+    const auto connection = ReadLayout<ConnectionLayout>(payload);
     char text[120];
-    std::snprintf(text, sizeof text, "connection A %u kind %d C %d D %u E %u", U16At(&area[0]),
-                  static_cast<signed char>(area[2]), static_cast<signed char>(area[3]),
-                  U16At(&area[4]), U16At(&area[6]));
+    std::snprintf(text, sizeof text, "connection A %u kind %d C %d D %u E %u", connection.a,
+                  connection.kind, connection.c, connection.d, connection.e);
     return text;
 }
 
 std::string DescribeMemoHeader(std::string_view payload) {
-    const auto area = PayloadArea<kMemoHeaderPayloadSize>(payload);
+    const auto header = ReadLayout<MemoHeaderLayout>(payload);
     char text[80];
-    std::snprintf(text, sizeof text, "memo header total %d kind %d",
-                  static_cast<std::int32_t>(U32At(&area[0])),
-                  static_cast<std::int16_t>(U16At(&area[6])));
+    std::snprintf(text, sizeof text, "memo header total %d kind %d", header.memoTotal,
+                  header.memoKind);
     return text;
 }
 
 std::string DescribeWord(const char* what, std::string_view payload) {
-    const auto area = PayloadArea<2>(payload);
-    return std::string(what) + " " + std::to_string(U16At(area.data()));
+    return std::string(what) + " " + std::to_string(ReadLayout<std::uint16_t>(payload));
 }
 
 std::string DescribeContent(const DiagramRecord& record, std::size_t position) {
@@ -122,7 +108,7 @@ std::string DescribeLengthFault(const DiagramRecord& record, std::size_t positio
     if (position < 2) return "";
     const int expected = ExpectedPayloadLength(record.type);
     if (expected < 0 || record.length == expected) return "";
-    if (record.type == kRecSymbol && record.length == static_cast<int>(kShortSymbolPayloadSize)) {
+    if (record.type == kRecSymbol && record.length == kShortSymbolPayloadSize) {
         return "";
     }
     return " [length should be " + std::to_string(expected) + "]";

@@ -1,15 +1,12 @@
 #include "cli/diagram_file_reader.h"
 
-#include "cli/diagram_file_format.h"
+#include <cstring>
+
+#include "frame/host/diagram_file_format.h"
 
 namespace kivocli {
 
 namespace {
-
-std::uint16_t ReadU16(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
-}
 
 std::string DescribeRecord(const DiagramRecord& record) {
     return "record type " + std::to_string(record.type) + " index " +
@@ -23,21 +20,30 @@ DiagramRecords SplitDiagramRecords(std::string_view bytes) {
     std::size_t offset = 0;
     while (offset < bytes.size()) {
         const std::size_t left = bytes.size() - offset;
-        if (left < kRecordHeaderSize) {
+        if (left < sizeof(RecordHeaderLayout)) {
             result.damage = "offset " + std::to_string(offset) +
                             ": the file ends inside a record header (" + std::to_string(left) +
                             " of 6 bytes)";
             return result;
         }
+        RecordHeaderLayout header;
+        std::memcpy(&header, bytes.data() + offset, sizeof header);
         DiagramRecord record;
         record.offset = offset;
-        record.type = static_cast<std::int16_t>(ReadU16(bytes, offset));
-        record.index = ReadU16(bytes, offset + 2);
-        record.length = static_cast<std::int16_t>(ReadU16(bytes, offset + 4));
-        const std::size_t payloadOffset = offset + kRecordHeaderSize;
+        record.type = header.recType;
+        record.index = header.recIndex;
+        record.length = header.payloadLength;
+        const std::size_t payloadOffset = offset + sizeof header;
         if (record.length < 0) {
             result.damage = "offset " + std::to_string(offset) + ": " + DescribeRecord(record) +
                             " has a negative payload length " + std::to_string(record.length);
+            return result;
+        }
+        if (record.length > kPayloadAreaSize) {
+            result.damage = "offset " + std::to_string(offset) + ": " + DescribeRecord(record) +
+                            " has a payload length " + std::to_string(record.length) +
+                            ", more than the " + std::to_string(kPayloadAreaSize) +
+                            " bytes a reader holds";
             return result;
         }
         const auto length = static_cast<std::size_t>(record.length);

@@ -1,5 +1,6 @@
 // Splits the bytes of a diagram file into records, never reading past the bytes: a file that
-// ends inside a header or a payload, or a negative payload length, ends the split with a
+// ends inside a header or a payload, or a payload length that no reader holds (negative, or
+// beyond kPayloadAreaSize, where verification stops reading too), ends the split with a
 // description of the damage.
 #pragma once
 

@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/diagram_file_format.h"
+#include "frame/host/diagram_file_format.h"
 #include "frame/host/records.h"
 
 namespace kivocli {
 
 namespace {
 
-void PutU16(std::string* out, std::uint16_t value) {
-    out->push_back(static_cast<char>(value & 0xFF));
-    out->push_back(static_cast<char>(value >> 8));
-}
-
-void PutU32(std::string* out, std::uint32_t value) {
-    PutU16(out, static_cast<std::uint16_t>(value & 0xFFFF));
-    PutU16(out, static_cast<std::uint16_t>(value >> 16));
+template <typename T>
+std::string LayoutBytes(const T& layout) {
+    return std::string(reinterpret_cast<const char*>(&layout), sizeof layout);
 }
 
 void AppendFullRecord(std::string* out, std::int16_t type, std::uint16_t index,
@@ -41,31 +36,19 @@ std::string BuildEntity16(const DiagramSymbol& symbol) {
 }
 
 std::string BuildConnection(const ConnectionModel& connection) {
-    std::string payload;
-    PutU16(&payload, connection.a);
-    payload.push_back(static_cast<char>(connection.kind));
-    payload.push_back(static_cast<char>(connection.c));
-    PutU16(&payload, connection.d);
-    PutU16(&payload, connection.e);
-    return payload;
+    return LayoutBytes(ConnectionLayout{connection.a, connection.kind, connection.c, connection.d,
+                                        connection.e});
 }
 
 std::string BuildElement(const ElementModel& element) {
-    std::string payload;
-    PutU16(&payload, element.ref);
-    payload.push_back(static_cast<char>(element.byte2));
-    payload.push_back(static_cast<char>(element.byte3));
-    PutU16(&payload, element.word4);
-    PutU16(&payload, element.word6);
-    return payload;
+    return LayoutBytes(
+        ElementLayout{element.ref, element.byte2, element.byte3, element.word4, element.word6});
 }
 
 void AppendMemo(std::string* out, std::uint16_t xpEnt, const std::string& memo) {
-    std::string header;
-    PutU32(&header, static_cast<std::uint32_t>(memo.size()));
-    PutU16(&header, 0);
-    PutU16(&header, static_cast<std::uint16_t>(kMemoKindSymbol));
-    AppendFullRecord(out, kRecMemoHeader, xpEnt, header);
+    const MemoHeaderLayout header{static_cast<std::int32_t>(memo.size()), 0,
+                                  static_cast<std::int16_t>(kMemoKindSymbol)};
+    AppendFullRecord(out, kRecMemoHeader, xpEnt, LayoutBytes(header));
     for (std::size_t offset = 0; offset < memo.size(); offset += kMemoChunkMax) {
         AppendFullRecord(out, kRecMemoChunk, xpEnt,
                          std::string_view(memo).substr(offset, kMemoChunkMax));
@@ -87,26 +70,21 @@ void AppendSymbol(std::string* out, const DiagramSymbol& symbol) {
     if (!symbol.memo.empty()) AppendMemo(out, symbol.xpEnt, symbol.memo);
 }
 
-std::string U16Payload(std::uint16_t value) {
-    std::string payload;
-    PutU16(&payload, value);
-    return payload;
-}
+std::string U16Payload(std::uint16_t value) { return LayoutBytes(value); }
 
 }  // namespace
 
 void AppendRecord(std::string* out, std::int16_t type, std::uint16_t index,
                   std::string_view payload, std::int16_t lengthField) {
-    PutU16(out, static_cast<std::uint16_t>(type));
-    PutU16(out, index);
-    PutU16(out, static_cast<std::uint16_t>(lengthField));
+    out->append(LayoutBytes(RecordHeaderLayout{type, index, lengthField}));
     out->append(payload);
 }
 
 std::string WriteDiagramFile(const DiagramLayout& layout) {
     std::string out;
-    AppendFullRecord(&out, kRecLeading, 0, std::string(4, '\0'));
-    AppendFullRecord(&out, kRecLeadingSecond, 0, std::string(2, '\0'));
+    AppendFullRecord(&out, kRecLeading, 0, std::string(HeaderRecordLength(kRecLeading), '\0'));
+    AppendFullRecord(&out, kRecLeadingSecond, 0,
+                     std::string(HeaderRecordLength(kRecLeadingSecond), '\0'));
     AppendFullRecord(&out, kRecHighestSymbol, 0, U16Payload(layout.highestSymbol));
     AppendFullRecord(&out, kRecHighestElement, 0, U16Payload(layout.highestElement));
     for (const DiagramSymbol& symbol : layout.symbols) AppendSymbol(&out, symbol);

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "cli/diagram_file_builder.h"
-#include "cli/diagram_file_format.h"
+#include "frame/host/diagram_file_format.h"
 #include "cli/diagram_file_reader.h"
 #include "cli/memo_text.h"
 #include "cli/model_error.h"
@@ -14,13 +14,16 @@ namespace kivocli {
 
 namespace {
 
-std::uint16_t U16At(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+template <typename T>
+T ReadLayout(std::string_view payload) {
+    T layout;
+    std::memcpy(&layout, payload.data(), sizeof layout);
+    return layout;
 }
 
-bool Is(const DiagramRecord& record, int type, std::size_t length) {
-    return record.type == type && static_cast<std::size_t>(record.length) == length;
+// A record of the type with the payload length verification expects of it.
+bool IsSound(const DiagramRecord& record, int type) {
+    return record.type == type && record.length == ExpectedPayloadLength(type);
 }
 
 // Walks the records in the order the writer lays them out; any other order fails.
@@ -33,14 +36,14 @@ public:
     }
 
     std::optional<DiagramStructure> Read() {
-        if (records_.size() < 5 || !Is(records_[0], kRecLeading, 4) ||
-            !Is(records_[1], kRecLeadingSecond, 2) || !Is(records_[2], kRecHighestSymbol, 2) ||
-            !Is(records_[3], kRecHighestElement, 2) || !Is(records_.back(), kRecEnd, 0)) {
+        if (records_.size() < 5 || !IsSound(records_[0], kRecLeading) ||
+            !IsSound(records_[1], kRecLeadingSecond) || !IsSound(records_[2], kRecHighestSymbol) ||
+            !IsSound(records_[3], kRecHighestElement) || !IsSound(records_.back(), kRecEnd)) {
             return std::nullopt;
         }
         DiagramStructure structure;
-        structure.highestSymbol = U16At(records_[2].payload, 0);
-        structure.highestElement = U16At(records_[3].payload, 0);
+        structure.highestSymbol = ReadLayout<std::uint16_t>(records_[2].payload);
+        structure.highestElement = ReadLayout<std::uint16_t>(records_[3].payload);
         position_ = 4;
         std::uint16_t highestXpEnt = 0;
         while (position_ + 1 < records_.size()) {
@@ -67,9 +70,8 @@ private:
             symbol.nameContinuation = std::string(continuation->payload);
         }
         const DiagramRecord* record = Next(kRecSymbol);
-        if (record == nullptr || record->length != static_cast<int>(kEntity16Size)) return std::nullopt;
-        Entity16 entity;
-        std::memcpy(&entity, record->payload.data(), sizeof entity);
+        if (record == nullptr || record->length != kSymbolPayloadSize) return std::nullopt;
+        const auto entity = ReadLayout<Entity16>(record->payload);
         symbol.ddId = entity.ddId;
         if (record->index != ordinal + 1) symbol.xpEnt = record->index;
         symbol.refSymbol = entity.refSymbol;
@@ -77,18 +79,16 @@ private:
         symbol.connectionElement = entity.connectionElement;
         SetDifferingFields(entity, &symbol);
         while (const DiagramRecord* connection = Next(kRecConnection)) {
-            if (connection->length != static_cast<int>(kConnectionPayloadSize)) return std::nullopt;
-            const std::string_view p = connection->payload;
-            symbol.connections.push_back({IndexUnlessNext(connection->index), U16At(p, 0),
-                                          static_cast<std::int8_t>(p[2]),
-                                          static_cast<std::int8_t>(p[3]), U16At(p, 4), U16At(p, 6)});
+            if (connection->length != kConnectionPayloadSize) return std::nullopt;
+            const auto c = ReadLayout<ConnectionLayout>(connection->payload);
+            symbol.connections.push_back(
+                {IndexUnlessNext(connection->index), c.a, c.kind, c.c, c.d, c.e});
         }
         while (const DiagramRecord* element = Next(kRecElement)) {
-            if (element->length != static_cast<int>(kElementPayloadSize)) return std::nullopt;
-            const std::string_view p = element->payload;
-            symbol.elements.push_back({IndexUnlessNext(element->index), U16At(p, 0),
-                                       static_cast<std::int8_t>(p[2]),
-                                       static_cast<std::int8_t>(p[3]), U16At(p, 4), U16At(p, 6)});
+            if (element->length != kElementPayloadSize) return std::nullopt;
+            const auto e = ReadLayout<ElementLayout>(element->payload);
+            symbol.elements.push_back(
+                {IndexUnlessNext(element->index), e.ref, e.byte2, e.byte3, e.word4, e.word6});
         }
         std::string memo;
         if (Next(kRecMemoHeader) != nullptr) {

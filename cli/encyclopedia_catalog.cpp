@@ -96,11 +96,27 @@ bool FindCatalogName(const std::string& databasePath, std::string* name) {
     return false;
 }
 
+std::string FindStoreNameFault(std::string_view name) {
+    if (name.empty()) return "empty";
+    // A zero byte would cut the catalog line short, a line break or other control character
+    // would break it into lines the settings reader does not give back.
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            return "holds a control character (byte " + std::to_string(byte) + " at position " +
+                   std::to_string(i + 1) + ")";
+        }
+    }
+    if (name.find_first_of("=[];") != std::string_view::npos) return "holds one of = [ ] ;";
+    if (Trimmed(std::string(name)) != name) return "has blanks around it";
+    return "";
+}
+
 bool CheckCatalogNameFree(const std::string& name, const std::string& databasePath,
                           std::string* error) {
-    if (name.empty() || name.find_first_of("=[];\r\n") != std::string::npos ||
-        Trimmed(name) != name) {
-        *error = "\"" + name + "\" cannot be a store name (empty, blanks around it, or one of = [ ] ;)";
+    const std::string fault = FindStoreNameFault(name);
+    if (!fault.empty()) {
+        *error = "\"" + name + "\" cannot be a store name: " + fault;
         return false;
     }
     if (databasePath.find_first_of("\r\n") != std::string::npos) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kivocli {
 
@@ -11,6 +12,9 @@ std::string CatalogPath(const std::string& databasePath);
 
 // The name under which the catalog lists `databasePath`; false when it lists none.
 bool FindCatalogName(const std::string& databasePath, std::string* name);
+
+// Empty when `name` can name a store in the settings file's catalog; otherwise why not.
+std::string FindStoreNameFault(std::string_view name);
 
 // False (with *error) when `name` or `databasePath` cannot stand in the settings file, or
 // the catalog lists `name` for another database than `databasePath`.

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/encyclopedia_catalog.h"
+#include "frame/host/store_file_names.h"
 #include "host/settings/host_settings.h"
 
 namespace kivocli {
@@ -10,9 +11,6 @@ namespace kivocli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The files SQLite may keep beside a database.
-constexpr const char* kDatabaseCompanions[] = {"", "-journal", "-wal", "-shm"};
 
 bool CheckFolderFree(const std::string& folder, bool* existed, std::string* error) {
     std::error_code failure;
@@ -72,7 +70,10 @@ bool EncyclopediaCreation::Keep(std::string* error) {
 void EncyclopediaCreation::Remove() {
     std::error_code ignored;
     if (!request_.name.empty()) {
-        for (const char* companion : kDatabaseCompanions) fs::remove(request_.ency + companion, ignored);
+        fs::remove(request_.ency, ignored);
+        for (const char* companion : kStoreDatabaseCompanions) {
+            fs::remove(request_.ency + companion, ignored);
+        }
         return;
     }
     if (!folderExisted_) {

@@ -1,5 +1,8 @@
 #include "cli/memo_text.h"
 
+#include <algorithm>
+#include <cctype>
+#include <set>
 #include <vector>
 
 #include "cli/model_error.h"
@@ -42,6 +45,17 @@ std::string BuildMemoText(const MemoModel& memo, const std::string& path) {
     return memo.text;
 }
 
+std::optional<std::size_t> FindRepeatedAttribute(const std::vector<Attribute>& attributes) {
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        std::string lowered = attributes[i].first;
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!seen.insert(lowered).second) return i;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<Attribute>> SplitMemoAttributes(const std::string& text) {
     const std::string_view rest(text);
     std::vector<Attribute> attributes;
@@ -65,6 +79,7 @@ std::optional<std::vector<Attribute>> SplitMemoAttributes(const std::string& tex
                                 std::string(rest.substr(valueStart, valueEnd - valueStart)));
         position = valueEnd + kLineEnd.size();
     }
+    if (FindRepeatedAttribute(attributes)) return std::nullopt;
     MemoModel rebuilt;
     rebuilt.attributes = attributes;
     try {

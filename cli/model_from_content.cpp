@@ -6,13 +6,13 @@
 #include <set>
 
 #include "cli/content_builder.h"
+#include "cli/diagram_file_names.h"
 #include "cli/diagram_file_reader.h"
 #include "cli/diagram_structure_recovery.h"
 #include "cli/memo_assignment.h"
 #include "cli/memo_text.h"
 #include "cli/model_check.h"
 #include "cli/model_error.h"
-#include "frame/host/kivo_design.h"
 #include "host/metamodel/metamodel.h"
 
 namespace kivocli {
@@ -102,33 +102,6 @@ void AddRelationships(const std::vector<kivohost::RawRelationship>& records, Mod
     }
 }
 
-// The file names that diagram memos name, as verification reads them.
-std::set<std::string> NamedDiagramFiles(const Model& model) {
-    std::set<std::string> names;
-    for (const EntityModel& entity : model.entities) {
-        if (entity.majorType != kMajorDiagram || !entity.memo) continue;
-        std::string text;
-        if (entity.memo->form == MemoModel::Form::Text) {
-            text = entity.memo->text;
-        } else {
-            try {
-                text = BuildMemoText(*entity.memo, "");
-            } catch (const ModelError&) {
-                continue;
-            }
-        }
-        const char* attribute = bConvertAttribute(text.c_str()) != 0 ? "Description"
-                                                                      : "DGX File Name";
-        const char* value = nullptr;
-        int length = 0;
-        if (bGetAttribute(text.c_str(), attribute, &value, &length) != 0 && value != nullptr &&
-            length > 0) {
-            names.emplace(value, static_cast<std::size_t>(length));
-        }
-    }
-    return names;
-}
-
 // The readable structure where it rebuilds the file exactly; else its records; else (a
 // damaged file) its bytes.
 DiagramFileModel DiagramFileFromBytes(const kivohost::RawFile& file, const Model& owner,
@@ -167,7 +140,7 @@ Model ModelFromContent(const kivohost::EncyclopediaContent& content,
     model.identity = IdentityModel{content.identityCounter0, content.identityCounter1};
     AddEntities(content, &model);
     AddRelationships(content.relationships, &model);
-    const std::set<std::string> diagramFiles = NamedDiagramFiles(model);
+    const std::set<std::string> diagramFiles = DiagramFileNamesOf(content);
     std::optional<MemoAssignment> memos;
     try {
         memos = AssignMemos(model);
@@ -176,7 +149,7 @@ Model ModelFromContent(const kivohost::EncyclopediaContent& content,
     }
     for (const kivohost::RawFile& file : content.files) {
         if (diagramFiles.count(file.name) != 0 &&
-            FindFileNameFault(file.name, kDiagramFileNameMax).empty()) {
+            FindDiagramFileNameFault(file.name).empty()) {
             model.diagramFiles.push_back(
                 DiagramFileFromBytes(file, model, memos ? &*memos : nullptr));
         } else {

@@ -50,10 +50,6 @@ void ReportPayloadTooLong(std::int32_t offset, const DiagramRecordHeader& header
     ReportRecordBeingRead(header);
 }
 
-std::int16_t SignedWord(const unsigned char* bytes) {
-    return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
-}
-
 }  // namespace
 
 bool OpenDiagramFile(DiagramFile& file, const char* path, bool throughStore) {
@@ -88,9 +84,11 @@ bool ReadDiagramRecord(DiagramFile& file, DiagramRecordHeader& header) {
         return false;
     }
     file.offset += kRecordHeaderSize;
-    header.recType = SignedWord(bytes);
-    header.recIndex = static_cast<unsigned>(bytes[2] | (bytes[3] << 8));
-    header.payloadLength = SignedWord(bytes + 4);
+    RecordHeaderLayout layout;
+    std::memcpy(&layout, bytes, sizeof layout);
+    header.recType = layout.recType;
+    header.recIndex = layout.recIndex;
+    header.payloadLength = layout.payloadLength;
 
     std::memset(file.payload, 0, sizeof file.payload);
     if (header.payloadLength == 0) return true;
@@ -132,8 +130,9 @@ std::int8_t PayloadSignedByte(const DiagramFile& file, int offset) {
 }
 
 ConnectionFields ReadConnectionFields(const DiagramFile& file) {
-    return ConnectionFields{PayloadWord(file, 0), PayloadSignedByte(file, 2),
-                            PayloadSignedByte(file, 3), PayloadWord(file, 4), PayloadWord(file, 6)};
+    ConnectionLayout layout;
+    std::memcpy(&layout, file.payload, sizeof layout);
+    return ConnectionFields{layout.a, layout.kind, layout.c, layout.d, layout.e};
 }
 
 void ReadSymbolPayload(const DiagramFile& file, int length, Entity16& symbol) {

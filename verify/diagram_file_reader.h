@@ -1,39 +1,13 @@
-// Reading a diagram file record by record. A record is a 6-byte header (type, index, payload
-// length; little-endian 16-bit words) followed by its payload. The reader keeps the payload
-// of the record read last in a fixed area and the file offset of the next record, which only
-// its failure messages show.
+// Reading a diagram file record by record (the layout: frame/host/diagram_file_format.h).
+// The reader keeps the payload of the record read last in a fixed area and the file offset
+// of the next record, which only its failure messages show.
 #pragma once
 
 #include <cstdint>
 
+#include "frame/host/diagram_file_format.h"
 #include "frame/host/kivo_store.h"
 #include "frame/host/records.h"
-
-// Record types that the checks interpret; every other type is skipped.
-enum DiagramRecordType : int {
-    kRecLeading = 1,             // 4 bytes, not interpreted
-    kRecHighestSymbol = 7,       // 2 bytes: the highest symbol xpEnt number of the file
-    kRecHighestElement = 9,      // 2 bytes: the highest element index of the file
-    kRecWideHeader = 17,         // 22 bytes, not interpreted
-    kRecNameContinuation = 49,   // characters appended to the next symbol's name
-    kRecSymbol = 50,             // the symbol's entity in the 16-bit layout (Entity16)
-    kRecElement = 51,            // 8 bytes
-    kRecConnection = 52,         // 8 bytes; belongs to the symbol record before it
-    kRecMemoHeader = 60,         // 8 bytes: total length and kind of the memo that follows
-    kRecMemoChunk = 61,          // up to 255 bytes of memo text
-    kRecEnd = 255,               // no payload
-};
-
-constexpr int kRecordHeaderSize = 6;
-// Largest payload the reader holds; a record that claims more (or a negative length) ends
-// the reading of its file.
-constexpr int kPayloadAreaSize = 512;
-constexpr int kSymbolPayloadSize = 414;
-constexpr int kShortSymbolPayloadSize = 406;   // an older symbol record, accepted as well
-constexpr int kElementPayloadSize = 8;
-constexpr int kConnectionPayloadSize = 8;
-// A 16-bit reference to a symbol or element that refers to none.
-constexpr unsigned kNoReference = 0xFFFF;
 
 struct DiagramRecordHeader {
     int recType;          // sign-extended

@@ -8,14 +8,6 @@
 
 namespace {
 
-// The payload length of a header record type, or -1 for a type that is not one.
-int HeaderRecordLength(int type) {
-    if (type == kRecLeading) return 4;
-    if (type == kRecWideHeader) return 22;
-    if ((type >= 2 && type <= 10) || type == 16 || type == 18) return 2;
-    return -1;
-}
-
 bool Exceeds(unsigned value, unsigned highest) { return value > highest; }
 
 bool ReferenceExceeds(unsigned value, unsigned highest) {

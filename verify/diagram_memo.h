@@ -7,9 +7,6 @@
 
 #include "verify/diagram_file_reader.h"
 
-constexpr int kMemoKindSymbol = 1;
-constexpr int kMemoChunkMax = 255;
-
 // The assembly of one memo. `text` is the caller's buffer of kMemoBufferSize bytes; the text
 // never grows beyond kMemoBufferSize - 1 characters, so a memo whose total is larger never
 // completes.

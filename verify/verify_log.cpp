@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/host/kivo_store.h"
+#include "frame/host/store_file_names.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
 #include "verify/report_format.h"
@@ -23,6 +24,9 @@ void AppendVerifyLog(const char* line) {
     const char* wanted = VerifyRun.logFileName;
     CopyBounded(name, sizeof name,
                 wanted != nullptr && wanted[0] != '\0' ? wanted : MessageText(kMsgVerifyLogName));
+    // Whatever the caller or the string table names, the store's own files (its database,
+    // its error log) never take log lines.
+    if (IsStoreOwnFileName(name)) return;
 
     HFILE file = KIVODBIO_EncyFileOpen_FileHandle(controlBlock, name, kEncyFileReadWrite);
     if (file == HFILE_ERROR) file = KIVODBIO_EncyFileCreate_FileHandle(controlBlock, name, 0);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "frame/host/records.h"
+#include "frame/host/store_file_names.h"
 
 namespace kivohost {
 
@@ -42,7 +43,7 @@ struct EncyclopediaLocation {
 };
 
 // The database file's name inside a directory store's folder.
-inline constexpr const char* kDirectoryDatabaseName = "kivo.db";
+inline constexpr const char* kDirectoryDatabaseName = kStoreDatabaseName;
 // The host settings' section that maps names of named stores to database paths.
 inline constexpr const char* kEncyclopediasSection = "Encyclopedias";
 

@@ -23,7 +23,7 @@ namespace {
 using namespace store;
 
 // Suffix of a directory store's file while an import writes it.
-constexpr const char* kStagingSuffix = ".kivo-import";
+constexpr const char* kStagingSuffix = kStoreStagingSuffix;
 
 void SetError(std::string* error, const std::string& text) {
     if (error != nullptr) *error = text;
@@ -85,16 +85,15 @@ bool ReadRelationships(Database& db, std::vector<RawRelationship>* relationships
 }
 
 // A directory store's own files: every plain file of its folder but the database's.
-bool ReadFolderFiles(const std::string& folder, const std::string& databasePath,
-                     std::vector<RawFile>* files, std::string* error) {
-    const std::string databaseName = std::filesystem::path(databasePath).filename().string();
+bool ReadFolderFiles(const std::string& folder, std::vector<RawFile>* files,
+                     std::string* error) {
     std::error_code ec;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         std::error_code typeError;
         if (!entry.is_regular_file(typeError) || !IsPlainFileName(name) ||
-            name.rfind(databaseName, 0) == 0 || name.ends_with(kStagingSuffix)) {
+            IsStoreDatabaseFileName(name)) {
             continue;
         }
         names.push_back(name);
@@ -129,8 +128,7 @@ bool ReadEncyclopedia(const EncyclopediaLocation& where, EncyclopediaContent* co
               ReadEntities(*db, &content->entities) && ReadMemos(*db, &content->memos) &&
               ReadRelationships(*db, &content->relationships);
     if (ok && content->kind == StoreKind::kDirectory) {
-        ok = ReadFolderFiles(TrimTrailingSeparators(where.place), db->path(), &content->files,
-                             error);
+        ok = ReadFolderFiles(TrimTrailingSeparators(where.place), &content->files, error);
     } else if (ok) {
         ok = ListTableFiles(*db, &content->files);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/host/kivo_store.h"
+#include "frame/host/store_file_names.h"
 #include "host/store/guarded_call.h"
 #include "host/store/control_blocks.h"
 #include "host/store/store_files.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kErrorLogName = "error.log";
+constexpr const char* kErrorLogName = kStoreErrorLogName;
 
 bool AppendToFolderFile(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/host/kivo_store.h"
+#include "frame/host/store_file_names.h"
 #include "host/store/guarded_call.h"
 #include "host/store/control_blocks.h"
 #include "host/store/performance_counters.h"
@@ -29,7 +30,7 @@ int TakeLock(const std::string& databasePath) {
     ScopedTimer timer(counters.lockTimeMs);
     ++counters.lockCount;
     if (HeldLocks().count(databasePath) != 0) return 0;
-    const std::string lockPath = databasePath + ".lock";
+    const std::string lockPath = databasePath + kStoreLockSuffix;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -110,6 +110,26 @@ TEST_F(Dump, OddRecordsAreShownNotTrusted) {
         << result.out;
 }
 
+// Verification reads no payload beyond its 512-byte area: the listing ends there too, even
+// where the file holds the bytes; a payload of exactly 512 bytes is listed.
+TEST_F(Dump, PayloadsBeyondTheReadersAreaEndTheListing) {
+    const std::string bytes = std::string("\x01\x00\x00\x00\x04\x00\0\0\0\0", 10) +
+                              std::string("\x02\x00\x00\x00\x02\x00\0\0", 8) +
+                              std::string("\x31\x00\x00\x00\x00\x02", 6) + std::string(512, 'a') +
+                              std::string("\x31\x00\x00\x00\x01\x02", 6) + std::string(513, 'b') +
+                              std::string("\xff\x00\x00\x00\x00\x00", 6);
+    const KivoResult result = DumpBytes(bytes);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find("      18     49      0     512  name continuation \"aaa"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("damaged: offset 536: record type 49 index 0 at offset 536 has a "
+                              "payload length 513, more than the 512 bytes a reader holds"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.out.find("  end\n"), std::string::npos) << result.out;
+}
+
 TEST_F(Dump, MissingFileIsAFailure) {
     const KivoResult result = sandbox_.Run({"dump", sandbox_.Path("none.dgx")});
     EXPECT_EQ(result.exitCode, 1);

@@ -1,6 +1,8 @@
 // A faulty model names the entry and field at fault, exits non-zero and creates nothing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/cli/kivo_process.h"
 
 namespace kivotest {
@@ -11,6 +13,11 @@ struct BadModel {
     const char* json;
     const char* message;  // expected on standard error
 };
+
+// A symbol whose name continuation is one byte longer than a reader holds.
+const std::string kLongContinuation =
+    R"({"diagramFiles": [{"name": "A.DGX", "symbols": [{"ddId": 1, "minor": 30, )"
+    R"("nameContinuation": ")" + std::string(513, 'x') + R"("}]}]})";
 
 const BadModel kBadModels[] = {
     {"unknown major type",
@@ -64,10 +71,41 @@ const BadModel kBadModels[] = {
      R"({"diagramFiles": [{"name": "A.DGX", "symbols": [{"ddId": 1, "minor": 30,
                                                        "connections": [{"kind": 200, "d": 1}]}]}]})",
      "diagramFiles[0].symbols[0].connections[0].kind: 200 is not in -128 to 127"},
+    {"name continuation longer than a reader holds", kLongContinuation.c_str(),
+     "diagramFiles[0].symbols[0].nameContinuation: 513 characters, at most 512"},
     {"two diagram file forms", R"({"diagramFiles": [{"name": "A.DGX", "bytes": "", "records": []}]})",
      "diagramFiles[0]: give symbols, records or bytes, not several"},
     {"named store without a name", R"({"store": {"kind": "named"}})",
      "store.name: a named store needs a name"},
+    {"store name with a zero byte", R"({"store": {"kind": "named", "name": "a\u0000b"}})",
+     "store.name: holds a control character (byte 0 at position 2)"},
+    {"store name with a tab", R"({"store": {"kind": "named", "name": "Orders\t2"}})",
+     "store.name: holds a control character (byte 9 at position 7)"},
+    {"file named .", R"({"files": [{"name": "a.txt"}, {"name": "."}]})",
+     "files[1].name: \".\": names the encyclopedia's folder itself"},
+    {"file without a name", R"({"files": [{"name": ""}]})", "files[0].name: \"\": empty"},
+    {"file name with a zero byte", R"({"files": [{"name": "a\u0000b"}]})",
+     "files[0].name: \"a\\x00b\": holds a zero byte"},
+    {"file name with a line break", R"({"files": [{"name": "a\nb"}]})",
+     "files[0].name: \"a\\x0ab\": holds a control character"},
+    {"file name with a separator", R"({"files": [{"name": "sub\\a.txt"}]})",
+     "files[0].name: \"sub\\a.txt\": holds a path separator"},
+    {"file named like the database",
+     R"({"files": [{"name": "a.txt"}, {"name": "b.txt"}, {"name": "kivo.db"}]})",
+     "files[2].name: \"kivo.db\": is reserved for the store's database and its files"},
+    {"file named like the database's journal", R"({"files": [{"name": "KIVO.DB-journal"}]})",
+     "files[0].name: \"KIVO.DB-journal\": is reserved for the store's database and its files"},
+    {"file named like an import's staging file", R"({"files": [{"name": "a.kivo-import"}]})",
+     "files[0].name: \"a.kivo-import\": is reserved for the store's database and its files"},
+    {"diagram file named like the database", R"({"diagramFiles": [{"name": "kivo.db"}]})",
+     "diagramFiles[0].name: \"kivo.db\": is reserved for the store's database and its files"},
+    {"diagram file named like the error log", R"({"diagramFiles": [{"name": "Error.Log"}]})",
+     "diagramFiles[0].name: \"Error.Log\": is reserved for the store's error log"},
+    {"diagram file named like the verification log",
+     R"({"diagramFiles": [{"name": "A.DGX"}, {"name": "kivoverify.log"}]})",
+     "diagramFiles[1].name: \"kivoverify.log\": 14 characters, at most 13"},
+    {"diagram file named .", R"({"diagramFiles": [{"name": "."}]})",
+     "diagramFiles[0].name: \".\": names the encyclopedia's folder itself"},
     {"not JSON", R"({"entities": [)", "not valid JSON"},
 };
 

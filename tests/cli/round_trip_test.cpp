@@ -121,6 +121,100 @@ TEST(RoundTrip, DamagedPartsSurvive) {
     EXPECT_EQ(exported["diagramFiles"][2], damaged["diagramFiles"][2]);
 }
 
+// The memo damage that verification's tests show it, each in an entity's memo and in a
+// diagram file's symbol memo: whatever export makes of it, import takes back.
+const char* const kDamagedMemos[] = {
+    "x",                                             // no opening
+    "[[[A",                                          // no closing
+    "[[[NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN]]]\r\nx\r\n",
+    "[[[A]]]x\r\n",                                 // no line after the name
+    "[[[A]]]\r\nx\r\n[[[A]]]\r\ny\r\n",              // an attribute given twice
+    "[[[A]]]\r\nx\r\n[[[a]]]\r\ny\r\n[[[B]]]\r\n1\r\n[[[B]]]\r\n2\r\n",  // several, case
+    "[[[A]]]\r\n[[[B]]]\r\ny\r\n",                  // empty body
+    "[[[A]]]\r\nabc[[[B]]]\r\ny\r\n",               // body into the next opening
+    "[[[A]]]\r\nx",                                  // last body unended
+    "[[[A]]]",                                       // closing at the end
+    "[[[A\r\n[[[A\r\n",                              // damaged sections
+    "",
+};
+
+TEST(RoundTrip, EveryDamagedMemoComesBack) {
+    Json model =
+        Json::parse(R"({"entities": [], "diagramFiles": [{"name": "M.DGX", "symbols": []}]})");
+    unsigned ddId = 1;
+    model["entities"].push_back({{"ddId", ddId++}, {"major", 1}, {"minor", 4}, {"name", "M"},
+                                 {"memo", Json::array({Json::array({"DGX File Name", "M.DGX"})})}});
+    for (const char* memo : kDamagedMemos) {
+        model["entities"].push_back(
+            {{"ddId", ddId}, {"major", 3}, {"minor", 15}, {"name", "D" + std::to_string(ddId)},
+             {"memoText", memo}});
+        // The file's symbol memo differs from the stored one, so that the file carries it.
+        model["diagramFiles"][0]["symbols"].push_back(
+            {{"ddId", ddId + 100}, {"major", 2}, {"minor", 30}, {"name", "S"},
+             {"memoText", std::string(memo) + "[[[Z]]]\r\nz\r\n"}});
+        ++ddId;
+    }
+    KivoSandbox sandbox;
+    Json exported;
+    ExpectStableRoundTrip(sandbox, sandbox.WriteFile("memos.json", model.dump(2)),
+                          sandbox.Path("a"), sandbox.Path("b"), &exported);
+    // A memo that names an attribute twice cannot be an attribute list: it stays its text.
+    const Json* twice = FindEntity(exported, 6);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ((*twice)["memoText"], kDamagedMemos[4]) << *twice;
+}
+
+// A record whose payload no reader holds (verification stops reading there) makes the file
+// a damaged one: export gives its bytes, and they come back as they were.
+TEST(RoundTrip, RecordsNoReaderHoldsComeBackAsBytes) {
+    Json model = Json::parse(R"({"entities": [{"ddId": 1, "major": 1, "minor": 4, "name": "L",
+                                  "memo": [["DGX File Name", "L.DGX"]]}],
+                                 "diagramFiles": [{"name": "L.DGX", "records": [
+                                   {"type": 1, "payload": "00000000"}, {"type": 2, "payload": "0000"},
+                                   {"type": 49}, {"type": 255}]}]})");
+    model["diagramFiles"][0]["records"][2]["payload"] = std::string(2 * 513, '6');
+    KivoSandbox sandbox;
+    Json exported;
+    ExpectStableRoundTrip(sandbox, sandbox.WriteFile("long.json", model.dump()),
+                          sandbox.Path("a"), sandbox.Path("b"), &exported);
+    EXPECT_TRUE(exported["diagramFiles"][0].contains("bytes")) << exported["diagramFiles"];
+}
+
+// What repair makes of the damaged encyclopedia is an encyclopedia export and import keep.
+TEST(RoundTrip, ARepairedEncyclopediaComesBack) {
+    KivoSandbox sandbox;
+    const std::string first = sandbox.Path("a");
+    ASSERT_EQ(sandbox.Run({"import", first, sandbox.WriteFile("damaged.json", kDamagedModel)})
+                  .exitCode,
+              0);
+    const KivoResult repaired = sandbox.Run({"verify", first, "--repair"});
+    ASSERT_NE(repaired.exitCode, 64) << repaired.err;
+    const Json once = ExportOf(sandbox, first);
+    const std::string second = sandbox.Path("b");
+    const KivoResult reimported =
+        sandbox.Run({"import", second, sandbox.WriteFile("again.json", once.dump(2))});
+    ASSERT_EQ(reimported.exitCode, 0) << reimported.err;
+    EXPECT_EQ(ExportOf(sandbox, second), once);
+}
+
+// A verified encyclopedia holds the store's error log and the verification log: export
+// gives them as files, and import takes them back.
+TEST(RoundTrip, LogsOfAVerifiedEncyclopediaComeBack) {
+    KivoSandbox sandbox;
+    const std::string first = sandbox.Path("a");
+    ASSERT_EQ(sandbox.Run({"import", first, SampleModelPath()}).exitCode, 0);
+    ASSERT_EQ(sandbox.Run({"verify", first, "--log"}).exitCode, 0);
+    const Json once = ExportOf(sandbox, first);
+    std::vector<std::string> names;
+    for (const Json& file : once["files"]) names.push_back(file["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"error.log", "kivoverify.log"}));
+    const std::string second = sandbox.Path("b");
+    const KivoResult reimported =
+        sandbox.Run({"import", second, sandbox.WriteFile("again.json", once.dump(2))});
+    ASSERT_EQ(reimported.exitCode, 0) << reimported.err;
+    EXPECT_EQ(ExportOf(sandbox, second), once);
+}
+
 TEST(RoundTrip, NamedStoreKeepsItsKindAndName) {
     KivoSandbox sandbox;
     const std::string model = sandbox.WriteFile(

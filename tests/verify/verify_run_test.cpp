@@ -231,6 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"OwnName", "nightly.log", "nightly.log"}),
     [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.label); });
 
+// Whatever log name the caller gives, the store's own files never take log lines: the
+// database stays as it was and the error log holds only each run's summary.
+TEST_F(VerifyRunTest, TheStoresOwnFilesNeverTakeLogLines) {
+    WriteEncyclopedia();
+    const std::string database = ReadFileBytes(folder_ + "/kivo.db");
+    const char* const names[] = {"kivo.db", "KIVO.DB-journal", "error.log", "a.kivo-import"};
+    for (const char* name : names) RunVerify(0, nullptr, 1, name);
+    EXPECT_EQ(ReadFileBytes(folder_ + "/kivo.db"), database);
+    const std::string errorLog = ReadFileBytes(folder_ + "/error.log");
+    std::size_t lines = 0;
+    for (std::size_t at = errorLog.find("\r\n"); at != std::string::npos;
+         at = errorLog.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, std::size(names)) << errorLog;
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/KIVO.DB-journal"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/a.kivo-import"));
+}
+
 TEST_F(VerifyRunTest, NoLogFileWithoutTheRequest) {
     WriteEncyclopedia();
     RunVerify(0);

@@ -1,0 +1,60 @@
+// The files an encyclopedia's store keeps for itself, in a directory store's folder or among
+// the files a store keeps inside its database. A diagram file, a file an import writes or a
+// verification log under one of these names would replace or corrupt the store's file.
+// Names are compared without case, as the host's platform does.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// A directory store's database; every name that begins with it belongs to the database as
+// well: SQLite's journal and write-ahead files and the store's lock file.
+inline constexpr char kStoreDatabaseName[] = "kivo.db";
+inline constexpr char kStoreLockSuffix[] = ".lock";
+inline constexpr const char* kStoreDatabaseCompanions[] = {"-journal", "-wal", "-shm",
+                                                           kStoreLockSuffix};
+// The store's error log, which receives every verification's summary.
+inline constexpr char kStoreErrorLogName[] = "error.log";
+// What an import appends to a folder file's name until the import has committed.
+inline constexpr char kStoreStagingSuffix[] = ".kivo-import";
+
+namespace storenames {
+
+inline char LowerLetter(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline bool SameLetter(char a, char b) { return LowerLetter(a) == LowerLetter(b); }
+
+inline bool StartsWithNoCase(std::string_view text, std::string_view start) {
+    if (text.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        if (!SameLetter(text[i], start[i])) return false;
+    }
+    return true;
+}
+
+inline bool EndsWithNoCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() &&
+           StartsWithNoCase(text.substr(text.size() - end.size()), end);
+}
+
+inline bool SameNameNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+}  // namespace storenames
+
+// The store's database or one of its companions, or a file an import is still writing: no
+// file of a model may take such a name.
+inline bool IsStoreDatabaseFileName(std::string_view name) {
+    return storenames::StartsWithNoCase(name, kStoreDatabaseName) ||
+           storenames::EndsWithNoCase(name, kStoreStagingSuffix);
+}
+
+// Every file the store writes for itself, its error log included: neither a diagram file
+// nor a verification log may take such a name. (The verification log's own default name,
+// "kivoverify.log", is longer than any diagram file name a verification reads.)
+inline bool IsStoreOwnFileName(std::string_view name) {
+    return IsStoreDatabaseFileName(name) || storenames::SameNameNoCase(name, kStoreErrorLogName);
+}
