@@ -29,5 +29,5 @@ KIVO_HOST_API void KivoXResSetStringtablePath(const char* folder);
 // Tells the string library how the caller formats its messages. From then on a table in which
 // a listed message has other conversions is refused as a whole (its texts would be read as
 // printf formats with arguments they do not expect), and the table in use now is checked again.
-// The caller's list must stay valid for the life of the process; no list (null) checks nothing.
+// The list is copied; no list (null) checks nothing.
 KIVO_HOST_API void KivoXResSetMessageFormats(const MessageFormat* formats, int count);

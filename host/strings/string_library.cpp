@@ -20,8 +20,13 @@ std::mutex gTableMutex;
 std::map<int, std::string> gTable;
 std::string gChosenFile;    // set by SetStringTableFile; wins over the folder
 std::string gModuleFolder;  // set by KivoXResSetStringtablePath
-// How the module formats its messages, by number (KivoXResSetMessageFormats).
-std::map<int, const MessageFormat*> gFormats;
+// How the module formats its messages, by number (KivoXResSetMessageFormats). Copied: the
+// module that handed them may be unloaded while the tables stay.
+struct KnownFormat {
+    std::string name;
+    std::string conversions;
+};
+std::map<int, KnownFormat> gFormats;
 std::string gRefusal;  // why the table in use was refused; "" when it was not
 // Every text handed out stays here for the life of the process, so that a pointer the module
 // holds stays valid even when a table is loaded again.
@@ -37,11 +42,11 @@ std::string CheckConversions(const std::string& path, const std::map<int, std::s
         const auto entry = table.find(number);
         if (entry == table.end()) continue;
         const std::string given = PrintfConversions(entry->second);
-        if (given == format->conversions) continue;
+        if (given == format.conversions) continue;
         const auto line = lines.find(number);
         faults += path + ":" + std::to_string(line != lines.end() ? line->second : 0) +
-                  ": message " + std::to_string(number) + " (" + format->name + ") takes \"" +
-                  format->conversions + "\", the text gives \"" + given + "\"\n";
+                  ": message " + std::to_string(number) + " (" + format.name + ") takes \"" +
+                  format.conversions + "\", the text gives \"" + given + "\"\n";
     }
     return faults;
 }
@@ -119,7 +124,7 @@ void KivoXResSetMessageFormats(const MessageFormat* formats, int count) {
         kivohost::gFormats.clear();
         for (int i = 0; i < count; ++i) {
             if (formats[i].name != nullptr && formats[i].conversions != nullptr) {
-                kivohost::gFormats[formats[i].number] = &formats[i];
+                kivohost::gFormats[formats[i].number] = {formats[i].name, formats[i].conversions};
             }
         }
         kivohost::ReloadTable(nullptr);
