@@ -139,7 +139,7 @@ TEST(ModuleExportsTest, TheModuleExportsTheLineRouter) {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     EXPECT_NE(dlsym(module, "LGPrintInfo"), nullptr);
-    dlclose(module);
+    // The module stays loaded, as in a host: the string library keeps using its catalogue.
 }
 
 }  // namespace
