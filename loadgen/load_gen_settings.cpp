@@ -14,6 +14,8 @@ LoadGenSettingsRecord LoadGenSettings{};
 
 namespace {
 
+constexpr std::size_t kSettingTextSize = 260;
+
 int ReadNumber(const char* section, const char* key, int defaultValue) {
     return KivoDUtils_ReadSettingInt(section, key, defaultValue, kLoadGenSettingsFile);
 }
@@ -33,10 +35,13 @@ int ReadYesNo(const char* section, const char* key) {
     return CompareTextNoCase(value, "Y") == 0 ? 1 : 0;
 }
 
+// Room for a full list of the longest numbers, so that no number is cut off at the end.
+constexpr std::size_t kTypeListTextSize = kMaxRestrictedTypes * 12 + 1;
+
 // Numbers separated by commas, up to the first piece that is not a number above or below 0.
 void ReadTypeList(const char* section, RestrictedTypeList* list) {
     *list = RestrictedTypeList{};
-    char text[kSettingTextSize] = {};
+    char text[kTypeListTextSize] = {};
     KivoDUtils_ReadSetting(section, "RestrictedTypes", "", text, sizeof text, kLoadGenSettingsFile);
     const char* piece = text;
     while (list->count < kMaxRestrictedTypes) {

@@ -12,7 +12,6 @@ inline constexpr char kLoadGenSettingsFile[] = "KIVOLOADGN.INI";
 inline constexpr int kMaxSessionsPerKind = 16;    // slots of a kind's session table
 inline constexpr int kMaxRestrictedTypes = 64;
 inline constexpr std::size_t kLogFolderSize = 260;  // 259 characters and the terminator
-inline constexpr std::size_t kSettingTextSize = 260;
 
 // TraceLog flags: where LGPrintInfo sends a line.
 inline constexpr int kTraceReportWindow = 1;

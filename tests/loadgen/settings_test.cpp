@@ -170,6 +170,12 @@ TEST_F(SettingsTest, AListEndsAtItsFirstPieceThatIsNoNumberAndAt64) {
         seventy += (i > 1 ? "," : "") + std::to_string(i);
         if (i <= 64) first64.push_back(i);
     }
+    std::string longNumbers;  // longer than a path: no number may be cut off
+    std::vector<std::int32_t> long64;
+    for (int i = 100001; i <= 100064; ++i) {
+        longNumbers += (i > 100001 ? "," : "") + std::to_string(i);
+        long64.push_back(i);
+    }
     const struct {
         std::string text;
         std::vector<std::int32_t> types;
@@ -182,6 +188,7 @@ TEST_F(SettingsTest, AListEndsAtItsFirstPieceThatIsNoNumberAndAt64) {
         {"-3,4", {-3, 4}},
         {"", {}},
         {seventy, first64},
+        {longNumbers, long64},
     };
     for (const auto& c : cases) {
         WriteSettings("[Definition]\nRestrictedTypes=" + c.text + "\n");
