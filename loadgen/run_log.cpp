@@ -26,9 +26,12 @@ void OpenRunFile(HFILE* file, const char* extension) {
     if (*file == HFILE_ERROR) *file = _lcreat(path, 0);
 }
 
-void AppendToFile(HFILE file, const char* text) {
+// Writes the text and then the ending at the end of the file; a file that is not open, or a
+// failed seek, skips the write.
+void AppendToFile(HFILE file, const char* text, const char* ending) {
     if (file == HFILE_ERROR || _llseek(file, 0, FILE_END) == -1) return;
     _lwrite(file, text, static_cast<UINT>(std::strlen(text)));
+    _lwrite(file, ending, static_cast<UINT>(std::strlen(ending)));
 }
 
 }  // namespace
@@ -48,11 +51,7 @@ void CloseRunLog() { CloseFile(&LoadGenState.runLogFile); }
 void CloseStatisticsFile() { CloseFile(&LoadGenState.csvFile); }
 
 void WriteRunLogLine(const char* text) {
-    const HFILE file = LoadGenState.runLogFile;
-    if (file == HFILE_ERROR || _llseek(file, 0, FILE_END) == -1) return;
-    _lwrite(file, text, static_cast<UINT>(std::strlen(text)));
-    const char* lineEnd = MessageText(kMsgLineEnd);
-    _lwrite(file, lineEnd, static_cast<UINT>(std::strlen(lineEnd)));
+    AppendToFile(LoadGenState.runLogFile, text, MessageText(kMsgLineEnd));
 }
 
-void WriteStatisticsText(const char* text) { AppendToFile(LoadGenState.csvFile, text); }
+void WriteStatisticsText(const char* text) { AppendToFile(LoadGenState.csvFile, text, ""); }
