@@ -264,7 +264,9 @@ TEST_F(SettingsTest, TheLogFolderLosesItsCommentAndEndsInTheSeparator) {
     }
 }
 
-TEST(LogFolderTest, WhiteSpaceBeforeTheCommentIsCutAndTheSeparatorAppended) {
+using LogFolderTest = LoadGenFixture;  // the separator comes from the string table
+
+TEST_F(LogFolderTest, WhiteSpaceBeforeTheCommentIsCutAndTheSeparatorAppended) {
     const struct {
         const char* text;
         const char* folder;
