@@ -3,18 +3,16 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "frame/host/kivo_naming.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/run_log.h"
 #include "loadgen/statistics_sets.h"
+#include "loadgen/time_text.h"
 #include "verify/report_format.h"
 
 namespace {
-
-constexpr std::size_t kHostTextSize = 64;
 
 // The twelve pieces of the header row; 51 columns in all.
 constexpr const char* kHeaderPieces[] = {
@@ -65,9 +63,8 @@ void FormatTimedAverage(Piece& piece, const OperationStats& stats) {
 void WriteOperationsAndStore(std::int32_t logging) {
     const PerfCounters fresh = ReadPerfCounters();
     const PerfCounters growth = PerfGrowth(fresh, LoadGenState.logBaseline);
-    char time[kHostTextSize] = {};
-    GetCurrentIntntlTime(time);
-    time[kHostTextSize - 1] = '\0';
+    char time[kTimeTextSize];
+    TakeTimeText(time);
 
     std::uint32_t operationCount = 0;
     std::uint32_t operationTimeMs = 0;

@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/host/kivo_naming.h"
 #include "frame/host/win32.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/log_folder.h"
+#include "loadgen/time_text.h"
 
 namespace {
 
-constexpr std::size_t kHostTextSize = 64;  // the host's date and time texts
 // A line: the caller's text of up to 1023 bytes after the date, time, name and count.
-constexpr std::size_t kSharedLineSize = 1024 + 2 * kHostTextSize + 32;
+constexpr std::size_t kSharedLineSize = 1024 + 2 * kTimeTextSize + 32;
 
 bool FileIsAbsent(const char* path) {
     const int descriptor = _sopen(path, _O_RDONLY, _SH_DENYNO, 0);
@@ -45,12 +44,10 @@ HFILE OpenSharedLog(const char* path) {
 }
 
 void FormatSharedLine(char (&line)[kSharedLineSize], const char* text) {
-    char date[kHostTextSize] = {};
-    char time[kHostTextSize] = {};
-    GetCurrentIntntlDate(date);
-    GetCurrentIntntlTime(time);
-    date[kHostTextSize - 1] = '\0';
-    time[kHostTextSize - 1] = '\0';
+    char date[kTimeTextSize];
+    char time[kTimeTextSize];
+    TakeDateText(date);
+    TakeTimeText(time);
     char lost[16];
     std::snprintf(lost, sizeof lost, "%d", static_cast<int>(LoadGenState.sharedLogFailures));
     const int length = std::snprintf(line, sizeof line, "%s %s %7.7s %s %s\r\n", date, time,
