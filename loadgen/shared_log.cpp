@@ -33,6 +33,8 @@ bool CreateFileKeepingContent(const char* path) {
 }
 
 // The file, opened for this writer alone, or HFILE_ERROR when it could not be had in time.
+// While another holds it the open is tried again; an absent file is created and then opened
+// as any other, so that two runs starting at once never empty each other's lines.
 HFILE OpenSharedLog(const char* path) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < kSharedLogPatienceMs) {
