@@ -60,6 +60,9 @@ struct Message {
     X(kMsgVerifySettingsSection, 53869, "")                                           \
     /* Line end of the load-generation run log and statistics file */                 \
     X(kMsgLineEnd, 50931, "")                                                         \
+    /* Load-generation settings mended when read, for the run's header */             \
+    X(kMsgLoadGenSettingCorrected, 51150, "%s %s %d %d")                              \
+    X(kMsgLoadGenRangeSwapped, 51151, "%s %s %d %s %d")                               \
     /* Entity scan opening, identity limits, duplicate diagram names */               \
     X(kMsgPlaceholder, 50943, "")                                                     \
     X(kMsgIdZero, 50944, "%u")                                                        \

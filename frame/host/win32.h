@@ -25,6 +25,10 @@ constexpr DWORD DLL_THREAD_DETACH = 3;
 constexpr int OF_READ = 0;
 constexpr int OF_WRITE = 1;
 constexpr int OF_READWRITE = 2;
+// Share modes of _lopen: an exclusive open fails while the file is open elsewhere, and no
+// other open succeeds while it holds the file. Other modes share the file.
+constexpr int OF_SHARE_EXCLUSIVE = 0x10;
+constexpr int OF_SHARE_DENY_NONE = 0x40;
 constexpr int FILE_BEGIN = 0;
 constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
@@ -56,7 +60,17 @@ KIVO_HOST_API UINT _lwrite(HFILE file, const char* buffer, UINT count);
 KIVO_HOST_API LONG _llseek(HFILE file, LONG offset, int origin);
 KIVO_HOST_API HFILE _lclose(HFILE file);
 KIVO_HOST_API int _access(const char* path, int mode);
+// The C runtime's descriptors: _sopen opens one, _close ends it. A refused share mode fails
+// _sopen with errno EACCES, a missing file with ENOENT.
 KIVO_HOST_API int _sopen(const char* path, int openFlags, int shareFlags, int permission);
+KIVO_HOST_API int _close(int descriptor);
+constexpr int _O_RDONLY = 0x0000;
+constexpr int _O_RDWR = 0x0002;
+constexpr int _O_CREAT = 0x0100;
+constexpr int _SH_DENYRW = 0x10;  // exclusive, as OF_SHARE_EXCLUSIVE
+constexpr int _SH_DENYNO = 0x40;
+constexpr int _S_IREAD = 0x0100;
+constexpr int _S_IWRITE = 0x0080;
 
 // Timers on the host's message loop, and the tick count.
 KIVO_HOST_API UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC proc);

@@ -1,8 +1,12 @@
-// _access and _sopen of the C runtime, on POSIX calls.
+// _access, _sopen and _close of the C runtime, on POSIX calls. A descriptor of _sopen holds
+// its share lock (share_lock.h) until _close.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "frame/host/win32.h"
+#include "host/platform/share_lock.h"
 
 namespace {
 
@@ -26,9 +30,8 @@ int PosixOpenFlags(int crtFlags) {
     }
     if ((crtFlags & kCrtAppend) != 0) flags |= O_APPEND;
     if ((crtFlags & kCrtCreate) != 0) flags |= O_CREAT;
-    if ((crtFlags & kCrtTruncate) != 0) flags |= O_TRUNC;
     if ((crtFlags & kCrtExclusive) != 0) flags |= O_EXCL;
-    return flags;
+    return flags;  // truncation waits for the share lock
 }
 
 }  // namespace
@@ -48,13 +51,30 @@ int _access(const char* path, int mode) {
     return ::access(path, posixMode) == 0 ? 0 : -1;
 }
 
-// Share flags have no POSIX counterpart and are not enforced; text and binary mode are the same
-// on this platform.
-int _sopen(const char* path, int openFlags, int /*shareFlags*/, int permission) {
+// Of the share flags only _SH_DENYRW excludes others; the other modes share the file. Text and
+// binary mode are the same on this platform.
+int _sopen(const char* path, int openFlags, int shareFlags, int permission) {
     if (path == nullptr) {
+        errno = EINVAL;
         return -1;
     }
     const mode_t created = (permission & kCrtAllowWrite) != 0 ? 0666 : 0444;
     const int descriptor = ::open(path, PosixOpenFlags(openFlags), created);
-    return descriptor < 0 ? -1 : descriptor;
+    if (descriptor < 0) {
+        return -1;
+    }
+    if (!kivohost::TakeShareLock(descriptor, shareFlags == _SH_DENYRW)) {
+        ::close(descriptor);
+        errno = EACCES;  // the runtime's sharing violation
+        return -1;
+    }
+    if ((openFlags & kCrtTruncate) != 0 && ::ftruncate(descriptor, 0) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
 }
+
+int _close(int descriptor) { return ::close(descriptor) == 0 ? 0 : -1; }

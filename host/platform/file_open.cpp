@@ -1,4 +1,5 @@
-// _lopen and _lcreat: files of the operating system entered into the platform's file table.
+// _lopen and _lcreat: files of the operating system entered into the platform's file table,
+// each holding its share lock (share_lock.h) while it is open.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -8,21 +9,25 @@
 
 #include "frame/host/win32.h"
 #include "host/platform/posix_file.h"
+#include "host/platform/share_lock.h"
 
 namespace kivohost {
 namespace {
 
 constexpr int kAccessBits = 0x3;       // OF_READ, OF_WRITE, OF_READWRITE
-constexpr int kShareBits = 0x70;       // OF_SHARE_*: POSIX has no share modes to honour
+constexpr int kShareBits = 0x70;       // OF_SHARE_*
 constexpr int kReadOnlyAttribute = 0x1;
 
-HFILE RegisterDescriptor(int descriptor) {
+// Enters an open descriptor into the file table once it holds its share lock; `truncate`
+// empties the file then, and only then, so that a file held by another is never emptied.
+HFILE RegisterDescriptor(int descriptor, bool exclusive, bool truncate) {
     if (descriptor < 0) {
         return HFILE_ERROR;
     }
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        ::close(descriptor);  // a folder is no file to read or write
+    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode) ||
+        !TakeShareLock(descriptor, exclusive) || (truncate && ::ftruncate(descriptor, 0) != 0)) {
+        ::close(descriptor);  // a folder is no file to read or write; a held file stays held
         return HFILE_ERROR;
     }
     try {
@@ -46,7 +51,8 @@ HFILE _lopen(const char* path, int mode) {
         case OF_READWRITE: flags |= O_RDWR; break;
         default: return HFILE_ERROR;
     }
-    return kivohost::RegisterDescriptor(::open(path, flags));
+    const bool exclusive = (mode & kivohost::kShareBits) == OF_SHARE_EXCLUSIVE;
+    return kivohost::RegisterDescriptor(::open(path, flags), exclusive, false);
 }
 
 HFILE _lcreat(const char* path, int attributes) {
@@ -54,6 +60,6 @@ HFILE _lcreat(const char* path, int attributes) {
         return HFILE_ERROR;
     }
     const mode_t permission = (attributes & kivohost::kReadOnlyAttribute) != 0 ? 0444 : 0666;
-    return kivohost::RegisterDescriptor(
-        ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permission));
+    return kivohost::RegisterDescriptor(::open(path, O_RDWR | O_CREAT | O_CLOEXEC, permission),
+                                        false, true);
 }

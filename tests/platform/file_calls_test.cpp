@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -153,6 +154,45 @@ TEST_F(FileCallsTest, SopenFollowsTheRuntimeFlags) {
     EXPECT_EQ(::write(descriptor, "c", 1), 1);
     ::close(descriptor);
     EXPECT_EQ(folder_.Read("a.bin"), "abc");
+}
+
+// Share modes: a file held exclusively refuses every other open, and an exclusive open is
+// refused while the file is open elsewhere; a refused _lcreat leaves the content alone.
+TEST_F(FileCallsTest, AnExclusiveOpenHoldsTheFileAgainstOtherOpens) {
+    const std::string path = folder_.Write("a.bin", "kept");
+    const HFILE held = _lopen(path.c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE);
+    ASSERT_GT(held, 0);
+    EXPECT_EQ(_lopen(path.c_str(), OF_READ), HFILE_ERROR);
+    EXPECT_EQ(_lopen(path.c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE), HFILE_ERROR);
+    EXPECT_EQ(_lcreat(path.c_str(), 0), HFILE_ERROR);
+    errno = 0;
+    EXPECT_EQ(_sopen(path.c_str(), _O_RDONLY, _SH_DENYNO, 0), -1);
+    EXPECT_EQ(errno, EACCES) << "a sharing violation, not a missing file";
+    EXPECT_EQ(folder_.Read("a.bin"), "kept");
+    EXPECT_EQ(_lclose(held), 0);
+
+    const HFILE shared = _lopen(path.c_str(), OF_READ);
+    ASSERT_GT(shared, 0);
+    const HFILE second = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+    EXPECT_GT(second, 0) << "opens that share the file do not conflict";
+    EXPECT_EQ(_lopen(path.c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE), HFILE_ERROR);
+    EXPECT_EQ(_sopen(path.c_str(), _O_RDWR, _SH_DENYRW, 0), -1);
+    EXPECT_EQ(_lclose(second), 0);
+    EXPECT_EQ(_lclose(shared), 0);
+
+    const int descriptor = _sopen(path.c_str(), _O_RDWR, _SH_DENYRW, 0);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(_lopen(path.c_str(), OF_READ), HFILE_ERROR);
+    EXPECT_EQ(_close(descriptor), 0);
+    const HFILE again = _lopen(path.c_str(), OF_READ);
+    EXPECT_GT(again, 0) << "free again once closed";
+    EXPECT_EQ(_lclose(again), 0);
+}
+
+TEST_F(FileCallsTest, SopenOfAMissingFileFailsWithNoEntry) {
+    errno = 0;
+    EXPECT_EQ(_sopen(folder_.Path("missing").c_str(), _O_RDONLY, _SH_DENYNO, 0), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "loadgen/load_gen_state.h"
+
+LoadGenRunState LoadGenState{};

@@ -1,0 +1,73 @@
+#include "tests/loadgen/load_gen_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/design/report_window.h"
+#include "host/settings/host_settings.h"
+#include "host/strings/string_table.h"
+#include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/run_log.h"
+#include "loadgen/statistics_sets.h"
+
+namespace loadgentest {
+namespace {
+
+std::string BuildDir() {
+    const char* dir = std::getenv("KIVO_BUILD_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+}  // namespace
+
+void LoadGenFixture::SetUp() {
+    ASSERT_FALSE(folder_.path().empty());
+    ASSERT_TRUE(kivohost::SetStringTableFile(BuildDir() + "/numbered.strings"));
+    kivohost::SetSettingsFolder(folder_.path());
+    kivohost::SetReportSink([this](const std::string& line) { reportLines_.push_back(line); });
+    LoadGenSettings = LoadGenSettingsRecord{};
+    LoadGenState = LoadGenRunState{};
+    ClearStatistics();
+}
+
+void LoadGenFixture::TearDown() {
+    CloseRunLog();
+    CloseStatisticsFile();
+    kivohost::SetReportSink({});
+    kivohost::SetSettingsFolder("");
+}
+
+void LoadGenFixture::WriteSettings(const std::string& content) {
+    folder_.Write("KIVOLOADGN.INI", content);
+}
+
+void LoadGenFixture::UseLogFolder(const std::string& name, const std::string& runName) {
+    std::filesystem::create_directories(folder_.Path(name));
+    logFolder_ = folder_.Path(name) + "/";
+    ASSERT_LT(logFolder_.size(), sizeof LoadGenSettings.general.logFolder);
+    logFolder_.copy(LoadGenSettings.general.logFolder, logFolder_.size());
+    LoadGenSettings.general.logFolder[logFolder_.size()] = '\0';
+    ASSERT_LT(runName.size(), sizeof LoadGenState.runName);
+    runName.copy(LoadGenState.runName, runName.size());
+    LoadGenState.runName[runName.size()] = '\0';
+}
+
+std::string LoadGenFixture::ReadLog(const std::string& name) const {
+    std::ifstream file(logFolder_ + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::string> SplitCrLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+         end = text.find("\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace loadgentest

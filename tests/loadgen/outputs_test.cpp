@@ -1,0 +1,146 @@
+// The run log, the statistics file and the line router: which line goes where, what an
+// existing file keeps, and a log folder that cannot be written.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "loadgen/interval_statistics.h"
+#include "loadgen/lg_print_info.h"
+#include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/run_log.h"
+#include "loadgen/shared_log.h"
+#include "tests/loadgen/load_gen_fixture.h"
+
+namespace loadgentest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The text of shared-log lines after their date, time, name and count columns.
+Lines SharedTexts(const std::string& log) {
+    Lines texts;
+    for (const std::string& line : SplitCrLfLines(log)) {
+        std::size_t at = 0;
+        for (int column = 0; column < 2; ++column) at = line.find(' ', at) + 1;
+        at += 8;  // the name column and its blank
+        at = line.find(' ', at) + 1;
+        texts.push_back(line.substr(at));
+    }
+    return texts;
+}
+
+class OutputsTest : public LoadGenFixture {
+protected:
+    void SetUp() override {
+        LoadGenFixture::SetUp();
+        UseLogFolder("logs", "run1");
+    }
+};
+
+TEST_F(OutputsTest, TraceLogChoosesTheOutputsOfEveryLine) {
+    const struct {
+        int traceLog;
+        bool window, runLog, sharedLog;
+    } cases[] = {
+        {0, false, false, false}, {1, true, false, false}, {2, false, false, true},
+        {4, false, true, false},  {6, false, true, true},  {7, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.traceLog);
+        std::filesystem::remove(logFolder_ + "run1.LOG");
+        std::filesystem::remove(logFolder_ + kSharedLogName);
+        reportLines_.clear();
+        LoadGenSettings.general.traceLog = c.traceLog;
+        OpenRunLog();
+        LGPrintInfo("12:00:00 first");
+        LGPrintInfo("12:00:01 second");
+        CloseRunLog();
+        const Lines both{"12:00:00 first", "12:00:01 second"};
+        EXPECT_EQ(reportLines_, c.window ? both : Lines{});
+        EXPECT_EQ(ReadLog("run1.LOG"), c.runLog ? "12:00:00 first\r\n12:00:01 second\r\n" : "");
+        EXPECT_EQ(std::filesystem::exists(logFolder_ + "run1.LOG"), c.runLog)
+            << "the run log is opened only when it is chosen";
+        EXPECT_EQ(SharedTexts(ReadLog(kSharedLogName)), c.sharedLog ? both : Lines{});
+    }
+}
+
+TEST_F(OutputsTest, ARunLogAndAStatisticsFileThatExistKeepTheirContent) {
+    folder_.Write("logs/run1.LOG", "earlier run\r\n");
+    folder_.Write("logs/run1.CSV", "earlier rows\r\n");
+    LoadGenSettings.general.traceLog = kTraceRunLog;
+    OpenRunLog();
+    OpenStatisticsFile();
+    WriteRunLogLine("next run");
+    WriteStatisticsText("a,");
+    WriteStatisticsText("b");
+    CloseRunLog();
+    CloseStatisticsFile();
+    EXPECT_EQ(ReadLog("run1.LOG"), "earlier run\r\nnext run\r\n");
+    EXPECT_EQ(ReadLog("run1.CSV"), "earlier rows\r\na,b");
+}
+
+TEST_F(OutputsTest, TheStatisticsFileIsWrittenWhateverTraceLogSays) {
+    LoadGenSettings.general.traceLog = 0;
+    for (int start = 0; start < 2; ++start) {
+        OpenStatisticsFile();
+        WriteIntervalStatistics(1);
+        CloseStatisticsFile();
+    }
+    const Lines rows = SplitCrLfLines(ReadLog("run1.CSV"));
+    ASSERT_EQ(rows.size(), 2u) << "every start appends its header row";
+    EXPECT_EQ(rows[0].substr(0, 15), "Time,Load Time,");
+    EXPECT_EQ(rows[1], rows[0]);
+}
+
+// Files that cannot be opened are skipped; the lines still reach the report window.
+TEST_F(OutputsTest, ALogFolderThatCannotBeWrittenSkipsItsFiles) {
+    folder_.Write("not-a-folder", "x");
+    for (const std::string& unwritable : {folder_.Path("missing") + "/", folder_.Path("not-a-folder") + "/"}) {
+        SCOPED_TRACE(unwritable);
+        unwritable.copy(LoadGenSettings.general.logFolder, unwritable.size());
+        LoadGenSettings.general.logFolder[unwritable.size()] = '\0';
+        LoadGenSettings.general.traceLog = 7;
+        LoadGenState.sharedLogFailures = 0;
+        reportLines_.clear();
+        OpenRunLog();
+        OpenStatisticsFile();
+        EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
+        EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
+        LGPrintInfo("a line");
+        EXPECT_EQ(reportLines_, Lines{"a line"});
+        EXPECT_EQ(LoadGenState.sharedLogFailures, 1u);
+        LoadGenState.clock = 60;
+        EXPECT_EQ(WriteIntervalStatistics(1), 1);
+        EXPECT_EQ(WriteIntervalStatistics(0), 1) << "the row was due, though it went nowhere";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("missing")));
+}
+
+TEST_F(OutputsTest, ARunNameTooLongForAPathOpensNothing) {
+    const std::string name(256 - logFolder_.size(), 'n');  // with ".LOG" 260 characters
+    name.copy(LoadGenState.runName, name.size());
+    LoadGenState.runName[name.size()] = '\0';
+    LoadGenSettings.general.traceLog = kTraceRunLog;
+    OpenRunLog();
+    OpenStatisticsFile();
+    EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
+    EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
+    EXPECT_TRUE(std::filesystem::is_empty(logFolder_)) << "no file under a cut name";
+}
+
+TEST(ModuleExportsTest, TheModuleExportsTheLineRouter) {
+    const char* folder = std::getenv("KIVO_BUILD_DIR");
+    const std::string path = std::string(folder != nullptr ? folder : ".") + "/libkivoverify.so";
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    EXPECT_NE(dlsym(module, "LGPrintInfo"), nullptr);
+    // The module stays loaded, as in a host: the string library keeps using its catalogue.
+}
+
+}  // namespace
+}  // namespace loadgentest
