@@ -9,6 +9,7 @@
 #include "verify/connection_kinds.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 #include "verify/xpent_map.h"
 
@@ -102,7 +103,6 @@ void ReportRelationshipElsewhere(const Connection& connection) {
 // the deleted one and, when the deletion failed, that one too, so that it is not met again.
 // Returns whether a relationship leads to the connected symbol.
 bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& connection) {
-    const bool repair = VerifyRun.repairSwitches[kRepairConnections] != 0;
     RelationshipWalk walk{controlBlock, connection.symbolId(), connection.relType};
     bool found = false;
     int position = 0;
@@ -112,11 +112,17 @@ bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& c
             found = true;
         } else {
             ReportRelationshipElsewhere(connection);
-            if (repair) {
+            // A store failure turns the repairs off for the rest of the pass.
+            if (VerifyRun.repairSwitches[kRepairConnections] != 0) {
                 walk.Done();
-                const bool deleted =
+                const int deletion =
                     KIVODBIO_DeleteRelationship(controlBlock, connection.symbolId(), walk.otherEnd,
-                                                connection.relType, kTagConnectionWalk) == 0;
+                                                connection.relType, kTagConnectionWalk);
+                if (IsStoreFailure(deletion)) {
+                    result = deletion;
+                    break;
+                }
+                const bool deleted = deletion == 0;
                 ReportIndentedLine(MessageText(deleted ? kMsgConnectionRelDeleted
                                                        : kMsgConnectionRelNotDeleted));
                 if (!deleted) ++position;
@@ -128,6 +134,11 @@ bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& c
         result = walk.Next();
     }
     walk.Done();
+    // A walk the store broke off has not shown the relationship missing: nothing is added.
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedRelationships, connection.symbolId(), result);
+        return true;
+    }
     return found;
 }
 
@@ -145,8 +156,13 @@ void RepairMissingRelationship(ControlBlock* controlBlock, const Connection& con
         connection.symbolId() == 0) {
         return;
     }
-    KIVODBIO_DeleteRelationship(controlBlock, connection.symbolId(), connection.expectedEnd,
-                                connection.relType, kTagClearMissing);
+    const int cleared = KIVODBIO_DeleteRelationship(controlBlock, connection.symbolId(),
+                                                    connection.expectedEnd, connection.relType,
+                                                    kTagClearMissing);
+    if (IsStoreFailure(cleared)) {
+        ReportStoreFailure(kMsgStoreFailedRelationships, connection.symbolId(), cleared);
+        return;
+    }
     if (KIVODBIO_AddRelationship(controlBlock, connection.symbolId(), connection.expectedEnd,
                                  connection.relType, 0, kTagAddMissing) != 0) {
         return;

@@ -7,8 +7,10 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_naming.h"
 #include "frame/messages.h"
+#include "verify/entity_progress.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -95,9 +97,10 @@ void MakeDiagramNamesUnique(ScanState& scan) {
     CopyBounded(group.name, sizeof group.name, MessageText(kMsgPlaceholder));
     bool failed = false;
 
+    EntityProgress progress;
     int status = KIVODBIO_FirstEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                       kTagDiagrams);
-    while (status == 0) {
+    while (status == 0 && TakeNextEntity(progress, record)) {
         if ((record.flags & kEntityFlagSkip) == 0) {
             record.name[kEntityNameMax] = '\0';
             if (record.typeNumber == group.typeNumber && std::strcmp(record.name, group.name) == 0) {
@@ -119,6 +122,7 @@ void MakeDiagramNamesUnique(ScanState& scan) {
         status = KIVODBIO_NextEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                      kTagDiagrams);
     }
+    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedIteration, status);
     if (group.duplicates > 0) {
         ReportDuplicateGroup(group);
         failed = true;

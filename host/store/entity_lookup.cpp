@@ -7,6 +7,7 @@
 #include "frame/host/kivo_store.h"
 #include "host/store/guarded_call.h"
 #include "host/store/entity_delivery.h"
+#include "host/store/store_errors.h"
 
 namespace kivohost::store {
 
@@ -16,16 +17,9 @@ int LookUpById(ControlBlock* cb, EntityRecord* record, DdId ddId, bool deliver) 
     OpenStore* store = OpenStoreOf(cb);
     if (store == nullptr) return kStoreNotOpen;
     EntityRow row;
-    switch (FetchEntityById(*store->db, ddId, &row)) {
-        case Lookup::kFound:
-            if (deliver) DeliverEntity(cb, *store, row, record);
-            return 0;
-        case Lookup::kMissing:
-            return kEntityMissing;
-        case Lookup::kFailed:
-            break;
-    }
-    return kStoreFailed;
+    const StoreStatus found = FetchEntityById(*store->db, ddId, &row);
+    if (found == StoreStatus::kFound && deliver) DeliverEntity(cb, *store, row, record);
+    return ResultOf(found, kEntityMissing);
 }
 
 // A name as the naming library quotes it, without one level of surrounding double quotes.
@@ -77,7 +71,7 @@ KIVO_HOST_API int ddGetNameExist(const char* quotedName, int majorType, int type
         if (store == nullptr || quotedName == nullptr) return 0;
         EntityRow row;
         if (FetchEntityByName(*store->db, majorType, typeNumber, UnquotedName(quotedName), &row) !=
-            Lookup::kFound) {
+            StoreStatus::kFound) {
             return 0;
         }
         if (found != nullptr) *found = static_cast<DdId>(row.key.ddId);
@@ -94,7 +88,7 @@ KIVO_HOST_API int RemoteRename(DdId ddId, const KivoKey* oldKey, const KivoKey* 
         Database& db = *store->db;
         WriteTransaction tx(db);
         EntityRow row;
-        if (!tx.started() || FetchEntityById(db, ddId, &row) != Lookup::kFound) return 0;
+        if (!tx.started() || FetchEntityById(db, ddId, &row) != StoreStatus::kFound) return 0;
         const std::string oldName(oldKey->name, strnlen(oldKey->name, sizeof oldKey->name));
         const std::string newName(newKey->name, strnlen(newKey->name, kEntityNameMax));
         if (row.key.name != oldName || row.key.major != oldKey->majorType ||
@@ -102,13 +96,15 @@ KIVO_HOST_API int RemoteRename(DdId ddId, const KivoKey* oldKey, const KivoKey* 
             return 0;
         }
         EntityRow holder;
-        const Lookup taken =
+        const StoreStatus taken =
             FetchEntityByName(db, row.key.major, row.key.typeNumber, newName, &holder);
-        if (taken != Lookup::kMissing && !(taken == Lookup::kFound && holder.key.ddId == ddId)) {
+        if (taken != StoreStatus::kMissing && !(taken == StoreStatus::kFound && holder.key.ddId == ddId)) {
             return 0;
         }
         std::memset(row.record.name, 0, sizeof row.record.name);
         std::memcpy(row.record.name, newName.data(), newName.size());
-        return UpdateEntity(db, row.record, row.memoReference) && tx.Commit() ? 1 : 0;
+        if (!UpdateEntity(db, row.record, row.memoReference) || !tx.Commit()) return 0;
+        NoteStoreChange();
+        return 1;
     });
 }

@@ -1,0 +1,19 @@
+// A store call that failed is not a finding: it is reported with the store's own error text,
+// the pass fails, and nothing more is repaired in it, since no repair may act on what could
+// not be read.
+#pragma once
+
+#include "frame/host/records.h"
+
+// Writes the failure line of `message` (its arguments: the store's error text alone, or a
+// ddId or count and then the text), marks the pass failed and turns every repair switch off
+// for the rest of the pass. `result` is the failed call's, shown when the store has no text.
+void ReportStoreFailure(int message, int result);
+void ReportStoreFailure(int message, DdId ddId, int result);
+
+// Reports an iteration that delivered an entity it had delivered before, and fails the pass
+// in the same way.
+void ReportIterationStuck(const EntityRecord& record);
+
+// Whether a store failure has ended the work of this pass.
+bool StoreFailed();
