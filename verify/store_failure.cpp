@@ -23,24 +23,29 @@ void StopRepairs() {
     std::memset(VerifyRun.repairSwitches, 0, sizeof VerifyRun.repairSwitches);
 }
 
-}  // namespace
-
-void ReportStoreFailure(int message, int result) {
+// The message's own arguments first, the store's text last.
+template <typename... Args>
+void ReportFailureLine(int message, int result, Args... args) {
     char error[kErrorTextSize];
     ReadStoreError(error, result);
     char text[kReportTextSize];
-    PrintMessage(text, message, error);
+    PrintMessage(text, message, args..., error);
     ReportError(text);
     StopRepairs();
 }
 
+}  // namespace
+
+void ReportStoreFailure(int message, int result) {
+    ReportFailureLine(message, result);
+}
+
 void ReportStoreFailure(int message, DdId ddId, int result) {
-    char error[kErrorTextSize];
-    ReadStoreError(error, result);
-    char text[kReportTextSize];
-    PrintMessage(text, message, ddId, error);
-    ReportError(text);
-    StopRepairs();
+    ReportFailureLine(message, result, ddId);
+}
+
+void ReportStoreFailure(int message, const char* subject, int result) {
+    ReportFailureLine(message, result, subject);
 }
 
 void ReportIterationStuck(const EntityRecord& record) {

@@ -6,10 +6,11 @@
 #include "frame/host/records.h"
 
 // Writes the failure line of `message` (its arguments: the store's error text alone, or a
-// ddId or count and then the text), marks the pass failed and turns every repair switch off
+// ddId, count or name and then the text), marks the pass failed and turns every repair switch off
 // for the rest of the pass. `result` is the failed call's, shown when the store has no text.
 void ReportStoreFailure(int message, int result);
 void ReportStoreFailure(int message, DdId ddId, int result);
+void ReportStoreFailure(int message, const char* subject, int result);
 
 // Reports an iteration that delivered an entity it had delivered before, and fails the pass
 // in the same way.

@@ -119,6 +119,8 @@ KIVO_HOST_API int KIVODBIO_ReadIdentityCounter(const char* path, int which,
 // Copies the text of the latest failure of a store call (the database's own message, with
 // the database's path) into buffer, cut to size - 1 characters and terminated; returns the
 // number of characters copied, 0 when no store call has failed since the store was opened.
+// The file calls start afresh: after one that gave HFILE_ERROR, a text says that the store
+// failed, none that the file is not there.
 // cb may be null: the text is the process's, as the store serves one caller at a time.
 KIVO_HOST_API int KIVODBIO_GetLastError(ControlBlock* cb, char* buffer, int size);
 // How many changes the store calls of this process have made to entities, memos and

@@ -30,9 +30,18 @@ protected:
     std::string DatabasePath() const { return folder_ + "/kivo.db"; }
 
     // Entities in iteration order: the diagram, its symbol, the orphan, then two definitions,
-    // each related to an entity that does not exist.
-    void WriteSample(bool orphan) {
-        AddEntity({kMajorDiagram, kDiagramType, "D", kDiagram});
+    // each related to an entity that does not exist. With a diagram file, the store keeps its
+    // files inside its database and the diagram names one there.
+    void WriteSample(bool orphan, bool diagramFile = false) {
+        if (diagramFile) {
+            KeepFilesInStore();
+            AddStoreFile("D.DGX", "");
+            AddEntity({kMajorDiagram, kDiagramType, "D", kDiagram,
+                       "[[[DGX File Name]]]\r\nD.DGX\r\n[[[GUID]]]\r\n"
+                       "5A1C0001-3E2B-4C7D-9A10-B0C0D0E00001\r\n"});
+        } else {
+            AddEntity({kMajorDiagram, kDiagramType, "D", kDiagram});
+        }
         AddSymbolOn(kSymbol, "S", {kDiagram});
         if (orphan) AddEntity({kMajorSymbol, kSymbolType, "Orphan", kOrphan});
         AddEntity({kMajorDefinition, kDefinitionType, "A", kFirstDefinition,
@@ -71,7 +80,7 @@ TEST_P(InjectedFailureTest, FailsThePassWithTheStoreTextAndRepairsNothing) {
     const FailureCase& c = std::get<0>(GetParam());
     const int repair = std::get<1>(GetParam());
     if (!c.perEntityCheck) SetSetting("RelationshipCheckLimit", "0");
-    WriteSample(c.orphan);
+    WriteSample(c.orphan, c.read == FailingRead::kFile);
     StoreInjection injection(DatabasePath());
     const std::string before = injection.Snapshot();
     injection.Inject(c.read, c.key);
@@ -98,14 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
                         kMsgStoreFailedEntity},
             FailureCase{"Memo", FailingRead::kMemo, kLastDefinition, false, true,
                         kMsgStoreFailedMemo},
-            FailureCase{"RelationshipIteration", FailingRead::kRelationshipRow, kLastDefinition,
+            // Only the relationship phase reads the records of an entity that does not exist.
+            FailureCase{"RelationshipIteration", FailingRead::kRelationshipRow, kLastMissingEnd,
                         false, false, kMsgStoreFailedRelationshipPhase},
             FailureCase{"EntityRelationships", FailingRead::kRelationshipRow, kLastDefinition,
                         true, true, kMsgStoreFailedRelationships},
             FailureCase{"SymbolPlacement", FailingRead::kRelationshipRow, kSymbol, false, true,
                         kMsgStoreFailedRelationships},
             FailureCase{"IdentityCounter", FailingRead::kCounter, 0, false, true,
-                        kMsgStoreFailedCounters}),
+                        kMsgStoreFailedCounters},
+            FailureCase{"DiagramFile", FailingRead::kFile, 0, false, true,
+                        kMsgStoreFailedDiagramFile}),
         ::testing::Values(0, 1)),
     [](const ::testing::TestParamInfo<std::tuple<FailureCase, int>>& info) {
         return std::string(std::get<0>(info.param).label) +

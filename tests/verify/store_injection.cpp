@@ -45,6 +45,9 @@ ViewDefinition ViewFor(FailingRead read, long long key) {
         case FailingRead::kCounter:
             return {"meta", std::string("SELECT key, CASE WHEN key = 'counter0' THEN ") +
                                 FailingValue("key") + " ELSE value END AS value FROM meta_data"};
+        case FailingRead::kFile:
+            return {"file", std::string("SELECT name, ") + FailingValue("hex(name)") +
+                                " AS bytes FROM file_data"};
     }
     return {"", ""};
 }

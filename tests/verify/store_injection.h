@@ -14,6 +14,7 @@ enum class FailingRead {
     kMemo,             // the memo with reference `key`
     kRelationshipRow,  // the relationship records whose from-end is `key`
     kCounter,          // the first identity counter
+    kFile,             // every file kept inside the database
 };
 
 class StoreInjection {
