@@ -124,6 +124,24 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) != 0 ? "Repair" : "VerifyOnly");
     });
 
+TEST_F(StoreFailureFixture, CommandExitsWithTwoAndTheStoreText) {
+    WriteSample(true);
+    StoreInjection injection(DatabasePath());
+    const std::string before = injection.Snapshot();
+    injection.Inject(FailingRead::kMemo, kLastDefinition);
+
+    const CommandOutcome outcome =
+        RunShellCommand(BuildDir() + "/kivo --settings " + workFolder_ + "/kivo.ini verify " +
+                        folder_ + " --repair --strings " + BuildDir() + "/numbered.strings");
+
+    EXPECT_EQ(outcome.status, 2) << outcome.output;
+    EXPECT_NE(outcome.output.find("    [51071] [51125] 21 " + DatabasePath() + ": malformed JSON"),
+              std::string::npos)
+        << outcome.output;
+    injection.Remove();
+    EXPECT_EQ(injection.Snapshot(), before);
+}
+
 TEST_F(StoreFailureFixture, SampleWithoutFailuresIsRepaired) {
     // The sample's faults are real: without an injected failure repair mends them.
     SetSetting("RelationshipCheckLimit", "0");
