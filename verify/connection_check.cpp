@@ -103,6 +103,7 @@ void ReportRelationshipElsewhere(const Connection& connection) {
 // the deleted one and, when the deletion failed, that one too, so that it is not met again.
 // Returns whether a relationship leads to the connected symbol.
 bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& connection) {
+    const bool repair = VerifyRun.repairSwitches[kRepairConnections] != 0;
     RelationshipWalk walk{controlBlock, connection.symbolId(), connection.relType};
     bool found = false;
     int position = 0;
@@ -112,17 +113,11 @@ bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& c
             found = true;
         } else {
             ReportRelationshipElsewhere(connection);
-            // A store failure turns the repairs off for the rest of the pass.
-            if (VerifyRun.repairSwitches[kRepairConnections] != 0) {
+            if (repair) {
                 walk.Done();
-                const int deletion =
+                const bool deleted =
                     KIVODBIO_DeleteRelationship(controlBlock, connection.symbolId(), walk.otherEnd,
-                                                connection.relType, kTagConnectionWalk);
-                if (IsStoreFailure(deletion)) {
-                    result = deletion;
-                    break;
-                }
-                const bool deleted = deletion == 0;
+                                                connection.relType, kTagConnectionWalk) == 0;
                 ReportIndentedLine(MessageText(deleted ? kMsgConnectionRelDeleted
                                                        : kMsgConnectionRelNotDeleted));
                 if (!deleted) ++position;
@@ -156,13 +151,8 @@ void RepairMissingRelationship(ControlBlock* controlBlock, const Connection& con
         connection.symbolId() == 0) {
         return;
     }
-    const int cleared = KIVODBIO_DeleteRelationship(controlBlock, connection.symbolId(),
-                                                    connection.expectedEnd, connection.relType,
-                                                    kTagClearMissing);
-    if (IsStoreFailure(cleared)) {
-        ReportStoreFailure(kMsgStoreFailedRelationships, connection.symbolId(), cleared);
-        return;
-    }
+    KIVODBIO_DeleteRelationship(controlBlock, connection.symbolId(), connection.expectedEnd,
+                                connection.relType, kTagClearMissing);
     if (KIVODBIO_AddRelationship(controlBlock, connection.symbolId(), connection.expectedEnd,
                                  connection.relType, 0, kTagAddMissing) != 0) {
         return;

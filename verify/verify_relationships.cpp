@@ -169,11 +169,6 @@ void VerifyRelationships(const char* repositoryPath) {
     encyclopediaName[0] = '\0';
     GetEncyName(encyclopediaName, sizeof encyclopediaName);
     encyclopediaName[sizeof encyclopediaName - 1] = '\0';
-    std::uint32_t identityCounter = 0;
-    if (!ReadIdentityCounter(repositoryPath, 0, &identityCounter)) {
-        SetKivoStatline("");
-        return;
-    }
 
     if (Open_dB3_Databases(repositoryPath, 0, 0, kTagOpen) != 0) {
         PrintMessage(text, kMsgRelStoreNotOpened, encyclopediaName);
@@ -183,6 +178,14 @@ void VerifyRelationships(const char* repositoryPath) {
     }
     PrintMessage(text, kMsgRelStoreOpened, encyclopediaName);
     ReportLine(text);
+    // Read once the store is open, so that a store that cannot be opened is reported as
+    // such; a counter that cannot be read would turn the identifier checks off.
+    std::uint32_t identityCounter = 0;
+    if (!ReadIdentityCounter(repositoryPath, 0, &identityCounter)) {
+        Close_dB3_Databases(kTagClose);
+        SetKivoStatline("");
+        return;
+    }
 
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     VerifyRun.relRepairList->count = 0;
