@@ -77,8 +77,8 @@ KIVO_HOST_API int Get_dB3_Entity_Via_Id(EntityRecord* record, DdId ddId, int tag
 KIVO_HOST_API int KIVODBIO_EntityExistsByID(ControlBlock* cb, DdId ddId, int tag);
 
 // Reads the memo of the entity read last (by the iteration or a lookup by ddId) into a buffer
-// of kMemoBufferSize bytes: 0 when read (an entity without a memo reads as ""), non-zero when
-// no entity was read or its memo reference names no memo.
+// of kMemoBufferSize bytes: 0 when read (an entity without a memo reads as ""), 1 when no
+// entity was read, 2 when its memo reference names no memo, kStoreFailed when the store failed.
 KIVO_HOST_API int KIVODBIO_ReadEntityMemo(ControlBlock* cb, char* memo, int tag);
 // Writes the record of the entity with the record's ddId. memoFlag 1 replaces its memo with
 // `memo`; any other value replaces it only with a text that is not empty, so that no caller

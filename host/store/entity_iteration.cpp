@@ -17,7 +17,8 @@ constexpr std::int64_t kBeforeAll = std::numeric_limits<std::int64_t>::min();
 
 // The first entity after the position that the mask selects; classes and types that the
 // mask passes over are skipped as a whole.
-StoreStatus NextSelected(Database& db, const EntityTypeMask& mask, EntityKey key, EntityRow* row) {
+StoreStatus NextSelected(Database& db, const EntityTypeMask& mask, EntityKey key,
+                         EntityRow* row) {
     After after = After::kKey;
     for (;;) {
         const StoreStatus found = FetchEntityAfter(db, after, key, row);
@@ -62,7 +63,7 @@ KIVO_HOST_API int KIVODBIO_FirstEntity(ControlBlock* cb, EntityRecord* record,
         cursor.mask = *mask;
         EntityRow row;
         StoreStatus found = NextSelected(*store->db, cursor.mask,
-                                    EntityKey{kBeforeAll, kBeforeAll, {}, kBeforeAll}, &row);
+                                         EntityKey{kBeforeAll, kBeforeAll, {}, kBeforeAll}, &row);
         const std::size_t startLength =
             startName != nullptr ? strnlen(startName, kEntityNameMax + 1) : 0;
         if (found == StoreStatus::kFound && startLength > 0) {

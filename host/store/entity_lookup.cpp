@@ -98,7 +98,8 @@ KIVO_HOST_API int RemoteRename(DdId ddId, const KivoKey* oldKey, const KivoKey* 
         EntityRow holder;
         const StoreStatus taken =
             FetchEntityByName(db, row.key.major, row.key.typeNumber, newName, &holder);
-        if (taken != StoreStatus::kMissing && !(taken == StoreStatus::kFound && holder.key.ddId == ddId)) {
+        if (taken != StoreStatus::kMissing &&
+            !(taken == StoreStatus::kFound && holder.key.ddId == ddId)) {
             return 0;
         }
         std::memset(row.record.name, 0, sizeof row.record.name);

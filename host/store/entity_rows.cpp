@@ -52,7 +52,8 @@ StoreStatus FetchEntityById(Database& db, DdId ddId, EntityRow* row) {
     return ReadRow(s, row);
 }
 
-StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key, EntityRow* row) {
+StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
+                             EntityRow* row) {
     switch (after) {
         case After::kKey: {
             Statement s =
@@ -81,7 +82,7 @@ StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key, En
 }
 
 StoreStatus FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
-                         const std::string& name, EntityRow* row) {
+                              const std::string& name, EntityRow* row) {
     Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
                              " FROM entity"
                              " WHERE major = ? AND typenum = ? AND name = ?" KIVO_ENTITY_ORDER);

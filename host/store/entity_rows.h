@@ -27,11 +27,12 @@ StoreStatus FetchEntityById(Database& db, DdId ddId, EntityRow* row);
 // The first entity after a position in key order: after the whole key, after every entity of
 // the key's (major, type number), or after every entity of the key's major type.
 enum class After { kKey, kType, kMajor };
-StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key, EntityRow* row);
+StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
+                             EntityRow* row);
 
 // The entity of a class and type number with this name (the lowest ddId when several).
 StoreStatus FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
-                         const std::string& name, EntityRow* row);
+                              const std::string& name, EntityRow* row);
 
 bool InsertEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference);
 // Adds the entity or replaces the one with its ddId.

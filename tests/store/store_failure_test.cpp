@@ -69,7 +69,9 @@ int ReadRelationships(ControlBlock* cb, DdId keyEnd, int mode) {
     DdId key = keyEnd;
     std::uint16_t type = 0;
     int result = KIVODBIO_FirstRelationship(cb, &other, &type, &key, 0, nullptr, mode, 0);
-    while (result == 0) result = KIVODBIO_NextRelationship(cb, &other, &type, &key, 0, nullptr, mode, 0);
+    while (result == 0) {
+        result = KIVODBIO_NextRelationship(cb, &other, &type, &key, 0, nullptr, mode, 0);
+    }
     KIVODBIO_DoneRelationship(cb, &other, &type, &key, 0, nullptr, mode, 0);
     return result;
 }

@@ -24,9 +24,10 @@ ViewDefinition ViewFor(FailingRead read, long long key) {
     const std::string k = std::to_string(key);
     switch (read) {
         case FailingRead::kEntityRow:
-            return {"entity", std::string("SELECT ddid, major, typenum, name, memoref, CASE WHEN ddid = ") +
-                                  k + " THEN " + FailingValue("ddid") +
-                                  " ELSE record END AS record FROM entity_data"};
+            return {"entity",
+                    std::string("SELECT ddid, major, typenum, name, memoref, CASE WHEN ddid = ") +
+                        k + " THEN " + FailingValue("ddid") +
+                        " ELSE record END AS record FROM entity_data"};
         case FailingRead::kEntityById:
             // A row without class or type that only a lookup by ddId finds.
             return {"entity",
