@@ -64,16 +64,18 @@ KIVO_HOST_API int KIVODBIO_EntityExistsByID(ControlBlock* cb, DdId ddId, int) {
                        [&]() -> int { return LookUpById(cb, nullptr, ddId, false); });
 }
 
+// A store that cannot tell gives a failure result, which is non-zero: no caller takes a name
+// for free that it could not check.
 KIVO_HOST_API int ddGetNameExist(const char* quotedName, int majorType, int typeNumber, int,
                                  DdId* found) {
-    return GuardedCall(0, [&]() -> int {
+    return GuardedCall(kStoreFailed, [&]() -> int {
         OpenStore* store = OpenStoreOf(CurrentControlBlock());
-        if (store == nullptr || quotedName == nullptr) return 0;
+        if (store == nullptr) return kStoreNotOpen;
+        if (quotedName == nullptr) return 0;
         EntityRow row;
-        if (FetchEntityByName(*store->db, majorType, typeNumber, UnquotedName(quotedName), &row) !=
-            StoreStatus::kFound) {
-            return 0;
-        }
+        const StoreStatus status =
+            FetchEntityByName(*store->db, majorType, typeNumber, UnquotedName(quotedName), &row);
+        if (status != StoreStatus::kFound) return ResultOf(status, 0);
         if (found != nullptr) *found = static_cast<DdId>(row.key.ddId);
         return 1;
     });

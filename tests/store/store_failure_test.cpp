@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ControlBlock* cb) { return ReadRelationships(cb, kEntity, kRelModeMasked); }},
         CallCase{"EveryRelationship", FailingRead::kRelationshipRow, kOther, kStoreMissing,
                  [](ControlBlock* cb) { return ReadRelationships(cb, 0, kRelModeAll); }},
+        CallCase{"NameCheck", FailingRead::kEntityRow, kEntity, 1,
+                 [](ControlBlock*) {
+                     DdId found = 0;
+                     return ddGetNameExist("\"A\"", kMajorDefinition, 15, 0, &found);
+                 }},
         CallCase{"IdentityCounter", FailingRead::kCounter, 0, 0,
                  [](ControlBlock* cb) {
                      std::uint32_t counter = 0;
