@@ -219,7 +219,19 @@ struct Message {
     X(kMsgReferenceRepaired, 51089, "%u %s")                                          \
     X(kMsgReferencesWritten, 51090, "%u")                                             \
     X(kMsgDuplicateKeyHeading, 51070, "")                                             \
-    X(kMsgDuplicateKeyEntry, 51068, "%s %u %s")
+    X(kMsgDuplicateKeyEntry, 51068, "%s %u %s")                                      \
+    /* Store failures, iterations that stop moving, the number of repair passes */   \
+    X(kMsgStoreFailedIteration, 51123, "%s")                                          \
+    X(kMsgStoreFailedEntity, 51124, "%u %s")                                          \
+    X(kMsgStoreFailedMemo, 51125, "%u %s")                                            \
+    X(kMsgStoreFailedRelationships, 51126, "%u %s")                                   \
+    X(kMsgStoreFailedRelationshipPhase, 51127, "%d %s")                               \
+    X(kMsgStoreFailedCounters, 51128, "%s")                                           \
+    X(kMsgStoreFailedChange, 51129, "%u %s")                                          \
+    X(kMsgIterationStuck, 51130, "%u %s")                                             \
+    X(kMsgRepairPassesCorrected, 51131, "%d %d")                                      \
+    X(kMsgStoreFailedDiagramFile, 51132, "%s %s")                                     \
+    X(kMsgRepairChangedNothing, 51133, "%d")
 
 #define KIVO_MESSAGE_CONSTANT(name, number, conversions) \
     inline constexpr Message<conversions> name{number};

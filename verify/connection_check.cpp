@@ -9,6 +9,7 @@
 #include "verify/connection_kinds.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 #include "verify/xpent_map.h"
 
@@ -128,6 +129,11 @@ bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& c
         result = walk.Next();
     }
     walk.Done();
+    // A walk the store broke off has not shown the relationship missing: nothing is added.
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedRelationships, connection.symbolId(), result);
+        return true;
+    }
     return found;
 }
 

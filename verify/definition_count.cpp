@@ -4,7 +4,9 @@
 #include "frame/host/kivo_settings.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "verify/entity_progress.h"
 #include "verify/report_format.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -21,9 +23,10 @@ bool DefinitionsWithin(ScanState& scan, int limit) {
     EntityRecord& record = scan.entityRecord;
     int count = 0;
     bool within = true;
+    EntityProgress progress;
     int status = KIVODBIO_FirstEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                       kTagCount);
-    while (status == 0) {
+    while (status == 0 && TakeNextEntity(progress, record)) {
         if ((record.flags & kEntityFlagSkip) == 0 && ++count > limit) {
             within = false;
             break;
@@ -31,6 +34,7 @@ bool DefinitionsWithin(ScanState& scan, int limit) {
         status = KIVODBIO_NextEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                      kTagCount);
     }
+    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedIteration, status);
     KIVODBIO_DoneEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask, kTagCount);
     return within;
 }

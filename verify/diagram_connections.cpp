@@ -33,9 +33,7 @@ void ReportConnectionWithoutSymbol(int index, const ConnectionFields& fields) {
 bool VerifyDiagramConnections(DdId, const char* path) {
     DiagramFile file;
     if (!OpenDiagramFile(file, path, true)) {
-        char text[kReportTextSize];
-        PrintMessage(text, kMsgDiagramFileNotOpened, path);
-        ReportError(text);
+        ReportDiagramFileNotOpened(file, path);
         return false;
     }
     ConnectionSymbol symbol{};

@@ -7,6 +7,7 @@
 #include "verify/diagram_file_name.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_diagram_file.h"
 #include "verify/verify_run.h"
 
@@ -62,7 +63,13 @@ bool CheckDiagramFile(ScanState& scan, const ScannedEntity& entity) {
         scan.scanResult = 0;
     }
     if (!RepairsMoveIteration()) return true;
-    return KIVODBIO_RepositionEntity(scan.controlBlock, entity.name, entity.majorType,
-                                     entity.typeNumber, &scan.iterationMask, entity.ddId,
-                                     kTagReposition) == 0;
+    const int result = KIVODBIO_RepositionEntity(scan.controlBlock, entity.name, entity.majorType,
+                                                 entity.typeNumber, &scan.iterationMask,
+                                                 entity.ddId, kTagReposition);
+    // A store that failed has been reported; the loop ends on it, not on the position.
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedEntity, entity.ddId, result);
+        return true;
+    }
+    return result == 0;
 }

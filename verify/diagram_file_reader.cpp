@@ -6,6 +6,7 @@
 #include "frame/messages.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 
 namespace {
 
@@ -61,6 +62,18 @@ bool OpenDiagramFile(DiagramFile& file, const char* path, bool throughStore) {
                       ? KIVODBIO_EncyFileOpen_FileHandle(file.controlBlock, path, kEncyFileRead)
                       : _lopen(path, OF_READ);
     return file.handle != HFILE_ERROR;
+}
+
+void ReportDiagramFileNotOpened(const DiagramFile& file, const char* path) {
+    char storeError[2];
+    if (file.throughStore &&
+        KIVODBIO_GetLastError(file.controlBlock, storeError, sizeof storeError) > 0) {
+        ReportStoreFailure(kMsgStoreFailedDiagramFile, path, HFILE_ERROR);
+        return;
+    }
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgDiagramFileNotOpened, path);
+    ReportError(text);
 }
 
 void CloseDiagramFile(DiagramFile& file) {

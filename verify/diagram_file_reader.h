@@ -38,6 +38,9 @@ struct ConnectionFields {
 // Opens the file for reading: through the store's file calls on the current control block
 // when `throughStore`, else through the platform. False when it cannot be opened.
 bool OpenDiagramFile(DiagramFile& file, const char* path, bool throughStore);
+// Reports a file that OpenDiagramFile could not open: a finding when the file is not there,
+// a store failure (the pass fails) when the store could not read it.
+void ReportDiagramFileNotOpened(const DiagramFile& file, const char* path);
 // Closes an open file through the interface that opened it; a closed file is left alone.
 void CloseDiagramFile(DiagramFile& file);
 bool IsDiagramFileOpen(const DiagramFile& file);

@@ -9,6 +9,7 @@
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -35,6 +36,10 @@ Probe ProbeRelationship(const SymbolPass& pass, int relType, DdId expected, int 
     DdId keyEnd = pass.converted.ddId;
     const int result = KIVODBIO_OneOfRelationship(pass.controlBlock, &otherEnd, &foundType,
                                                   &keyEnd, 0, mask, kRelModeMasked, tag);
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedRelationships, pass.converted.ddId, result);
+        return Probe::kFailed;
+    }
     if (result == -1 || otherEnd != expected) return Probe::kMissing;
     return result == 0 ? Probe::kSound : Probe::kFailed;
 }
@@ -93,6 +98,10 @@ bool CheckDefinitionExists(SymbolPass& pass) {
     std::memset(&pass.stored, 0, sizeof pass.stored);
     const int result = KIVODBIO_OneOfEntityByID(pass.controlBlock, &pass.stored, definitionId,
                                                 kTagDefinitionLookup);
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedEntity, definitionId, result);
+        return false;
+    }
     if (result != -1 && pass.stored.majorType == kMajorDefinition) return result == 0;
     char text[kReportTextSize];
     PrintMessage(text, kMsgSymbolDefinitionMissing, definitionId,

@@ -9,6 +9,7 @@
 #include "verify/known_types.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/symbol_families.h"
 #include "verify/verify_run.h"
 
@@ -129,6 +130,12 @@ bool CompareSymbolWithStore(SymbolPass& pass) {
     EntityRecord& stored = pass.stored;
     std::memset(&stored, 0, sizeof stored);
     const int result = KIVODBIO_FirstEntityByID(pass.controlBlock, &stored, symbol.ddId, kTagLookup);
+    // A store that cannot say whether it holds the symbol gives nothing to compare or write.
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedEntity, symbol.ddId, result);
+        KIVODBIO_DoneEntityByID(pass.controlBlock, &stored, symbol.ddId, kTagLookup);
+        return false;
+    }
     stored.name[kEntityNameMax] = '\0';
     const bool found = result == 0;
     const bool sameTypes = result != -1 && stored.majorType == symbol.majorType &&

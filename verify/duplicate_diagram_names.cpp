@@ -7,8 +7,10 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_naming.h"
 #include "frame/messages.h"
+#include "verify/entity_progress.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -43,14 +45,19 @@ void BuildCandidate(char (&candidate)[kNameSize], const char* name, int n) {
     std::memcpy(candidate + nameLength, suffix, suffixLength + 1);
 }
 
-// The first free candidate name, or false when "_1" to "_100" are all taken.
-bool FindFreeName(char (&candidate)[kNameSize], const char* name, int typeNumber) {
+// The first free candidate name, or false when "_1" to "_100" are all taken or the store
+// cannot tell (a store failure, reported).
+bool FindFreeName(char (&candidate)[kNameSize], const char* name, int typeNumber, DdId ddId) {
     for (int n = 1; n <= kLastSuffix; ++n) {
         BuildCandidate(candidate, name, n);
         DdId found = 0;
-        if (ddGetNameExist(lpGetQuotedName(candidate), kMajorDiagram, typeNumber, 0, &found) == 0) {
-            return true;
+        const int taken =
+            ddGetNameExist(lpGetQuotedName(candidate), kMajorDiagram, typeNumber, 0, &found);
+        if (IsStoreFailure(taken)) {
+            ReportStoreFailure(kMsgStoreFailedEntity, ddId, taken);
+            return false;
         }
+        if (taken == 0) return true;
     }
     return false;
 }
@@ -65,13 +72,14 @@ bool RenameDuplicate(ScanState& scan, const EntityRecord& record) {
 
     char newName[kNameSize];
     bool renamed = false;
-    if (FindFreeName(newName, oldName, typeNumber)) {
+    if (FindFreeName(newName, oldName, typeNumber, ddId)) {
         KivoKey* oldKey = lpKivoKeyFromCTNA(kMajorDiagram, typeNumber, oldName, nullptr);
         KivoKey* newKey = lpKivoKeyFromCTNA(kMajorDiagram, typeNumber, newName, nullptr);
         renamed = RemoteRename(ddId, oldKey, newKey) != 0;
         DestroyKivoKey(oldKey);
         DestroyKivoKey(newKey);
     }
+    if (StoreFailed()) return false;
     char text[kReportLimit + 1];
     if (renamed) {
         FormatMessage(text, kReportLimit, kMsgDiagramRenamed, typeName, oldName, newName);
@@ -95,9 +103,10 @@ void MakeDiagramNamesUnique(ScanState& scan) {
     CopyBounded(group.name, sizeof group.name, MessageText(kMsgPlaceholder));
     bool failed = false;
 
+    EntityProgress progress;
     int status = KIVODBIO_FirstEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                       kTagDiagrams);
-    while (status == 0) {
+    while (status == 0 && !StoreFailed() && TakeNextEntity(progress, record)) {
         if ((record.flags & kEntityFlagSkip) == 0) {
             record.name[kEntityNameMax] = '\0';
             if (record.typeNumber == group.typeNumber && std::strcmp(record.name, group.name) == 0) {
@@ -119,6 +128,7 @@ void MakeDiagramNamesUnique(ScanState& scan) {
         status = KIVODBIO_NextEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                      kTagDiagrams);
     }
+    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedIteration, status);
     if (group.duplicates > 0) {
         ReportDuplicateGroup(group);
         failed = true;

@@ -5,6 +5,7 @@
 #include "frame/host/kivo_store.h"
 #include "verify/check_memo.h"
 #include "verify/entity_kinds.h"
+#include "verify/entity_progress.h"
 #include "verify/entity_relationships.h"
 #include "verify/identity_range.h"
 #include "verify/known_types.h"
@@ -13,6 +14,7 @@
 #include "verify/report_lines.h"
 #include "verify/scan_closing.h"
 #include "verify/scanned_entity.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -54,6 +56,10 @@ bool HasValidTypes(const ScannedEntity& entity) {
 void ReadMemo(ScanState& scan, ScannedEntity& entity) {
     CopyBounded(scan.memoBuffer, sizeof scan.memoBuffer, MessageText(kMsgPlaceholder));
     entity.memoStatus = KIVODBIO_ReadEntityMemo(scan.controlBlock, scan.memoBuffer, kTagIteration);
+    if (IsStoreFailure(entity.memoStatus)) {
+        ReportStoreFailure(kMsgStoreFailedMemo, entity.ddId, entity.memoStatus);
+        return;
+    }
     if (entity.memoStatus != 0) {
         char text[kReportTextSize];
         PrintMessage(text, kMsgMemoUnreadable, entity.ddId, entity.name,
@@ -105,19 +111,27 @@ void ReportRepositionFailure(const ScannedEntity& entity) {
 EntityOutcome LookUpById(ScanState& scan, const ScannedEntity& entity) {
     if (scan.controlBlock->namedStore != 0) return EntityOutcome::kNext;
     EntityRecord found{};
-    const bool missing =
-        KIVODBIO_FirstEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup) != 0 ||
-        found.ddId != entity.ddId;
+    const int lookup = KIVODBIO_FirstEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup);
+    if (IsStoreFailure(lookup)) {
+        ReportStoreFailure(kMsgStoreFailedEntity, entity.ddId, lookup);
+        return EntityOutcome::kEndShort;
+    }
+    const bool missing = lookup != 0 || found.ddId != entity.ddId;
     if (missing) {
         char text[kReportTextSize];
         DescribeEntity(text, kMsgEntityNotFoundById, entity);
         ReportError(text);
     }
     KIVODBIO_DoneEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup);
-    const bool repositioned =
+    const int reposition =
         KIVODBIO_RepositionEntity(scan.controlBlock, entity.name, entity.majorType,
                                   entity.typeNumber, &scan.iterationMask, entity.ddId,
-                                  kTagIteration) == 0;
+                                  kTagIteration);
+    if (IsStoreFailure(reposition)) {
+        ReportStoreFailure(kMsgStoreFailedEntity, entity.ddId, reposition);
+        return EntityOutcome::kEndShort;
+    }
+    const bool repositioned = reposition == 0;
     if (!repositioned) ReportRepositionFailure(entity);
     if (missing) {
         scan.scanResult = 0;
@@ -150,12 +164,14 @@ EntityOutcome CheckEntity(ScanState& scan) {
     }
 
     ReadMemo(scan, entity);
+    if (StoreFailed()) return EntityOutcome::kEndShort;
     ShowProgress(scan, entity);
     CheckEntityId(scan, entity);
     const EntityOutcome outcome = LookUpById(scan, entity);
     if (outcome != EntityOutcome::kNext) return outcome;
     if (VerifyRun.perEntityRelationshipCheck != 0) {
         CheckEntityRelationships(entity.ddId, CollectEntityRelationships(entity.ddId));
+        if (StoreFailed()) return EntityOutcome::kEndShort;
     }
 
     switch (entity.majorType) {
@@ -174,7 +190,7 @@ EntityOutcome CheckEntity(ScanState& scan) {
         default:
             break;
     }
-    return EntityOutcome::kNext;
+    return StoreFailed() ? EntityOutcome::kEndShort : EntityOutcome::kNext;
 }
 
 }  // namespace
@@ -182,14 +198,28 @@ EntityOutcome CheckEntity(ScanState& scan) {
 void ScanEachEntity(ScanState& scan) {
     KIVODBIO_FullMask(&scan.iterationMask, scan.typeMaskDiagrams, scan.typeMaskSymbols,
                       scan.typeMaskDefinitions);
+    if (StoreFailed()) {
+        CloseScan(scan, ScanClosing::kShort);
+        return;
+    }
     EntityOutcome outcome = EntityOutcome::kNext;
+    EntityProgress progress;
     int status = KIVODBIO_FirstEntity(scan.controlBlock, &scan.entityRecord, "", 0, 0,
                                       &scan.iterationMask, kTagIteration);
     while (status == 0) {
+        if (!TakeNextEntity(progress, scan.entityRecord)) {
+            outcome = EntityOutcome::kEndShort;
+            break;
+        }
         outcome = CheckEntity(scan);
         if (outcome != EntityOutcome::kNext) break;
         status = KIVODBIO_NextEntity(scan.controlBlock, &scan.entityRecord, "", 0, 0,
                                      &scan.iterationMask, kTagIteration);
+    }
+    // A failed iteration is not its end: nothing queued in it is deleted.
+    if (IsStoreFailure(status)) {
+        ReportStoreFailure(kMsgStoreFailedIteration, status);
+        outcome = EntityOutcome::kEndShort;
     }
     CloseScan(scan, outcome == EntityOutcome::kEndShort ? ScanClosing::kShort : ScanClosing::kFull);
 }

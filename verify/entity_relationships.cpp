@@ -6,6 +6,7 @@
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -52,7 +53,7 @@ void RewriteRecords(const RecordSide& side, DdId fromEnd, DdId toEnd, int relTyp
 
 void CheckRecordCount(const RecordSide& side, DdId fromEnd, DdId toEnd, int relType) {
     const int count = CountRelationships(fromEnd, toEnd, relType);
-    if (count == 1) return;
+    if (count == 1 || StoreFailed()) return;
     char text[kReportTextSize];
     PrintMessage(text, count == 0 ? side.missingMessage : side.repeatedMessage, count, fromEnd,
                  toEnd, relType, cGetRelationTypeName(relType));
@@ -89,6 +90,7 @@ int CollectEntityRelationships(DdId ddId) {
         status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &relType, &keyEnd, 0, mask,
                                            kRelModeMasked, kTagCollect);
     }
+    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedRelationships, ddId, status);
     KIVODBIO_DoneRelationship(controlBlock, &otherEnd, &relType, &keyEnd, 0, mask,
                               kRelModeMasked, kTagCollect);
     return count;
@@ -111,6 +113,7 @@ int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
         status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
                                            kRelModeMasked, kTagCount);
     }
+    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedRelationships, fromEnd, status);
     KIVODBIO_DoneRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask, kRelModeMasked,
                               kTagCount);
     return count;
@@ -119,13 +122,14 @@ int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
 int CheckEntityRelationships(DdId ddId, int count) {
     const EntityRelations& relations = *VerifyRun.entityRelations;
     if (count > EntityRelations::kCapacity) count = EntityRelations::kCapacity;
-    for (int i = count - 1; i >= 0; --i) {
+    for (int i = count - 1; i >= 0 && !StoreFailed(); --i) {
         const DdId otherEnd = relations.otherEnd[i];
         const int relType = relations.relType[i];
         // A type without a mask entry cannot be counted; the relationship phase reports
         // such records (and deletes them under its repair switch).
         if (!HasMaskEntry(relType)) continue;
         CheckRecordCount(kForward, ddId, otherEnd, relType);
+        if (StoreFailed()) break;
         CheckRecordCount(kReverse, otherEnd, ddId, ReverseRelType(relType));
     }
     return 0;

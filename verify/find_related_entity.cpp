@@ -1,8 +1,10 @@
 #include "verify/find_related_entity.h"
 
 #include "frame/host/kivo_store.h"
+#include "frame/messages.h"
 #include "verify/report_format.h"
 #include "verify/relationship_mask.h"
+#include "verify/store_failure.h"
 
 namespace {
 
@@ -25,8 +27,12 @@ int FindRelatedEntity(DdId ddId, int majorType, int minorType, int relType, char
                                             kRelModeMasked, kTagRead);
     while (status == 0) {
         EntityRecord record;
-        if (Get_dB3_Entity_Via_Id(&record, toEnd, kTagEntity) == 0 &&
-            record.majorType == majorType && record.minorType == minorType) {
+        const int lookup = Get_dB3_Entity_Via_Id(&record, toEnd, kTagEntity);
+        if (IsStoreFailure(lookup)) {
+            ReportStoreFailure(kMsgStoreFailedEntity, toEnd, lookup);
+            break;
+        }
+        if (lookup == 0 && record.majorType == majorType && record.minorType == minorType) {
             CopyBounded(nameOut, kEntityNameMax + 1, record.name);
             *ddIdOut = record.ddId;
             found = 1;
@@ -35,6 +41,7 @@ int FindRelatedEntity(DdId ddId, int majorType, int minorType, int relType, char
         status = KIVODBIO_NextRelationship(controlBlock, &toEnd, &type, &keyEnd, 0, mask,
                                            kRelModeMasked, kTagRead);
     }
+    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedRelationships, ddId, status);
     KIVODBIO_DoneRelationship(controlBlock, &toEnd, &type, &keyEnd, 0, mask, kRelModeMasked,
                               kTagRead);
     return found;

@@ -4,6 +4,7 @@
 #include "frame/messages.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -18,9 +19,20 @@ void ReportCounterAboveLimit(Message<"%u"> message, std::uint32_t counter) {
 
 }  // namespace
 
+bool ReadIdentityCounter(const char* repositoryPath, int which, std::uint32_t* counter) {
+    const int result = KIVODBIO_ReadIdentityCounter(repositoryPath, which, counter);
+    if (result == 0) return true;
+    ReportStoreFailure(kMsgStoreFailedCounters, result);
+    return false;
+}
+
 void CheckIdentityCounters(ScanState& scan) {
-    scan.identityCounter = ddGetIdentityPath_inner(scan.repositoryPath, 0, 0);
-    scan.secondIdentityCounter = ddGetIdentityPath_inner(scan.repositoryPath, 1, 0);
+    scan.identityCounter = 0;
+    scan.secondIdentityCounter = 0;
+    if (!ReadIdentityCounter(scan.repositoryPath, 0, &scan.identityCounter) ||
+        !ReadIdentityCounter(scan.repositoryPath, 1, &scan.secondIdentityCounter)) {
+        return;
+    }
     char text[kReportTextSize];
     PrintMessage(text, kMsgIdentityCounters, scan.identityCounter, scan.secondIdentityCounter);
     ReportIndentedLine(text);

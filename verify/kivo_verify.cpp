@@ -1,5 +1,6 @@
 #include "verify/kivo_verify.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "frame/host/kivo_design.h"
@@ -18,6 +19,10 @@ namespace {
 constexpr int kStringPassCountKey = 54033;
 
 constexpr int kDefaultPassCount = 3;
+// Passes beyond this many mend nothing that the earlier ones did not; a count outside the
+// bounds (a typing slip, or 0) is corrected rather than run as given.
+constexpr int kFewestPasses = 1;
+constexpr int kMostPasses = 10;
 constexpr std::size_t kSettingSize = 1024;
 
 int ReadWarningsSetting() {
@@ -29,10 +34,29 @@ int ReadWarningsSetting() {
     return CompareTextNoCase(value, "Y") == 0 ? 1 : 0;
 }
 
+// The number of repair passes, within its bounds; a corrected count is reported.
 int ReadPassCount() {
-    return KivoDUtils_ReadSettingInt(MessageText(kMsgVerifySettingsSection),
-                                     lpStringAddress(kStringPassCountKey), kDefaultPassCount,
-                                     nullptr);
+    const int setting = KivoDUtils_ReadSettingInt(MessageText(kMsgVerifySettingsSection),
+                                                  lpStringAddress(kStringPassCountKey),
+                                                  kDefaultPassCount, nullptr);
+    const int count = setting < kFewestPasses  ? kFewestPasses
+                      : setting > kMostPasses ? kMostPasses
+                                              : setting;
+    if (count != setting) {
+        char line[kReportTextSize];
+        PrintMessage(line, kMsgRepairPassesCorrected, setting, count);
+        ReportLine(line);
+    }
+    return count;
+}
+
+// A pass that found errors but changed nothing would be followed by one that finds the same.
+bool ChangedNothing(int passIndex, std::uint32_t changesBefore) {
+    if (KIVODBIO_GetChangeCount() != changesBefore) return false;
+    char line[kReportTextSize];
+    PrintMessage(line, kMsgRepairChangedNothing, passIndex + 1);
+    ReportLine(line);
+    return true;
 }
 
 // The host's two tables hold 1s while the verification runs and get their bytes back after.
@@ -106,13 +130,14 @@ extern "C" KIVO_EXPORT int KIVO_STDCALL KivoVerify(char* repositoryPath, int rep
     bStartDisplayReportExt(titled ? title : MessageText(kMsgDefaultTitle), nullptr, 1, 0, 0);
     {
         HostTablesHeld held(hostTableA, hostTableB);
-        const int passCount = ReadPassCount();
-        const int passLimit = repair != 0 ? passCount : 1;
+        const int passLimit = repair != 0 ? ReadPassCount() : 1;
         for (int pass = 0; pass < passLimit; ++pass) {
+            const std::uint32_t changesBefore = KIVODBIO_GetChangeCount();
             result = RunVerificationPass(repositoryPath, repair, title, endReportFlag, logToFile,
                                          logFileName, pass);
             if (result == -1) endReportFlag = 1;
             if (result <= 0) break;
+            if (pass + 1 < passLimit && ChangedNothing(pass, changesBefore)) break;
         }
     }
     if (result != -1) ReportTotals(repair);

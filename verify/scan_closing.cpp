@@ -6,6 +6,7 @@
 #include "verify/duplicate_keys.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/symbol_diagnostics.h"
 #include "verify/verify_run.h"
 
@@ -27,7 +28,12 @@ void DeleteQueuedSymbols(const ScanState& scan) {
     for (int i = 0; i < list.count; ++i) {
         PrintMessage(text, kMsgDeletingSymbol, list.ddId[i]);
         ReportIndentedLine(text);
-        KIVODBIO_DeleteEntity(scan.controlBlock, list.ddId[i], kTagDeleteSymbol);
+        // A symbol gone already needs no deletion; a store that fails ends the deletions.
+        const int result = KIVODBIO_DeleteEntity(scan.controlBlock, list.ddId[i], kTagDeleteSymbol);
+        if (IsStoreFailure(result)) {
+            ReportStoreFailure(kMsgStoreFailedChange, list.ddId[i], result);
+            return;
+        }
     }
 }
 

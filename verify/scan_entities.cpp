@@ -16,6 +16,7 @@
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/scan_state.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -69,9 +70,10 @@ int ScanEntities(const char* repositoryPath) {
     VerifyRun.symbolDeleteList->count = 0;
 
     if (!OpenStore(*scan)) return 0;
+    // After a store failure nothing more is read: the loop only closes the scan.
     MakeDiagramNamesUnique(*scan);
-    CheckIdentityCounters(*scan);
-    DecidePerEntityRelationshipCheck(*scan);
+    if (!StoreFailed()) CheckIdentityCounters(*scan);
+    if (!StoreFailed()) DecidePerEntityRelationshipCheck(*scan);
     scan->lengthErrorRec50 = ReadLengthErrorRec50();
     ScanEachEntity(*scan);
     return scan->scanResult;

@@ -9,6 +9,7 @@
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 #include "verify/xpent_map.h"
 
@@ -44,10 +45,12 @@ void QueueStraySymbol(const EntityRecord& entity, const char* description) {
 void CheckDiagramSymbol(DdId symbol) {
     if (HeldByFile(symbol)) return;
     EntityRecord entity{};
-    if (Get_dB3_Entity_Via_Id(&entity, symbol, kTagStrayEntity) != 0 ||
-        entity.majorType != kMajorSymbol) {
+    const int result = Get_dB3_Entity_Via_Id(&entity, symbol, kTagStrayEntity);
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedEntity, symbol, result);
         return;
     }
+    if (result != 0 || entity.majorType != kMajorSymbol) return;
     char description[kReportTextSize];
     DescribeStraySymbol(description, entity);
     char text[kReportTextSize];
@@ -69,11 +72,12 @@ void FindStraySymbols(DdId diagramId) {
     std::uint16_t relType = 0;
     int result = KIVODBIO_FirstRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
                                             kRelModeMasked, kTagDiagramSymbols);
-    while (result == 0) {
+    while (result == 0 && !StoreFailed()) {
         CheckDiagramSymbol(symbol);
         result = KIVODBIO_NextRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
                                            kRelModeMasked, kTagDiagramSymbols);
     }
+    if (IsStoreFailure(result)) ReportStoreFailure(kMsgStoreFailedRelationships, diagramId, result);
     KIVODBIO_DoneRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask, kRelModeMasked,
                               kTagDiagramSymbols);
 }

@@ -6,6 +6,7 @@
 #include "frame/messages.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -40,8 +41,11 @@ void CheckSymbolPlacement(ScanState& scan, const ScannedEntity& entity) {
     std::uint16_t relType = 0;
     char text[kReportLimit + 1];
 
-    if (KIVODBIO_FirstRelationship(scan.controlBlock, &firstDiagram, &relType, &symbol, 0, mask,
-                                   kRelModeMasked, kTagPlacement) != 0) {
+    const int first = KIVODBIO_FirstRelationship(scan.controlBlock, &firstDiagram, &relType,
+                                                 &symbol, 0, mask, kRelModeMasked, kTagPlacement);
+    if (IsStoreFailure(first)) {
+        ReportStoreFailure(kMsgStoreFailedRelationships, entity.ddId, first);
+    } else if (first != 0) {
         FormatMessage(text, kReportLimit, kMsgSymbolWithoutDiagram, entity.ddId, entity.minorType,
                       entity.name);
         ReportError(text);
@@ -50,9 +54,12 @@ void CheckSymbolPlacement(ScanState& scan, const ScannedEntity& entity) {
         }
     } else {
         DdId secondDiagram = 0;
-        if (KIVODBIO_NextRelationship(scan.controlBlock, &secondDiagram, &relType, &symbol, 0,
-                                      mask, kRelModeMasked, kTagPlacement) == 0 &&
-            secondDiagram != firstDiagram) {
+        const int second = KIVODBIO_NextRelationship(scan.controlBlock, &secondDiagram, &relType,
+                                                     &symbol, 0, mask, kRelModeMasked,
+                                                     kTagPlacement);
+        if (IsStoreFailure(second)) {
+            ReportStoreFailure(kMsgStoreFailedRelationships, entity.ddId, second);
+        } else if (second == 0 && secondDiagram != firstDiagram) {
             FormatMessage(text, kReportLimit, kMsgSymbolOnTwoDiagrams, entity.ddId, entity.minorType,
                           entity.name, firstDiagram, secondDiagram);
             ReportError(text);

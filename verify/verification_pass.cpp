@@ -10,6 +10,7 @@
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/scan_entities.h"
+#include "verify/store_failure.h"
 #include "verify/verify_relationships.h"
 #include "verify/verify_run.h"
 
@@ -29,6 +30,7 @@ void StartPass(int repair, int logToFile, const char* logFileName) {
     VerifyRun.warningCount = 0;
     VerifyRun.lowestIdSeen = 0;
     VerifyRun.highestIdSeen = 0;
+    VerifyRun.storeFailed = 0;
 }
 
 // A directory store's path ends in the separator; a missing directory is reported here,
@@ -82,8 +84,9 @@ int RunVerificationPass(char* repositoryPath, int repair, const char* title, int
     if (!failed) {
         CheckRepositoryDirectory(*controlBlock, repositoryPath);
         ReportHeader(title);
-        failed = ScanEntities(repositoryPath) == 0;
+        failed = ScanEntities(repositoryPath) == 0 || StoreFailed();
         if (!failed) VerifyRelationships(repositoryPath);
+        failed = failed || StoreFailed();
         FreeWorkTables();
     }
 

@@ -29,9 +29,7 @@ bool OpenSymbolPassFile(SymbolPass& pass) {
     const bool throughStore =
         pass.controlBlock->namedStore != 0 || pass.controlBlock->filesViaStore != 0;
     if (OpenDiagramFile(pass.file, pass.path, throughStore)) return true;
-    char text[kReportTextSize];
-    PrintMessage(text, kMsgDiagramFileNotOpened, pass.path);
-    ReportError(text);
+    ReportDiagramFileNotOpened(pass.file, pass.path);
     return false;
 }
 

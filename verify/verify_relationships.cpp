@@ -8,6 +8,7 @@
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/scan_state.h"
+#include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -35,9 +36,16 @@ bool HasValidType(const RelationshipRecord& rel) {
     return false;
 }
 
-bool EndExists(ControlBlock* controlBlock, Message<"%u %u %d %s"> message, DdId end, DdId otherEnd, int relType,
-               int tag) {
-    if (KIVODBIO_EntityExistsByID(controlBlock, end, tag) != -1) return true;
+// A store that fails to say whether the end exists is reported as such; the record then
+// counts as sound, and the failure stops the phase before anything is queued from it.
+bool EndExists(ControlBlock* controlBlock, Message<"%u %u %d %s"> message, DdId end,
+               DdId otherEnd, int relType, int tag) {
+    const int result = KIVODBIO_EntityExistsByID(controlBlock, end, tag);
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(kMsgStoreFailedEntity, end, result);
+        return true;
+    }
+    if (result != kStoreMissing) return true;
     char text[kReportTextSize];
     PrintMessage(text, message, end, otherEnd, relType, cGetRelationTypeName(relType));
     ReportError(text);
@@ -63,8 +71,10 @@ bool IsSound(ControlBlock* controlBlock, const RelationshipRecord& rel,
     bool sound = HasValidType(rel);
     sound &= EndExists(controlBlock, kMsgRelFromEndMissing, rel.fromEnd, rel.toEnd, rel.relType,
                        kTagFromEndExists);
+    if (StoreFailed()) return true;
     sound &= EndExists(controlBlock, kMsgRelToEndMissing, rel.toEnd, rel.fromEnd, rel.relType,
                        kTagToEndExists);
+    if (StoreFailed()) return true;
     sound &= EndsInRange(rel, identityCounter);
     return sound;
 }
@@ -94,7 +104,7 @@ int CheckEveryRecord(ControlBlock* controlBlock, std::uint32_t identityCounter) 
     char status[kReportTextSize];
     int result = KIVODBIO_FirstRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
                                             kRelModeAll, kTagRead);
-    for (; result == 0;
+    for (; result == 0 && !StoreFailed();
          result = KIVODBIO_NextRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
                                             kRelModeAll, kTagRead)) {
         // A directory store keeps deleted records, marked, until it is reorganized.
@@ -108,6 +118,8 @@ int CheckEveryRecord(ControlBlock* controlBlock, std::uint32_t identityCounter) 
             QueueForDeletion(rel);
         }
     }
+    // A reading that failed has not reached the end: the records after it were not checked.
+    if (IsStoreFailure(result)) ReportStoreFailure(kMsgStoreFailedRelationshipPhase, count, result);
     KIVODBIO_DoneRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr, kRelModeAll,
                               kTagRead);
     return count;
@@ -157,7 +169,6 @@ void VerifyRelationships(const char* repositoryPath) {
     encyclopediaName[0] = '\0';
     GetEncyName(encyclopediaName, sizeof encyclopediaName);
     encyclopediaName[sizeof encyclopediaName - 1] = '\0';
-    const std::uint32_t identityCounter = ddGetIdentityPath_inner(repositoryPath, 0, 0);
 
     if (Open_dB3_Databases(repositoryPath, 0, 0, kTagOpen) != 0) {
         PrintMessage(text, kMsgRelStoreNotOpened, encyclopediaName);
@@ -167,6 +178,14 @@ void VerifyRelationships(const char* repositoryPath) {
     }
     PrintMessage(text, kMsgRelStoreOpened, encyclopediaName);
     ReportLine(text);
+    // Read once the store is open, so that a store that cannot be opened is reported as
+    // such; a counter that cannot be read would turn the identifier checks off.
+    std::uint32_t identityCounter = 0;
+    if (!ReadIdentityCounter(repositoryPath, 0, &identityCounter)) {
+        Close_dB3_Databases(kTagClose);
+        SetKivoStatline("");
+        return;
+    }
 
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     VerifyRun.relRepairList->count = 0;

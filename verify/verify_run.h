@@ -36,6 +36,7 @@ struct VerifyRunState {
     DdId lowestIdSeen;
     DdId highestIdSeen;
     int perEntityRelationshipCheck;
+    int storeFailed;              // a store call failed: the pass fails and repairs no more
 
     std::unique_ptr<RelRepairList> relRepairList;
     std::unique_ptr<SymbolDeleteList> symbolDeleteList;

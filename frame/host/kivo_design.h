@@ -29,6 +29,8 @@ KIVO_HOST_API int iGetEntTextTypeFromEnt(const EntityRecord* record);
 KIVO_HOST_API int IsThisaLumoDiagramType(int minorType, int* flag);
 KIVO_HOST_API KivoKey* lpKivoKeyFromCTNA(int majorType, int minorType, const char* name,
                                          const char* memo);
+// 1 when an entity of the class and type has the name, 0 when none has, a failure result
+// (kivo_store.h) when the store cannot tell.
 KIVO_HOST_API int ddGetNameExist(const char* quotedName, int majorType, int typeNumber,
                                  int reserved, DdId* found);
 

@@ -16,6 +16,18 @@ constexpr int kRelModeByType = 1;   // the key end's relationships of one given 
 constexpr int kRelModeAll = 2;      // every record of the store; the key end is delivered
 constexpr int kRelModeMasked = 3;   // the key end's relationships of masked types, ascending
 
+// Results of the store's calls. 0 is done. What was not there has a result of its own, given
+// with each call: kStoreMissing for an entity or relationship that does not exist and for the
+// end of a relationship reading, kStoreEnd for the end of an entity iteration (and 1 or 2 from
+// KIVODBIO_ReadEntityMemo). A store that could not do what was asked gives kStoreNotOpen or a
+// greater result, never one of those: KIVODBIO_GetLastError then tells why.
+constexpr int kStoreMissing = -1;
+constexpr int kStoreEnd = 1;
+constexpr int kStoreNotOpen = 3;   // no store is open for the block
+constexpr int kStoreFailed = 5;    // the database failed or refused the call
+constexpr int kStoreBadCall = 6;   // arguments the call does not take
+inline bool IsStoreFailure(int result) { return result >= kStoreNotOpen; }
+
 // Ways of opening a file of the encyclopedia.
 constexpr int kEncyFileRead = 0;
 constexpr int kEncyFileReadWrite = 2;
@@ -65,8 +77,8 @@ KIVO_HOST_API int Get_dB3_Entity_Via_Id(EntityRecord* record, DdId ddId, int tag
 KIVO_HOST_API int KIVODBIO_EntityExistsByID(ControlBlock* cb, DdId ddId, int tag);
 
 // Reads the memo of the entity read last (by the iteration or a lookup by ddId) into a buffer
-// of kMemoBufferSize bytes: 0 when read (an entity without a memo reads as ""), non-zero when
-// no entity was read or its memo reference names no memo.
+// of kMemoBufferSize bytes: 0 when read (an entity without a memo reads as ""), 1 when no
+// entity was read, 2 when its memo reference names no memo, kStoreFailed when the store failed.
 KIVO_HOST_API int KIVODBIO_ReadEntityMemo(ControlBlock* cb, char* memo, int tag);
 // Writes the record of the entity with the record's ddId. memoFlag 1 replaces its memo with
 // `memo`; any other value replaces it only with a text that is not empty, so that no caller
@@ -97,7 +109,23 @@ KIVO_HOST_API HFILE KIVODBIO_EncyFileCreate_FileHandle(ControlBlock* cb, const c
                                                        int attributes);
 KIVO_HOST_API int KIVODBIO_EncyFileClose_FileHandle(ControlBlock* cb, HFILE handle);
 
+// The identity counter, 0 when the encyclopedia cannot be read (KIVODBIO_ReadIdentityCounter
+// tells that apart from a counter of 0).
 KIVO_HOST_API std::uint32_t ddGetIdentityPath_inner(const char* path, int which, int reserved);
+// Reads identity counter `which` (0 or 1) of the encyclopedia that path names into *counter:
+// 0 when read, kStoreFailed when it could not be.
+KIVO_HOST_API int KIVODBIO_ReadIdentityCounter(const char* path, int which,
+                                               std::uint32_t* counter);
+// Copies the text of the latest failure of a store call (the database's own message, with
+// the database's path) into buffer, cut to size - 1 characters and terminated; returns the
+// number of characters copied, 0 when no store call has failed since the store was opened.
+// The file calls start afresh: after one that gave HFILE_ERROR, a text says that the store
+// failed, none that the file is not there.
+// cb may be null: the text is the process's, as the store serves one caller at a time.
+KIVO_HOST_API int KIVODBIO_GetLastError(ControlBlock* cb, char* buffer, int size);
+// How many changes the store calls of this process have made to entities, memos and
+// relationships so far; a caller compares two readings to learn whether anything changed.
+KIVO_HOST_API std::uint32_t KIVODBIO_GetChangeCount(void);
 KIVO_HOST_API void vKIVODBIO_GetPerformanceData(ControlBlock* cb, std::uint32_t* openCount,
                                                 std::uint32_t* openTimeMs, std::uint32_t* ioTimeMs,
                                                 std::uint32_t* lockCount, std::uint32_t* lockTimeMs,

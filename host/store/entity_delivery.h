@@ -5,11 +5,9 @@
 
 namespace kivohost::store {
 
-// Results of the entity calls beyond 0 (done) and -1 (no such entity).
-constexpr int kEntityMissing = -1;
-constexpr int kEntityEnd = 1;  // the iteration has no further entity
-constexpr int kStoreNotOpen = 3;
-constexpr int kStoreFailed = 5;  // the database refused the call
+// Results of the entity calls beyond 0 (done) and the failures of kivo_store.h.
+constexpr int kEntityMissing = kStoreMissing;
+constexpr int kEntityEnd = kStoreEnd;  // the iteration has no further entity
 
 // Copies the row's record to `record` (when not null) and makes it the entity read last.
 void DeliverEntity(ControlBlock* cb, OpenStore& store, const EntityRow& row, EntityRecord* record);

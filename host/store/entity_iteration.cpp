@@ -17,26 +17,26 @@ constexpr std::int64_t kBeforeAll = std::numeric_limits<std::int64_t>::min();
 
 // The first entity after the position that the mask selects; classes and types that the
 // mask passes over are skipped as a whole.
-Lookup NextSelected(Database& db, const EntityTypeMask& mask, EntityKey key, EntityRow* row) {
+StoreStatus NextSelected(Database& db, const EntityTypeMask& mask, EntityKey key,
+                         EntityRow* row) {
     After after = After::kKey;
     for (;;) {
-        const Lookup found = FetchEntityAfter(db, after, key, row);
-        if (found != Lookup::kFound) return found;
+        const StoreStatus found = FetchEntityAfter(db, after, key, row);
+        if (found != StoreStatus::kFound) return found;
         key = row->key;
         if (!SelectsClass(mask, key.major)) {
             after = After::kMajor;
         } else if (!SelectsType(mask, key.major, key.typeNumber)) {
             after = After::kType;
         } else {
-            return Lookup::kFound;
+            return StoreStatus::kFound;
         }
     }
 }
 
-int Deliver(ControlBlock* cb, OpenStore& store, Lookup found, const EntityRow& row,
+int Deliver(ControlBlock* cb, OpenStore& store, StoreStatus found, const EntityRow& row,
             EntityRecord* record) {
-    if (found == Lookup::kFailed) return kStoreFailed;
-    if (found == Lookup::kMissing) return kEntityEnd;
+    if (found != StoreStatus::kFound) return ResultOf(found, kEntityEnd);
     store.entities.delivered = true;
     store.entities.last = row.key;
     DeliverEntity(cb, store, row, record);
@@ -62,11 +62,11 @@ KIVO_HOST_API int KIVODBIO_FirstEntity(ControlBlock* cb, EntityRecord* record,
         cursor.active = true;
         cursor.mask = *mask;
         EntityRow row;
-        Lookup found = NextSelected(*store->db, cursor.mask,
-                                    EntityKey{kBeforeAll, kBeforeAll, {}, kBeforeAll}, &row);
+        StoreStatus found = NextSelected(*store->db, cursor.mask,
+                                         EntityKey{kBeforeAll, kBeforeAll, {}, kBeforeAll}, &row);
         const std::size_t startLength =
             startName != nullptr ? strnlen(startName, kEntityNameMax + 1) : 0;
-        if (found == Lookup::kFound && startLength > 0) {
+        if (found == StoreStatus::kFound && startLength > 0) {
             const EntityKey start{row.key.major, row.key.typeNumber,
                                   std::string(startName, startLength), kBeforeAll};
             found = NextSelected(*store->db, cursor.mask, start, &row);
@@ -83,7 +83,7 @@ KIVO_HOST_API int KIVODBIO_NextEntity(ControlBlock* cb, EntityRecord* record, co
         EntityCursor& cursor = store->entities;
         if (!cursor.active || !cursor.delivered) return kEntityEnd;
         EntityRow row;
-        const Lookup found = NextSelected(*store->db, cursor.mask, cursor.last, &row);
+        const StoreStatus found = NextSelected(*store->db, cursor.mask, cursor.last, &row);
         return Deliver(cb, *store, found, row, record);
     });
 }
@@ -111,9 +111,9 @@ KIVO_HOST_API int KIVODBIO_RepositionEntity(ControlBlock* cb, const char* name, 
         cursor.last = EntityKey{majorType, typeNumber,
                                 std::string(name, strnlen(name, kEntityNameMax + 1)), ddId};
         EntityRow row;
-        const Lookup found = FetchEntityById(*store->db, ddId, &row);
-        if (found == Lookup::kFailed) return kStoreFailed;
-        if (found == Lookup::kMissing || row.key.major != cursor.last.major ||
+        const StoreStatus found = FetchEntityById(*store->db, ddId, &row);
+        if (found != StoreStatus::kFound) return ResultOf(found, kEntityMissing);
+        if (row.key.major != cursor.last.major ||
             row.key.typeNumber != cursor.last.typeNumber || row.key.name != cursor.last.name) {
             return kEntityMissing;
         }

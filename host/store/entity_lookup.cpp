@@ -7,6 +7,7 @@
 #include "frame/host/kivo_store.h"
 #include "host/store/guarded_call.h"
 #include "host/store/entity_delivery.h"
+#include "host/store/store_errors.h"
 
 namespace kivohost::store {
 
@@ -16,16 +17,9 @@ int LookUpById(ControlBlock* cb, EntityRecord* record, DdId ddId, bool deliver) 
     OpenStore* store = OpenStoreOf(cb);
     if (store == nullptr) return kStoreNotOpen;
     EntityRow row;
-    switch (FetchEntityById(*store->db, ddId, &row)) {
-        case Lookup::kFound:
-            if (deliver) DeliverEntity(cb, *store, row, record);
-            return 0;
-        case Lookup::kMissing:
-            return kEntityMissing;
-        case Lookup::kFailed:
-            break;
-    }
-    return kStoreFailed;
+    const StoreStatus found = FetchEntityById(*store->db, ddId, &row);
+    if (found == StoreStatus::kFound && deliver) DeliverEntity(cb, *store, row, record);
+    return ResultOf(found, kEntityMissing);
 }
 
 // A name as the naming library quotes it, without one level of surrounding double quotes.
@@ -70,16 +64,18 @@ KIVO_HOST_API int KIVODBIO_EntityExistsByID(ControlBlock* cb, DdId ddId, int) {
                        [&]() -> int { return LookUpById(cb, nullptr, ddId, false); });
 }
 
+// A store that cannot tell gives a failure result, which is non-zero: no caller takes a name
+// for free that it could not check.
 KIVO_HOST_API int ddGetNameExist(const char* quotedName, int majorType, int typeNumber, int,
                                  DdId* found) {
-    return GuardedCall(0, [&]() -> int {
+    return GuardedCall(kStoreFailed, [&]() -> int {
         OpenStore* store = OpenStoreOf(CurrentControlBlock());
-        if (store == nullptr || quotedName == nullptr) return 0;
+        if (store == nullptr) return kStoreNotOpen;
+        if (quotedName == nullptr) return 0;
         EntityRow row;
-        if (FetchEntityByName(*store->db, majorType, typeNumber, UnquotedName(quotedName), &row) !=
-            Lookup::kFound) {
-            return 0;
-        }
+        const StoreStatus status =
+            FetchEntityByName(*store->db, majorType, typeNumber, UnquotedName(quotedName), &row);
+        if (status != StoreStatus::kFound) return ResultOf(status, 0);
         if (found != nullptr) *found = static_cast<DdId>(row.key.ddId);
         return 1;
     });
@@ -94,7 +90,7 @@ KIVO_HOST_API int RemoteRename(DdId ddId, const KivoKey* oldKey, const KivoKey* 
         Database& db = *store->db;
         WriteTransaction tx(db);
         EntityRow row;
-        if (!tx.started() || FetchEntityById(db, ddId, &row) != Lookup::kFound) return 0;
+        if (!tx.started() || FetchEntityById(db, ddId, &row) != StoreStatus::kFound) return 0;
         const std::string oldName(oldKey->name, strnlen(oldKey->name, sizeof oldKey->name));
         const std::string newName(newKey->name, strnlen(newKey->name, kEntityNameMax));
         if (row.key.name != oldName || row.key.major != oldKey->majorType ||
@@ -102,13 +98,16 @@ KIVO_HOST_API int RemoteRename(DdId ddId, const KivoKey* oldKey, const KivoKey* 
             return 0;
         }
         EntityRow holder;
-        const Lookup taken =
+        const StoreStatus taken =
             FetchEntityByName(db, row.key.major, row.key.typeNumber, newName, &holder);
-        if (taken != Lookup::kMissing && !(taken == Lookup::kFound && holder.key.ddId == ddId)) {
+        if (taken != StoreStatus::kMissing &&
+            !(taken == StoreStatus::kFound && holder.key.ddId == ddId)) {
             return 0;
         }
         std::memset(row.record.name, 0, sizeof row.record.name);
         std::memcpy(row.record.name, newName.data(), newName.size());
-        return UpdateEntity(db, row.record, row.memoReference) && tx.Commit() ? 1 : 0;
+        if (!UpdateEntity(db, row.record, row.memoReference) || !tx.Commit()) return 0;
+        NoteStoreChange();
+        return 1;
     });
 }

@@ -11,8 +11,8 @@ namespace {
 #define KIVO_ENTITY_COLUMNS "record, memoref, major, typenum, name, ddid"
 #define KIVO_ENTITY_ORDER " ORDER BY major, typenum, name, ddid LIMIT 1"
 
-Lookup ReadRow(Statement& s, EntityRow* row) {
-    if (!s.Step()) return s.failed() ? Lookup::kFailed : Lookup::kMissing;
+StoreStatus ReadRow(Statement& s, EntityRow* row) {
+    if (!s.Step()) return s.failed() ? StoreStatus::kFailed : StoreStatus::kMissing;
     row->record = EntityRecord{};
     const std::string_view bytes = s.Blob(0);
     if (!bytes.empty()) {
@@ -23,7 +23,7 @@ Lookup ReadRow(Statement& s, EntityRow* row) {
     row->key.typeNumber = s.Int(3);
     row->key.name = std::string(s.Blob(4));
     row->key.ddId = s.Int(5);
-    return Lookup::kFound;
+    return StoreStatus::kFound;
 }
 
 Statement& BindRecord(Statement& s, const EntityRecord& record, std::uint32_t memoReference) {
@@ -46,13 +46,14 @@ EntityKey KeyOf(const EntityRecord& record) {
     return EntityKey{record.majorType, record.typeNumber, NameOf(record), record.ddId};
 }
 
-Lookup FetchEntityById(Database& db, DdId ddId, EntityRow* row) {
+StoreStatus FetchEntityById(Database& db, DdId ddId, EntityRow* row) {
     Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS " FROM entity WHERE ddid = ?");
     s.Bind(1, ddId);
     return ReadRow(s, row);
 }
 
-Lookup FetchEntityAfter(Database& db, After after, const EntityKey& key, EntityRow* row) {
+StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
+                             EntityRow* row) {
     switch (after) {
         case After::kKey: {
             Statement s =
@@ -77,11 +78,11 @@ Lookup FetchEntityAfter(Database& db, After after, const EntityKey& key, EntityR
             return ReadRow(s, row);
         }
     }
-    return Lookup::kFailed;
+    return StoreStatus::kFailed;
 }
 
-Lookup FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
-                         const std::string& name, EntityRow* row) {
+StoreStatus FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
+                              const std::string& name, EntityRow* row) {
     Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
                              " FROM entity"
                              " WHERE major = ? AND typenum = ? AND name = ?" KIVO_ENTITY_ORDER);

@@ -8,6 +8,7 @@
 #include "frame/host/records.h"
 #include "host/store/control_blocks.h"
 #include "host/store/store_database.h"
+#include "host/store/store_status.h"
 
 namespace kivohost::store {
 
@@ -17,22 +18,21 @@ struct EntityRow {
     EntityKey key;
 };
 
-enum class Lookup { kFound, kMissing, kFailed };
-
 // The name's bytes up to its terminator, never past the name field.
 std::string NameOf(const EntityRecord& record);
 EntityKey KeyOf(const EntityRecord& record);
 
-Lookup FetchEntityById(Database& db, DdId ddId, EntityRow* row);
+StoreStatus FetchEntityById(Database& db, DdId ddId, EntityRow* row);
 
 // The first entity after a position in key order: after the whole key, after every entity of
 // the key's (major, type number), or after every entity of the key's major type.
 enum class After { kKey, kType, kMajor };
-Lookup FetchEntityAfter(Database& db, After after, const EntityKey& key, EntityRow* row);
+StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
+                             EntityRow* row);
 
 // The entity of a class and type number with this name (the lowest ddId when several).
-Lookup FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
-                         const std::string& name, EntityRow* row);
+StoreStatus FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,
+                              const std::string& name, EntityRow* row);
 
 bool InsertEntity(Database& db, const EntityRecord& record, std::uint32_t memoReference);
 // Adds the entity or replaces the one with its ddId.

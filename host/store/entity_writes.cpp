@@ -6,6 +6,7 @@
 #include "host/store/guarded_call.h"
 #include "host/store/entity_delivery.h"
 #include "host/store/memos.h"
+#include "host/store/store_errors.h"
 #include "host/store/store_schema.h"
 
 namespace kivohost::store {
@@ -44,14 +45,15 @@ KIVO_HOST_API int KIVODBIO_ChangeEntity(ControlBlock* cb, EntityRecord* record, 
         WriteTransaction tx(db);
         if (!tx.started()) return kStoreFailed;
         EntityRow row;
-        const Lookup found = FetchEntityById(db, record->ddId, &row);
-        if (found != Lookup::kFound)
-            return found == Lookup::kMissing ? kEntityMissing : kStoreFailed;
+        const StoreStatus found = FetchEntityById(db, record->ddId, &row);
+        if (found != StoreStatus::kFound)
+            return found == StoreStatus::kMissing ? kEntityMissing : kStoreFailed;
         std::uint32_t reference = row.memoReference;
         const bool replaceMemo = memoFlag == 1 || (memo != nullptr && memo[0] != '\0');
         if (replaceMemo && !ReplaceMemo(db, &reference, BoundedMemoText(memo)))
             return kStoreFailed;
         if (!UpdateEntity(db, *record, reference) || !tx.Commit()) return kStoreFailed;
+        NoteStoreChange();
         return 0;
     });
 }
@@ -72,9 +74,9 @@ KIVO_HOST_API int Add_dB_Entity(ControlBlock* cb, EntityRecord* record, const ch
             record->ddId = static_cast<DdId>(counter + 1);
         }
         EntityRow existing;
-        const Lookup found = FetchEntityById(db, record->ddId, &existing);
-        if (found != Lookup::kMissing)
-            return found == Lookup::kFound ? kEntityExists : kStoreFailed;
+        const StoreStatus found = FetchEntityById(db, record->ddId, &existing);
+        if (found != StoreStatus::kMissing)
+            return found == StoreStatus::kFound ? kEntityExists : kStoreFailed;
         const std::uint32_t reference = NewMemoReference(db);
         if (reference == 0 || !WriteMemo(db, reference, BoundedMemoText(memo)) ||
             !InsertEntity(db, *record, reference)) {
@@ -82,7 +84,9 @@ KIVO_HOST_API int Add_dB_Entity(ControlBlock* cb, EntityRecord* record, const ch
         }
         if (record->ddId > counter && !WriteMeta(db, kMetaCounter0, record->ddId))
             return kStoreFailed;
-        return tx.Commit() ? 0 : kStoreFailed;
+        if (!tx.Commit()) return kStoreFailed;
+        NoteStoreChange();
+        return 0;
     });
 }
 
@@ -95,13 +99,14 @@ KIVO_HOST_API int KIVODBIO_DeleteEntity(ControlBlock* cb, DdId ddId, int) {
         WriteTransaction tx(db);
         if (!tx.started()) return kStoreFailed;
         EntityRow row;
-        const Lookup found = FetchEntityById(db, ddId, &row);
-        if (found != Lookup::kFound)
-            return found == Lookup::kMissing ? kEntityMissing : kStoreFailed;
+        const StoreStatus found = FetchEntityById(db, ddId, &row);
+        if (found != StoreStatus::kFound)
+            return found == StoreStatus::kMissing ? kEntityMissing : kStoreFailed;
         if (!DeleteEntityRow(db, ddId) || !DeleteMemoIfUnused(db, row.memoReference) ||
             !tx.Commit()) {
             return kStoreFailed;
         }
+        NoteStoreChange();
         return 0;
     });
 }

@@ -4,10 +4,12 @@
 
 #include <utility>
 
+#include "frame/host/kivo_store.h"
+
 namespace kivohost::store {
 
 // What an operation returns when it failed this way (the store's "database failed" code).
-constexpr int kGuardedFailure = 5;
+constexpr int kGuardedFailure = kStoreFailed;
 
 template <typename Result, typename Body>
 Result GuardedCall(Result onFailure, Body&& body) noexcept {

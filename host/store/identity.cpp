@@ -5,6 +5,7 @@
 #include "frame/host/kivo_store.h"
 #include "host/store/guarded_call.h"
 #include "host/store/control_blocks.h"
+#include "host/store/store_errors.h"
 #include "host/store/store_location.h"
 #include "host/store/store_schema.h"
 
@@ -12,24 +13,36 @@ using namespace kivohost::store;
 
 // Counter 0 is the highest ddId handed out; counter 1 is the store's second counter, which
 // only import sets. The path names the encyclopedia as Open_dB3_Databases takes it for the
-// current control block; an encyclopedia that cannot be read gives 0.
-KIVO_HOST_API std::uint32_t ddGetIdentityPath_inner(const char* path, int which, int) {
-    return GuardedCall(std::uint32_t{0}, [&]() -> std::uint32_t {
-        if (which != 0 && which != 1) return 0;
+// current control block.
+KIVO_HOST_API int KIVODBIO_ReadIdentityCounter(const char* path, int which,
+                                               std::uint32_t* counter) {
+    return GuardedCall(kStoreFailed, [&]() -> int {
+        if ((which != 0 && which != 1) || counter == nullptr) return kStoreBadCall;
         const ControlBlock* cb = CurrentControlBlock();
         std::string databasePath;
         OpenError code = kOpenOk;
         if (!ResolveLocation(LocationForPath(path, cb->namedStore != 0), &databasePath, &code,
                              nullptr)) {
-            return 0;
+            RecordStoreError("no encyclopedia at " + std::string(path != nullptr ? path : ""));
+            return kStoreFailed;
         }
         auto db = Database::OpenExisting(databasePath, &code, nullptr);
+        if (db == nullptr) return kStoreFailed;
+        const char* key = which == 0 ? kMetaCounter0 : kMetaCounter1;
         std::int64_t value = 0;
-        if (db == nullptr || !ReadMeta(*db, which == 0 ? kMetaCounter0 : kMetaCounter1, &value)) {
-            return 0;
+        if (!ReadMeta(*db, key, &value)) {
+            if (LastStoreError().empty()) RecordStoreError(databasePath + ": no " + key);
+            return kStoreFailed;
         }
-        return static_cast<std::uint32_t>(value);
+        *counter = static_cast<std::uint32_t>(value);
+        return 0;
     });
+}
+
+// An encyclopedia that cannot be read gives 0.
+KIVO_HOST_API std::uint32_t ddGetIdentityPath_inner(const char* path, int which, int) {
+    std::uint32_t counter = 0;
+    return KIVODBIO_ReadIdentityCounter(path, which, &counter) == 0 ? counter : 0;
 }
 
 // A new random GUID as text, "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx" (36 characters and the

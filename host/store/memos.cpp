@@ -11,12 +11,12 @@
 
 namespace kivohost::store {
 
-bool ReadMemo(Database& db, std::uint32_t reference, std::string* text, bool* found) {
+StoreStatus ReadMemo(Database& db, std::uint32_t reference, std::string* text) {
     Statement s = db.Prepare("SELECT text FROM memo WHERE ref = ?");
     s.Bind(1, reference);
-    *found = s.Step();
-    if (*found) *text = std::string(s.Blob(0));
-    return !s.failed();
+    if (!s.Step()) return s.failed() ? StoreStatus::kFailed : StoreStatus::kMissing;
+    *text = std::string(s.Blob(0));
+    return StoreStatus::kFound;
 }
 
 bool WriteMemo(Database& db, std::uint32_t reference, std::string_view text) {
@@ -77,16 +77,13 @@ KIVO_HOST_API int KIVODBIO_ReadEntityMemo(ControlBlock* cb, char* memo, int) {
         OpenStore* store = OpenStoreOf(cb);
         if (store == nullptr || memo == nullptr || !store->hasLastRead) return kNoEntityRead;
         EntityRow row;
-        if (FetchEntityById(*store->db, store->lastRead, &row) != Lookup::kFound) {
-            return kNoEntityRead;
-        }
+        const StoreStatus entity = FetchEntityById(*store->db, store->lastRead, &row);
+        if (entity != StoreStatus::kFound) return ResultOf(entity, kNoEntityRead);
         SetMemoReferenceText(cb, *store, row.memoReference);
         std::string text;
         if (row.memoReference != 0) {
-            bool found = false;
-            if (!ReadMemo(*store->db, row.memoReference, &text, &found) || !found) {
-                return kMemoUnreadable;
-            }
+            const StoreStatus memoStatus = ReadMemo(*store->db, row.memoReference, &text);
+            if (memoStatus != StoreStatus::kFound) return ResultOf(memoStatus, kMemoUnreadable);
         }
         const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kMemoTextLimit));
         std::memcpy(memo, text.data(), length);

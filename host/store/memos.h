@@ -8,11 +8,12 @@
 
 #include "host/store/control_blocks.h"
 #include "host/store/store_database.h"
+#include "host/store/store_status.h"
 
 namespace kivohost::store {
 
-// True and the text when a memo is stored under the reference.
-bool ReadMemo(Database& db, std::uint32_t reference, std::string* text, bool* found);
+// The text stored under the reference.
+StoreStatus ReadMemo(Database& db, std::uint32_t reference, std::string* text);
 bool WriteMemo(Database& db, std::uint32_t reference, std::string_view text);
 // A reference that neither a memo nor an entity uses yet; 0 when none can be had.
 std::uint32_t NewMemoReference(Database& db);

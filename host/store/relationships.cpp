@@ -7,15 +7,17 @@
 #include "host/store/guarded_call.h"
 #include "host/store/control_blocks.h"
 #include "host/store/store_location.h"
+#include "host/store/store_errors.h"
+#include "host/store/store_status.h"
 
 namespace kivohost::store {
 
 namespace {
 
-constexpr int kNoRelationship = -1;
-constexpr int kRelNotOpen = 3;
-constexpr int kRelFailed = 5;
-constexpr int kRelBadMode = 6;
+constexpr int kNoRelationship = kStoreMissing;
+constexpr int kRelNotOpen = kStoreNotOpen;
+constexpr int kRelFailed = kStoreFailed;
+constexpr int kRelBadMode = kStoreBadCall;
 
 struct RelationshipRow {
     std::int64_t row = 0;
@@ -25,16 +27,14 @@ struct RelationshipRow {
     bool deleted = false;
 };
 
-enum class Found { kYes, kNo, kFailed };
-
-Found ReadRelationship(Statement& s, RelationshipRow* out) {
-    if (!s.Step()) return s.failed() ? Found::kFailed : Found::kNo;
+StoreStatus ReadRelationship(Statement& s, RelationshipRow* out) {
+    if (!s.Step()) return s.failed() ? StoreStatus::kFailed : StoreStatus::kMissing;
     out->row = s.Int(0);
     out->fromEnd = static_cast<DdId>(s.Int(1));
     out->toEnd = static_cast<DdId>(s.Int(2));
     out->type = s.Int(3);
     out->deleted = s.Int(4) != 0;
-    return Found::kYes;
+    return StoreStatus::kFound;
 }
 
 bool Selected(const RelationshipCursor& cursor, std::int64_t type) {
@@ -46,7 +46,7 @@ bool Selected(const RelationshipCursor& cursor, std::int64_t type) {
 
 // The next live record of the key end after the cursor's position, in (to-end, type, row)
 // order, that the cursor selects.
-Found NextOfKeyEnd(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
+StoreStatus NextOfKeyEnd(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
     Statement s = cursor.mode == kRelModeByType
                       ? db.Prepare(
                             "SELECT row, from_end, to_end, type, deleted FROM relationship"
@@ -59,12 +59,12 @@ Found NextOfKeyEnd(Database& db, const RelationshipCursor& cursor, RelationshipR
     s.Bind(1, cursor.keyEnd).Bind(2, cursor.toEnd).Bind(3, cursor.type).Bind(4, cursor.row);
     if (cursor.mode == kRelModeByType) s.Bind(5, cursor.singleType);
     for (;;) {
-        const Found found = ReadRelationship(s, out);
-        if (found != Found::kYes || Selected(cursor, out->type)) return found;
+        const StoreStatus found = ReadRelationship(s, out);
+        if (found != StoreStatus::kFound || Selected(cursor, out->type)) return found;
     }
 }
 
-Found NextOfAll(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
+StoreStatus NextOfAll(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
     Statement s = db.Prepare(
         "SELECT row, from_end, to_end, type, deleted FROM relationship"
         " WHERE row > ? ORDER BY row LIMIT 1");
@@ -98,10 +98,9 @@ bool StartCursor(RelationshipCursor* cursor, const DdId* keyEnd, const std::uint
 int Advance(ControlBlock* cb, Database& db, RelationshipCursor& cursor, DdId* otherEnd,
             std::uint16_t* relType, DdId* keyEnd) {
     RelationshipRow row;
-    const Found found =
+    const StoreStatus found =
         cursor.mode == kRelModeAll ? NextOfAll(db, cursor, &row) : NextOfKeyEnd(db, cursor, &row);
-    if (found == Found::kFailed) return kRelFailed;
-    if (found == Found::kNo) return kNoRelationship;
+    if (found != StoreStatus::kFound) return ResultOf(found, kNoRelationship);
     cursor.toEnd = row.toEnd;
     cursor.type = row.type;
     cursor.row = row.row;
@@ -175,7 +174,9 @@ KIVO_HOST_API int KIVODBIO_AddRelationship(ControlBlock* cb, DdId fromEnd, DdId 
                 .Bind(2, toEnd)
                 .Bind(3, relType & 0xFFFF)
                 .Run();
-        return added ? 0 : kRelFailed;
+        if (!added) return kRelFailed;
+        NoteStoreChange();
+        return 0;
     });
 }
 
@@ -203,7 +204,9 @@ KIVO_HOST_API int KIVODBIO_DeleteRelationship(ControlBlock* cb, DdId fromEnd, Dd
                             : db.Prepare("UPDATE relationship SET deleted = 1 WHERE row = ?"))
                 .Bind(1, row)
                 .Run();
-        return done && tx.Commit() ? 0 : kRelFailed;
+        if (!done || !tx.Commit()) return kRelFailed;
+        NoteStoreChange();
+        return 0;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/store/performance_counters.h"
+#include "host/store/store_errors.h"
 #include "host/store/store_schema.h"
 
 namespace kivohost::store {
@@ -37,9 +38,10 @@ sqlite3* OpenConnection(const std::string& path, int flags, std::string* error) 
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        if (error != nullptr) {
-            *error = path + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        }
+        const std::string text =
+            path + ": " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        RecordStoreError(text);
+        if (error != nullptr) *error = text;
         sqlite3_close(db);
         return nullptr;
     }
@@ -60,9 +62,11 @@ Database::~Database() {
 
 std::unique_ptr<Database> Database::OpenExisting(const std::string& path, OpenError* code,
                                                  std::string* error) {
+    ClearStoreError();
     if (!FileExists(path)) {
         *code = kOpenNoDatabase;
-        if (error != nullptr) *error = "no encyclopedia database: " + path;
+        RecordStoreError("no encyclopedia database: " + path);
+        if (error != nullptr) *error = LastStoreError();
         return nullptr;
     }
     sqlite3* handle = OpenConnection(path, SQLITE_OPEN_READWRITE, error);
@@ -73,6 +77,8 @@ std::unique_ptr<Database> Database::OpenExisting(const std::string& path, OpenEr
     std::unique_ptr<Database> db(new Database(handle, path));
     if (!IsEncyclopediaSchema(*db)) {
         *code = kOpenDamaged;
+        // A database that cannot be read has recorded why; one that can is not ours.
+        if (LastStoreError().empty()) RecordStoreError("not an encyclopedia: " + path);
         if (error != nullptr) *error = "not an encyclopedia: " + path;
         return nullptr;
     }
@@ -102,20 +108,27 @@ std::string Database::LastError() const {
     return path_ + ": " + sqlite3_errmsg(db_);
 }
 
+void Database::RecordError() const {
+    RecordDatabaseError(db_, path_);
+}
+
 Statement Database::Prepare(const char* sql) {
     auto found = statements_.find(sql);
-    if (found != statements_.end()) return Statement(found->second);
+    if (found != statements_.end()) return Statement(*this, found->second);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        return Statement(nullptr);
+        RecordError();
+        return Statement(*this, nullptr);
     }
     statements_.emplace(sql, stmt);
-    return Statement(stmt);
+    return Statement(*this, stmt);
 }
 
 bool Database::Execute(const char* sql) {
     ScopedTimer timer(Counters().ioTimeMs);
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    RecordError();
+    return false;
 }
 
 Statement::~Statement() {
@@ -125,8 +138,13 @@ Statement::~Statement() {
     }
 }
 
+void Statement::Fail() {
+    if (!failed_) db_->RecordError();
+    failed_ = true;
+}
+
 Statement& Statement::Bind(int index, std::int64_t value) {
-    if (stmt_ != nullptr && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
+    if (stmt_ != nullptr && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail();
     return *this;
 }
 
@@ -135,7 +153,7 @@ Statement& Statement::BindBlob(int index, const void* data, std::size_t size) {
     static const char kEmpty = 0;
     if (stmt_ != nullptr && sqlite3_bind_blob64(stmt_, index, size == 0 ? &kEmpty : data, size,
                                                 SQLITE_TRANSIENT) != SQLITE_OK) {
-        failed_ = true;
+        Fail();
     }
     return *this;
 }
@@ -143,7 +161,7 @@ Statement& Statement::BindBlob(int index, const void* data, std::size_t size) {
 Statement& Statement::BindText(int index, std::string_view text) {
     if (stmt_ != nullptr && sqlite3_bind_text64(stmt_, index, text.data(), text.size(),
                                                 SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
-        failed_ = true;
+        Fail();
     }
     return *this;
 }
@@ -156,7 +174,7 @@ bool Statement::Step() {
     ScopedTimer timer(Counters().ioTimeMs);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) failed_ = true;
+    if (rc != SQLITE_DONE) Fail();
     return false;
 }
 

@@ -42,6 +42,8 @@ public:
     sqlite3* handle() const { return db_; }
     // The last SQLite error, prefixed with the database path.
     std::string LastError() const;
+    // Records the last SQLite error as the store's last error.
+    void RecordError() const;
 
     // A cached statement for `sql`, which must be a string literal (its address is the key).
     Statement Prepare(const char* sql);
@@ -54,12 +56,15 @@ private:
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
 };
 
-// A prepared statement in use: bound on the way in, reset when it goes out of scope.
+// A prepared statement in use: bound on the way in, reset when it goes out of scope. A
+// failure is recorded as the store's last error (store_errors.h).
 class Statement {
 public:
-    explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
     ~Statement();
-    Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+    Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+        other.stmt_ = nullptr;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     Statement& operator=(Statement&&) = delete;
@@ -83,6 +88,9 @@ public:
     std::string_view Blob(int column) const;
 
 private:
+    void Fail();
+
+    Database* db_;
     sqlite3_stmt* stmt_;
     bool failed_ = false;
 };

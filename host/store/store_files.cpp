@@ -5,6 +5,7 @@
 #include "frame/host/kivo_store.h"
 #include "host/store/guarded_call.h"
 #include "frame/host/win32.h"
+#include "host/store/store_errors.h"
 #include "host/store/store_location.h"
 #include "host/store/table_file.h"
 
@@ -24,7 +25,10 @@ std::string FolderFilePath(const StoreSite& site, const std::string& name) {
 
 namespace {
 
+// Starts with no error recorded, so that a failure to open is told apart from an absent file
+// by whether the store recorded one.
 HFILE OpenStoreFile(ControlBlock* cb, const char* requested, bool writable, bool create) {
+    ClearStoreError();
     StoreSite site;
     std::string name;
     if (requested == nullptr || !LocateStore(cb, &site) ||

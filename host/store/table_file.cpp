@@ -6,17 +6,18 @@
 
 #include "frame/host/win32.h"
 #include "host/store/store_database.h"
+#include "host/store/store_status.h"
 
 namespace kivohost::store {
 
 namespace {
 
-bool ReadFileBytes(Database& db, const std::string& name, std::string* bytes, bool* found) {
+StoreStatus ReadFileBytes(Database& db, const std::string& name, std::string* bytes) {
     Statement s = db.Prepare("SELECT bytes FROM file WHERE name = ?");
     s.BindBlob(1, name);
-    *found = s.Step();
-    if (*found) *bytes = std::string(s.Blob(0));
-    return !s.failed();
+    if (!s.Step()) return s.failed() ? StoreStatus::kFailed : StoreStatus::kMissing;
+    *bytes = std::string(s.Blob(0));
+    return StoreStatus::kFound;
 }
 
 std::unique_ptr<Database> OpenDatabase(const std::string& databasePath) {
@@ -119,8 +120,7 @@ HFILE OpenTableFile(const std::string& databasePath, const std::string& name, bo
         WriteTransaction tx(*db);
         if (!tx.started() || !PutTableFile(*db, name, {}) || !tx.Commit()) return HFILE_ERROR;
     } else {
-        bool found = false;
-        if (!ReadFileBytes(*db, name, &bytes, &found) || !found) return HFILE_ERROR;
+        if (ReadFileBytes(*db, name, &bytes) != StoreStatus::kFound) return HFILE_ERROR;
     }
     return RegisterFile(
         std::make_unique<TableFile>(databasePath, name, std::move(bytes), writable));
@@ -132,8 +132,7 @@ bool AppendTableFile(const std::string& databasePath, const std::string& name,
     if (db == nullptr) return false;
     WriteTransaction tx(*db);
     std::string content;
-    bool found = false;
-    if (!tx.started() || !ReadFileBytes(*db, name, &content, &found)) return false;
+    if (!tx.started() || ReadFileBytes(*db, name, &content) == StoreStatus::kFailed) return false;
     content.append(bytes);
     return PutTableFile(*db, name, content) && tx.Commit();
 }

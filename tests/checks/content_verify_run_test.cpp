@@ -118,12 +118,14 @@ TEST_F(ReferenceRepairRunTest, WithTheDebugFlagTheReferenceIsFilledAndThePassAft
     EXPECT_EQ(StoredMemo(1), GuidSection(1) + Section("Performed By", "Boss"));
 }
 
-TEST_F(ReferenceRepairRunTest, WithoutTheDebugFlagEveryPassReportsIt) {
+// The pass changes nothing, so no further pass runs.
+TEST_F(ReferenceRepairRunTest, WithoutTheDebugFlagThePassReportsIt) {
     EXPECT_EQ(RunVerify(1), 1);
 
-    EXPECT_EQ(CountLines("[51073]"), 3);
-    EXPECT_EQ(CountErrors(51087), 3);
-    EXPECT_EQ(CountLines("        [51088] 1 Performed By 2 Boss"), 3);
+    EXPECT_EQ(CountLines("[51073]"), 1);
+    EXPECT_EQ(CountLines("[51133] 1"), 1);
+    EXPECT_EQ(CountErrors(51087), 1);
+    EXPECT_EQ(CountLines("        [51088] 1 Performed By 2 Boss"), 1);
     EXPECT_EQ(CountLines("        [51089]"), 0);
     EXPECT_EQ(StoredMemo(1), GuidSection(1));
 }

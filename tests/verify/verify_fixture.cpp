@@ -78,7 +78,7 @@ void VerifyFixture::SetCounters(std::uint32_t first, std::uint32_t second) {
 void VerifyFixture::WriteEncyclopedia() {
     const kivohost::EncyclopediaLocation where{false, folder_};
     std::string error;
-    ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
+    ASSERT_TRUE(kivohost::CreateEncyclopedia(where, filesInStore_, &error)) << error;
     kivohost::EncyclopediaWriter writer;
     ASSERT_TRUE(writer.Begin(where, &error)) << error;
     ASSERT_TRUE(writer.WriteCounters(counter0_, counter1_, &error)) << error;
@@ -102,6 +102,9 @@ void VerifyFixture::WriteEncyclopedia() {
     }
     for (const Relationship& rel : relationships_) {
         ASSERT_TRUE(writer.WriteRelationship({rel.from, rel.to, rel.type, false}, &error)) << error;
+    }
+    for (const auto& [name, bytes] : storeFiles_) {
+        ASSERT_TRUE(writer.WriteFile(name, bytes, &error)) << error;
     }
     ASSERT_TRUE(writer.Commit(&error)) << error;
     ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;

@@ -40,6 +40,11 @@ protected:
     // A symbol and its relationship to each of the given diagrams.
     void AddSymbolOn(DdId symbol, const std::string& name, const std::vector<DdId>& diagrams);
     void SetCounters(std::uint32_t first, std::uint32_t second);
+    // The encyclopedia keeps its files inside its database, with these files in it.
+    void KeepFilesInStore() { filesInStore_ = true; }
+    void AddStoreFile(const std::string& name, const std::string& bytes) {
+        storeFiles_.push_back({name, bytes});
+    }
     // Forgets the entities and relationships, for the next encyclopedia.
     void ResetEntities() {
         entities_.clear();
@@ -80,6 +85,8 @@ private:
     };
     std::vector<TestEntity> entities_;
     std::vector<Relationship> relationships_;
+    bool filesInStore_ = false;
+    std::vector<std::pair<std::string, std::string>> storeFiles_;
     std::uint32_t counter0_ = 1000;
     std::uint32_t counter1_ = 0;
 };

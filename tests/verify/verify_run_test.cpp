@@ -81,8 +81,45 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"VerifyOnlyIgnoresPassCount", 0, "5", true, false, 1, 1, "[50929]"},
         PassCase{"RepairStopsWhenAPassFindsNothing", 1, "3", true, false, 2, 0, "[51078]"},
         PassCase{"RepairEndsAtPassCount", 1, "2", true, true, 2, 1, "[51078]"},
-        PassCase{"RepairWithoutPasses", 1, "0", true, false, 0, -1, "[51077]"}),
+        PassCase{"RepairPassCountBelowOneRunsOne", 1, "0", true, false, 1, 1, "[51078]"},
+        PassCase{"RepairStopsWhenAPassChangedNothing", 1, "1000000", false, true, 1, 1,
+                 "[51078]"}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.label); });
+
+struct PassCountCase {
+    const char* setting;
+    const char* correction;  // the line that reports the corrected count, "" for none
+    bool secondPassDue;      // the count allows a second pass, which the first makes needless
+};
+
+class PassCountTest : public VerifyFixture, public ::testing::WithParamInterface<PassCountCase> {};
+
+// An error that no repair removes: every pass after the first would find it again.
+TEST_P(PassCountTest, CountIsBoundedAndRepairStopsWhenNothingChanged) {
+    SetSetting("RepairPasses", GetParam().setting);
+    AddEntity(kBeyondCounter);
+    WriteEncyclopedia();
+
+    EXPECT_EQ(RunVerify(1), 1);
+
+    const std::string correction = GetParam().correction;
+    EXPECT_EQ(CountLines("[51131]"), correction.empty() ? 0 : 1);
+    if (!correction.empty()) {
+        EXPECT_EQ(CountLines(correction), 1);
+    }
+    EXPECT_EQ(CountLines("[51073]"), 1);
+    EXPECT_EQ(CountLines("[51133] 1"), GetParam().secondPassDue ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PassCountTest,
+                         ::testing::Values(PassCountCase{"-3", "[51131] -3 1", false},
+                                           PassCountCase{"1", "", false},
+                                           PassCountCase{"10", "", true},
+                                           PassCountCase{"11", "[51131] 11 10", true},
+                                           PassCountCase{"1000000", "[51131] 1000000 10", true}),
+                         [](const ::testing::TestParamInfo<PassCountCase>& info) {
+                             return "Setting" + std::to_string(info.index);
+                         });
 
 TEST_F(VerifyRunTest, VerifyOnlyChangesNothingInTheStore) {
     SetSetting("RepairPasses", "4");
