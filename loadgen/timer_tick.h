@@ -6,6 +6,6 @@
 
 // One served second: the first tick opens the start gate (clock -1 to 0), every tick then
 // advances the load clock by one, and the tick that completes the duration (when it is above
-// 0) stops the run and tells the host.
+// 0) stops the run.
 extern "C" KIVO_EXPORT void KIVO_STDCALL MyTimerProc(HWND window, UINT message, UINT id,
                                                      DWORD time);
