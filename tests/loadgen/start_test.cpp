@@ -18,6 +18,7 @@
 #include "loadgen/pools.h"
 #include "loadgen/schedule.h"
 #include "loadgen/session_table.h"
+#include "loadgen/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"
 
 namespace loadgentest {
@@ -310,6 +311,21 @@ TEST_F(StartTest, StartWhileRunningStopsTheRunInstead) {
     EXPECT_EQ(SessionTable[kDiagramSession][0].nextAction, 0);
     // The next call starts a new run.
     EXPECT_EQ(Start(), 1);
+}
+
+TEST_F(StartTest, FirstTickOpensTheGateAndTheDurationEndsTheRun) {
+    WriteStore(kSmallStore);
+    WriteRunSettings("Duration=3\n");
+    ASSERT_EQ(Start(), 1);
+    MyTimerProc(kTestWindow, 0, 7, 0);
+    EXPECT_EQ(LoadGenState.clock, 1);
+    MyTimerProc(kTestWindow, 0, 7, 0);
+    EXPECT_EQ(LoadGenState.clock, 2);
+    EXPECT_NE(DiagramPool.ids, nullptr);
+    MyTimerProc(kTestWindow, 0, 7, 0);
+    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(DiagramPool.ids, nullptr);
+    EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
 }
 
 }  // namespace
