@@ -45,8 +45,7 @@ KIVO_HOST_CPP const char* MajorTypeName(int majorType);
 
 // The definition-type table that the host hands to the start of a load run: one entry for
 // each definition type number below kDefinitionTypeTableSize, usable when the metamodel knows
-// the type. Built once, from the metamodel
-// loaded first; it stays valid.
+// the type. Built once, from the metamodel loaded first; it stays valid.
 KIVO_HOST_CPP const DefinitionTypeEntry* DefinitionTypeTable();
 
 }  // namespace kivohost
