@@ -63,6 +63,9 @@ struct Message {
     /* Load-generation settings mended when read, for the run's header */             \
     X(kMsgLoadGenSettingCorrected, 51150, "%s %s %d %d")                              \
     X(kMsgLoadGenRangeSwapped, 51151, "%s %s %d %s %d")                               \
+    /* A load-generation start refused */                                             \
+    X(kMsgRunNameRefused, 51160, "%s")                                                \
+    X(kMsgPoolsNotAllocated, 51161, "")                                               \
     /* Entity scan opening, identity limits, duplicate diagram names */               \
     X(kMsgPlaceholder, 50943, "")                                                     \
     X(kMsgIdZero, 50944, "%u")                                                        \

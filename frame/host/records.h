@@ -186,6 +186,20 @@ constexpr std::size_t kDiagramTypeTableSize = 294;
 constexpr std::size_t kSymbolTypeTableSize = 1217;
 constexpr std::size_t kDefinitionTypeTableSize = 1387;
 
+// One entry of the host's definition-type table, which the host hands to the start of a load
+// run: entry n describes definition type n.
+#pragma pack(push, 1)
+struct DefinitionTypeEntry {
+    std::uint8_t hostByte0;
+    std::uint8_t usable;        // non-zero: definitions of the type may be used
+    std::uint8_t hostBytes2[12];
+};
+#pragma pack(pop)
+static_assert(sizeof(DefinitionTypeEntry) == 14);
+static_assert(offsetof(DefinitionTypeEntry, hostByte0) == 0);
+static_assert(offsetof(DefinitionTypeEntry, usable) == 1);
+static_assert(offsetof(DefinitionTypeEntry, hostBytes2) == 2);
+
 // The entity-type mask that KIVODBIO_FullMask builds from the three tables.
 struct EntityTypeMask {
     std::uint8_t bytes[12];

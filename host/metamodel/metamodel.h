@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/host/kivo_types.h"
+#include "frame/host/records.h"
 
 namespace kivohost {
 
@@ -41,5 +42,10 @@ KIVO_HOST_CPP const char* RelationTypeName(int relType);
 
 // "Diagram", "Symbol" or "Definition" for 1, 2, 3; null otherwise.
 KIVO_HOST_CPP const char* MajorTypeName(int majorType);
+
+// The definition-type table that the host hands to the start of a load run: one entry for
+// each definition type number below kDefinitionTypeTableSize, usable when the metamodel knows
+// the type. Built once, from the metamodel loaded first; it stays valid.
+KIVO_HOST_CPP const DefinitionTypeEntry* DefinitionTypeTable();
 
 }  // namespace kivohost

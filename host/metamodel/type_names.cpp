@@ -99,3 +99,8 @@ KIVO_HOST_API int iGetEntTextTypeFromEnt(const EntityRecord* record) {
         return 0;
     }
 }
+
+// Every definition type of the metamodel may be created; other numbers may not.
+KIVO_HOST_API int Slct4ClassTypeMayBeNewed(int majorType, int minorType) {
+    return majorType == kMajorDefinition && kivohost::IsKnownType(majorType, minorType) ? 1 : 0;
+}

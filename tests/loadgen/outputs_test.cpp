@@ -133,12 +133,15 @@ TEST_F(OutputsTest, ARunNameTooLongForAPathOpensNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(logFolder_)) << "no file under a cut name";
 }
 
-TEST(ModuleExportsTest, TheModuleExportsTheLineRouter) {
+TEST(ModuleExportsTest, TheModuleExportsTheLoadGenerationEntries) {
     const char* folder = std::getenv("KIVO_BUILD_DIR");
     const std::string path = std::string(folder != nullptr ? folder : ".") + "/libkivoverify.so";
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    EXPECT_NE(dlsym(module, "LGPrintInfo"), nullptr);
+    for (const char* name :
+         {"LGPrintInfo", "KivoLoadGeneration", "KivoStopLoadGeneration", "MyTimerProc"}) {
+        EXPECT_NE(dlsym(module, name), nullptr) << name;
+    }
     // The module stays loaded, as in a host: the string library keeps using its catalogue.
 }
 

@@ -126,3 +126,28 @@ TEST(MetamodelApi, ListsTheTypesOfAClassInOrder) {
 }
 
 }  // namespace
+
+// The definition types a load run may create and use: those the metamodel knows.
+TEST(DefinitionTypes, MayBeCreatedAndUsedWhenTheMetamodelKnowsThem) {
+    const DefinitionTypeEntry* table = kivohost::DefinitionTypeTable();
+    const struct {
+        int major;
+        int minor;
+        int expected;
+    } cases[] = {
+        {kMajorDefinition, 15, 1},
+        {kMajorDefinition, 1300, 0},
+        {kMajorDefinition, 0, 0},
+        {kMajorDiagram, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minor);
+        EXPECT_EQ(Slct4ClassTypeMayBeNewed(c.major, c.minor), c.expected);
+        if (c.major == kMajorDefinition) {
+            EXPECT_EQ(table[c.minor].usable, c.expected);
+        }
+    }
+    // Entry n lies 14 x n bytes from the table's start, as the load run reads it.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(table);
+    EXPECT_EQ(bytes[14 * 15 + 1], 1);
+}

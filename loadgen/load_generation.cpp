@@ -1,0 +1,127 @@
+#include "loadgen/load_generation.h"
+
+#include <cstring>
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_store.h"
+#include "frame/messages.h"
+#include "loadgen/interval_statistics.h"
+#include "loadgen/lg_print_info.h"
+#include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/load_gen_stop.h"
+#include "loadgen/pools.h"
+#include "loadgen/population_scan.h"
+#include "loadgen/run_header.h"
+#include "loadgen/run_log.h"
+#include "loadgen/run_name.h"
+#include "loadgen/run_release.h"
+#include "loadgen/schedule.h"
+#include "loadgen/session_table.h"
+#include "loadgen/statistics_sets.h"
+#include "loadgen/time_text.h"
+#include "loadgen/timer_tick.h"
+#include "verify/report_format.h"
+#include "verify/report_lines.h"
+
+namespace {
+
+constexpr UINT kTickMs = 1000;
+
+void RefuseRunName(const char* runName) {
+    char shown[kRunNameSize] = {};
+    if (runName != nullptr) CopyBounded(shown, sizeof shown, runName);
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgRunNameRefused, shown);
+    ReportError(text);
+}
+
+// Steps 3 to 6 of a start: what the run begins from.
+void BeginRun(HWND window, ControlBlock* cb, const char* runName) {
+    LoadGenState.missedTicks = 0;
+    LoadGenState.paused = 0;
+    crt::srand(LoadGenSettings.general.seed);
+    LoadGenState.window = window;
+    LoadGenState.controlBlock = cb;
+    LoadGenState.previousControlBlock = KIVODBIO_SetControlBlock(cb);
+    LoadGenState.controlBlockSet = true;
+    CopyBounded(LoadGenState.runName, sizeof LoadGenState.runName, runName);
+    ClearSchedule();
+    LoadGenState.earliestAction = kNoEarliestAction;
+    LoadGenState.entitiesScanned = 0;
+    ClearStatistics();
+}
+
+void OpenRunOutputs() {
+    if ((LoadGenSettings.general.traceLog & kTraceReportWindow) != 0) {
+        bStartDisplayReportExt("Load Generation", nullptr, 1, 0, 0);
+        LoadGenState.reportWindowOpen = true;
+    }
+    OpenRunLog();
+}
+
+// The whole run, and the reporting interval until its first line, are measured from the
+// first reading; the logging interval from a second one.
+void TakePerformanceBaselines() {
+    LoadGenState.runBaseline = ReadPerfCounters();
+    LoadGenState.reportBaseline = LoadGenState.runBaseline;
+    LoadGenState.logBaseline = ReadPerfCounters();
+}
+
+void WritePoolSizes() {
+    char time[kTimeTextSize];
+    TakeTimeText(time);
+    char line[kReportTextSize];
+    wsprintfA(line, "%s Load Generation set: Diagrams %d, Definitions %d, FKProps %d", time,
+              DiagramPool.count, DefinitionPool.count, FkPropPool.count);
+    LGPrintInfo(line);
+}
+
+// A start that fails keeps nothing it took.
+int FailStart() {
+    ReleaseRun();
+    return 0;
+}
+
+}  // namespace
+
+int KIVO_STDCALL KivoLoadGeneration(HWND window, const DefinitionTypeEntry* typeTable,
+                                    std::uint32_t reserved, ControlBlock* controlBlock,
+                                    const char* runName) {
+    if (LoadGenState.clock >= 1) {
+        KivoStopLoadGeneration(window);
+        return 0;
+    }
+    if (LoadGenState.clock < 0) {
+        // The run still waiting at its start gate gives way: its timer and all it took.
+        KillTimer(LoadGenState.window, kLoadTimerId);
+        ReleaseRun();
+    }
+    LoadGenSettings.general.autoExit = 0;
+    LoadGenSettings.general.beforeLog = 0;
+    LoadGenState.typeTable = typeTable;
+    LoadGenState.reserved = reserved;
+    ReadLoadGenSettings();
+    if (controlBlock == nullptr) return 0;
+    if (!IsUsableRunName(runName)) {
+        RefuseRunName(runName);
+        return 0;
+    }
+    BeginRun(window, controlBlock, runName);
+    OpenRunOutputs();
+    WriteRunHeader(controlBlock);
+    if (!AllocatePools()) {
+        ReportError(MessageText(kMsgPoolsNotAllocated));
+        return FailStart();
+    }
+    if (!ScanPopulation(controlBlock)) return FailStart();
+    TakePerformanceBaselines();
+    WritePoolSizes();
+    DrawSchedule();
+    OpenStatisticsFile();
+    WriteIntervalStatistics(1);
+    LoadGenState.clock = -1;
+    LoadGenState.waitAnnounced = 0;
+    SetTimer(window, kLoadTimerId, kTickMs, MyTimerProc);
+    return 1;
+}

@@ -1,0 +1,59 @@
+#include "tests/loadgen/start_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "frame/host/kivo_store.h"
+#include "host/metamodel/metamodel.h"
+#include "host/store/encyclopedia.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/load_generation.h"
+#include "loadgen/run_release.h"
+
+namespace loadgentest {
+
+void StartFixture::SetUp() {
+    LoadGenFixture::SetUp();
+    storeFolder_ = folder_.Path("ency");
+    std::filesystem::create_directories(folder_.Path("logs"));
+    logFolder_ = folder_.Path("logs") + "/";
+}
+
+void StartFixture::TearDown() {
+    if (LoadGenState.clock != 0) KillTimer(LoadGenState.window, kLoadTimerId);
+    ReleaseRun();
+    Close_dB3_Databases(0);
+    LoadGenFixture::TearDown();
+}
+
+void StartFixture::WriteStore(const std::vector<StoreEntity>& entities) {
+    const kivohost::EncyclopediaLocation where{false, storeFolder_};
+    std::string error;
+    ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
+    kivohost::EncyclopediaWriter writer;
+    ASSERT_TRUE(writer.Begin(where, &error)) << error;
+    ASSERT_TRUE(writer.WriteCounters(1000, 0, &error)) << error;
+    for (const StoreEntity& entity : entities) {
+        EntityRecord record;
+        std::memset(&record, 0, sizeof record);
+        record.majorType = static_cast<std::uint16_t>(entity.major);
+        record.minorType = static_cast<std::uint16_t>(entity.type);
+        record.typeNumber = entity.type;
+        std::strncpy(record.name, entity.name.c_str(), kEntityNameMax);
+        record.ddId = entity.ddId;
+        ASSERT_TRUE(writer.WriteEntity(record, 0, &error)) << error;
+    }
+    ASSERT_TRUE(writer.Commit(&error)) << error;
+    ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
+}
+
+void StartFixture::WriteRunSettings(const std::string& lines) {
+    WriteSettings("[General]\nLogFolder=" + logFolder_ + "\n" + lines);
+}
+
+int StartFixture::Start(const char* runName, ControlBlock* cb) {
+    return KivoLoadGeneration(kTestWindow, kivohost::DefinitionTypeTable(), 0,
+                              cb != nullptr ? cb : KIVODBIO_GetControlBlock(), runName);
+}
+
+}  // namespace loadgentest

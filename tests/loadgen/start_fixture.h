@@ -1,0 +1,46 @@
+// A load-generation fixture with a small encyclopedia of the test's own, attached as the
+// host's open one, and the start called as the host calls it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/host/records.h"
+#include "frame/host/win32.h"
+#include "tests/loadgen/load_gen_fixture.h"
+
+namespace loadgentest {
+
+// Types of the host's metamodel.
+constexpr int kFkDiagramType = 4;
+constexpr int kPlainDiagramType = 10;
+constexpr int kSymbolType = 28;
+constexpr int kDefinitionType = 15;
+// A definition type the metamodel does not know, so no definition of it may be created.
+constexpr int kUnknownDefinitionType = 1300;
+
+struct StoreEntity {
+    int major;
+    int type;
+    std::string name;
+    DdId ddId;
+};
+
+class StartFixture : public LoadGenFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the encyclopedia with these entities and attaches it.
+    void WriteStore(const std::vector<StoreEntity>& entities);
+    // KIVOLOADGN.INI with the log folder "logs" and these further lines.
+    void WriteRunSettings(const std::string& lines);
+    // KivoLoadGeneration on the attached encyclopedia (or on `cb`).
+    int Start(const char* runName = "run1", ControlBlock* cb = nullptr);
+
+    std::string storeFolder_;
+};
+
+inline constexpr HWND kTestWindow = 1;
+
+}  // namespace loadgentest
