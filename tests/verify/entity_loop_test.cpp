@@ -1,10 +1,10 @@
 // The per-entity loop: passing over, type checks, memo read, headings, symbol placement,
 // queued deletions and the counts.
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "host/store/encyclopedia.h"
+#include "tests/verify/store_injection.h"
 #include "tests/verify/verify_fixture.h"
 
 namespace verifytest {
@@ -20,23 +20,6 @@ protected:
             if (entity.record.ddId == ddId) return true;
         }
         return false;
-    }
-
-    // The store's entities with their memos, and its counters, as text.
-    std::string StoredEntities() const {
-        kivohost::EncyclopediaContent content;
-        std::string error;
-        EXPECT_TRUE(kivohost::ReadEncyclopedia({false, folder_}, &content, &error)) << error;
-        std::map<std::uint32_t, std::string> memos;
-        for (const kivohost::RawMemo& memo : content.memos) memos[memo.reference] = memo.text;
-        std::string text = std::to_string(content.identityCounter0) + "\n";
-        for (const kivohost::RawEntity& entity : content.entities) {
-            text += std::to_string(entity.record.ddId) + " " +
-                    std::to_string(entity.record.majorType) + " " +
-                    std::to_string(entity.record.minorType) + " " + entity.record.name + " " +
-                    memos[entity.memoReference] + "\n";
-        }
-        return text;
     }
 };
 
@@ -70,7 +53,7 @@ TEST_F(EntityLoopTest, UnknownClassesAndTypesAreReportedAndLeftAlone) {
     AddEntity({7168, 5, "Odd", 9, doubled});
     SetCounters(100, 100);
     WriteEncyclopedia();
-    const std::string before = StoredEntities();
+    const std::string before = StoreInjection(folder_ + "/kivo.db").Snapshot();
 
     for (const int repair : {0, 1}) {
         lines_.clear();
@@ -84,7 +67,7 @@ TEST_F(EntityLoopTest, UnknownClassesAndTypesAreReportedAndLeftAlone) {
         EXPECT_EQ(CountLines("[51136] 3"), passes) << repair;
         EXPECT_EQ(CountLines("[50972] 1 9"), passes) << repair;
         EXPECT_EQ(CountLines("    [51071] [50963]"), 0) << "not queued for deletion";
-        EXPECT_EQ(StoredEntities(), before) << repair;
+        EXPECT_EQ(StoreInjection(folder_ + "/kivo.db").Snapshot(), before) << repair;
     }
 }
 
