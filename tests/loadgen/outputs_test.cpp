@@ -138,8 +138,8 @@ TEST(ModuleExportsTest, TheModuleExportsTheLoadGenerationEntries) {
     const std::string path = std::string(folder != nullptr ? folder : ".") + "/libkivoverify.so";
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    for (const char* name :
-         {"LGPrintInfo", "KivoLoadGeneration", "KivoStopLoadGeneration", "MyTimerProc"}) {
+    for (const char* name : {"LGPrintInfo", "KivoLoadGeneration", "KivoStopLoadGeneration",
+                             "MyTimerProc", "bKivoLoadGenerationAutoExit"}) {
         EXPECT_NE(dlsym(module, name), nullptr) << name;
     }
     // The module stays loaded, as in a host: the string library keeps using its catalogue.

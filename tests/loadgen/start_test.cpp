@@ -323,6 +323,8 @@ TEST_F(StartTest, FirstTickOpensTheGateAndTheDurationEndsTheRun) {
     EXPECT_EQ(LoadGenState.clock, 2);
     EXPECT_NE(DiagramPool.ids, nullptr);
     MyTimerProc(kTestWindow, 0, 7, 0);
+    EXPECT_EQ(LoadGenState.clock, 3);
+    MyTimerProc(kTestWindow, 0, 7, 0);  // the second after the duration is served, then stops
     EXPECT_EQ(LoadGenState.clock, 0);
     EXPECT_EQ(DiagramPool.ids, nullptr);
     EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);

@@ -1,0 +1,7 @@
+#include "loadgen/auto_exit.h"
+
+#include "loadgen/load_gen_settings.h"
+
+int KIVO_STDCALL bKivoLoadGenerationAutoExit(void) {
+    return LoadGenSettings.general.autoExit != 0 ? 1 : 0;
+}
