@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/host/kivo_design.h"
+#include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_shell.h"
 #include "host/metamodel/metamodel.h"
@@ -103,4 +104,13 @@ KIVO_HOST_API int iGetEntTextTypeFromEnt(const EntityRecord* record) {
 // Every definition type of the metamodel may be created; other numbers may not.
 KIVO_HOST_API int Slct4ClassTypeMayBeNewed(int majorType, int minorType) {
     return majorType == kMajorDefinition && kivohost::IsKnownType(majorType, minorType) ? 1 : 0;
+}
+
+// The edit library asks the same question: a definition type the metamodel knows, which has a
+// dictionary to build the new definition's memo from.
+KIVO_HOST_API int bClassTypeMayBeNewed(int majorType, int minorType, int, int) {
+    return Slct4ClassTypeMayBeNewed(majorType, minorType) != 0 &&
+                   lpDictionaryForMinorType(lpGetCurrAttrData(), majorType, minorType) != nullptr
+               ? 1
+               : 0;
 }
