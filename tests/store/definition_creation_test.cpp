@@ -17,7 +17,6 @@
 
 namespace {
 
-using verifytest::TestEntity;
 
 constexpr int kTable = 15;
 constexpr int kGeneric = 4;
@@ -46,8 +45,12 @@ class DefinitionCreationTest : public verifytest::VerifyFixture {
 protected:
     void SetUp() override {
         VerifyFixture::SetUp();
-        AddEntity({kMajorDefinition, kTable, "Orders", kOrders, Memo({{"GUID", Guid(1)}, {"Kept In", "Main"}})});
-        AddEntity({kMajorDefinition, kTable, "Items", kItems, Memo({{"GUID", Guid(2)}, {"Kept In", "Main"}})});
+        // Every reference that verification checks is filled, so that only what the services
+        // write can make it find fault.
+        AddEntity({kMajorDefinition, kTable, "Orders", kOrders,
+                   Memo({{"GUID", Guid(1)}, {"Kept In", "Main"}})});
+        AddEntity({kMajorDefinition, kTable, "Items", kItems,
+                   Memo({{"GUID", Guid(2)}, {"Kept In", "Main"}})});
         AddEntity({kMajorDefinition, kDataStore, "Main", kMainStore, Memo({{"GUID", Guid(3)}})});
         WriteEncyclopedia();
         cb_ = KIVODBIO_GetControlBlock();
@@ -134,7 +137,8 @@ TEST_F(DefinitionCreationTest, CreatedDefinitionIsFoundByNameAndKeyAndPassesVeri
 }
 
 TEST_F(DefinitionCreationTest, QualifiedNamesTellApartDefinitionsOfOneName) {
-    const DdId ordersId = Create(kColumn, "Id", Memo({{"Parent Name", "Orders"}, {"Domain", "Text"}}));
+    const DdId ordersId =
+        Create(kColumn, "Id", Memo({{"Parent Name", "Orders"}, {"Domain", "Text"}}));
     const DdId itemsId = Create(kColumn, "Id", Memo({{"Parent Name", "Items"}, {"Domain", "Text"}}));
     ASSERT_NE(ordersId, itemsId);
     struct Case {

@@ -1,0 +1,9 @@
+// The sessions that change the population: an add-definition session creates a definition of
+// a drawn type, opens and saves it; a delete-definition session deletes, in creation order,
+// what the add-definition sessions of the run created (AddedPool's ring).
+#pragma once
+
+// Session `index` of its kind in the current second of the load clock; the tick calls each
+// once per second. Session 0 of each kind also writes the kind's reporting line.
+void RunAddDefinition(int index);
+void RunDeleteDefinition(int index);

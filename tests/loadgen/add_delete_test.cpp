@@ -1,0 +1,315 @@
+// Add-definition and delete-definition sessions on a small encyclopedia: the created
+// definition's name and values, the ring of added definitions and its wrap, the lines and
+// statistics, the reporting lines, and the refusals that still count or leave a session idle.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_naming.h"
+#include "frame/host/kivo_store.h"
+#include "loadgen/add_delete_sessions.h"
+#include "loadgen/load_gen_create_object.h"
+#include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/pools.h"
+#include "loadgen/session_table.h"
+#include "loadgen/statistics_sets.h"
+#include "tests/loadgen/edit_lock_doubles.h"
+#include "tests/loadgen/start_fixture.h"
+
+namespace loadgentest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int kTable = 15;
+constexpr int kProcess = 20;
+constexpr int kColumn = 105;
+constexpr DdId kFirstNew = 1001;  // the store's identity counter stands at 1000
+const std::string kGuid = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
+
+const Lines kCreateCalls = {"lock 3 8648", "region 1 8647", "region 0 8647", "unlock 3 8648"};
+
+class AddDeleteTest : public StartFixture {
+protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        gDoubles = EditLockDoubles{};
+        WriteStore(kSmallStore);
+    }
+
+    // A run with its lines in the run log and these further settings, on the store the host
+    // holds open.
+    void StartRun(const std::string& lines) {
+        WriteRunSettings("TraceLog=4\nSeed=7\n" + lines);
+        ASSERT_EQ(Start(), 1);
+        cb_ = KIVODBIO_GetControlBlock();
+        ASSERT_EQ(Open_dB3_Databases(cb_->storePath, 0, 0, 1), 0);
+    }
+
+    // Session `index` of the kind at the second its slot names.
+    void ServeAdd(int index) {
+        LoadGenState.clock = SessionTable[kAddDefinitionSession][index].nextAction;
+        RunAddDefinition(index);
+    }
+    void ServeDelete(int index) {
+        LoadGenState.clock = SessionTable[kDeleteDefinitionSession][index].nextAction;
+        RunDeleteDefinition(index);
+    }
+
+    // The run log's lines that contain `part`; `sessionOnly` keeps the lines of a session
+    // ("[index] ..."), leaving out the run's header.
+    Lines RunLogLinesWith(const std::string& part, bool sessionOnly = true) const {
+        Lines found;
+        for (const std::string& text : RunLogTexts()) {
+            if (sessionOnly && !text.starts_with("[")) continue;
+            if (text.find(part) != std::string::npos) found.push_back(text);
+        }
+        return found;
+    }
+
+    std::string EntityName(DdId ddId) {
+        EntityRecord record{};
+        if (KIVODBIO_FirstEntityByID(cb_, &record, ddId, 0) != 0) return "(missing)";
+        return record.name;
+    }
+
+    std::string AttributeOf(DdId ddId, const char* attribute) {
+        EntityRecord record{};
+        char memo[kMemoBufferSize];
+        if (KIVODBIO_FirstEntityByID(cb_, &record, ddId, 0) != 0 ||
+            KIVODBIO_ReadEntityMemo(cb_, memo, 0) != 0) {
+            return "(unreadable)";
+        }
+        const char* value = nullptr;
+        int length = 0;
+        if (!bGetAttribute(memo, attribute, &value, &length)) return "(absent)";
+        return std::string(value, static_cast<std::size_t>(length));
+    }
+
+    ControlBlock* cb_ = nullptr;
+};
+
+bool Fits(const std::string& text, const std::string& pattern) {
+    return std::regex_match(text, std::regex(pattern));
+}
+
+TEST_F(AddDeleteTest, AddCreatesDefinitionNamedTypeAndGuidSavesItAndLogsIt) {
+    StartRun("BeforeLog=1\n[AddDefinition]\nRestrictedTypes=15\nIntervalMin=30\nIntervalMax=90\n");
+    ServeAdd(0);
+    const SessionSlot& slot = SessionTable[kAddDefinitionSession][0];
+    const int next = slot.nextAction - LoadGenState.clock;
+    EXPECT_GE(next, 30);
+    EXPECT_LE(next, 90);
+    const Lines lines = RunLogLinesWith("Add Definition");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[0] BEGIN Add Definition Table(15)");
+    EXPECT_TRUE(Fits(lines[1], "\\[0\\] Add Definition \\([0-9]+\\.[0-9]{3}\\) Definition "
+                               "<1001> \"Table\", next in " + std::to_string(next) + " secs"))
+        << lines[1];
+    EXPECT_TRUE(Fits(EntityName(kFirstNew), "Table_" + kGuid)) << EntityName(kFirstNew);
+    EXPECT_EQ(AddedPool.pool.ids[0], kFirstNew);
+    EXPECT_EQ(AddedPool.addIndex, 1);
+    Lines calls = kCreateCalls;
+    calls.insert(calls.end(), {"open 1001", "edit 1001 1 1 "});
+    EXPECT_EQ(gDoubles.calls, calls);
+    EXPECT_EQ(RunStats.addDefinition.count, 1u);
+    EXPECT_EQ(ReportStats.addDefinition.count, 1u);
+    EXPECT_EQ(LogStats.addDefinition.count, 1u);
+    EXPECT_GE(RunStats.addDefinition.timeMs, 1u);
+    EXPECT_EQ(ReportStats.addDefinition.timeMs, RunStats.addDefinition.timeMs);
+    EXPECT_EQ(LogStats.addDefinition.timeMs, RunStats.addDefinition.timeMs);
+}
+
+TEST_F(AddDeleteTest, CreatedAttributesGetValuesByDataType) {
+    StartRun("");
+    const DdId table = LoadGenCreateObject(kMajorDefinition, kTable, "t", 1);
+    const DdId process = LoadGenCreateObject(kMajorDefinition, kProcess, "p", 1);
+    const DdId column = LoadGenCreateObject(kMajorDefinition, kColumn, "c", 1);
+    ASSERT_NE(table, 0u);
+    ASSERT_NE(process, 0u);
+    ASSERT_NE(column, 0u);
+    char today[64] = {};
+    GetCurrentIntntlDate(today);
+    struct Case {
+        DdId ddId;
+        const char* attribute;
+        std::string pattern;
+    };
+    const Case cases[] = {
+        {table, "Description", kGuid},                            // text
+        {table, "Row Estimate", "1"},                             // number
+        {table, "Archived", "FALSE"},                             // boolean
+        {table, "Created On", today},                             // date
+        {table, "Kept In", "\"Data Store_" + kGuid + "\""},       // reference, quoted
+        {process, "Starts At", "[0-9]{2}:[0-9]{2}:[0-9]{2}"},     // time
+        {process, "Performed By", "Role_" + kGuid},               // reference to check
+        {column, "Parent Name", "Table_" + kGuid},
+        {column, "Length", "1"},
+        {column, "Nullable", "\\(absent\\)"},                     // not marked to be filled
+        {column, "Valid From", "\\(absent\\)"},
+    };
+    for (const Case& c : cases) {
+        const std::string value = AttributeOf(c.ddId, c.attribute);
+        EXPECT_TRUE(Fits(value, c.pattern)) << c.attribute << ": " << value;
+    }
+    EXPECT_EQ(EntityName(table), "Table_t");
+    EXPECT_EQ(EntityName(process), "Process_p");
+}
+
+TEST_F(AddDeleteTest, ExistingNameCreatesNothingAndGivesTheExistingDefinition) {
+    StartRun("");
+    const DdId first = LoadGenCreateObject(kMajorDefinition, kTable, "same", 1);
+    ASSERT_EQ(first, kFirstNew);
+    EXPECT_EQ(LoadGenCreateObject(kMajorDefinition, kTable, "same", 1), first);
+    EXPECT_EQ(KIVODBIO_EntityExistsByID(cb_, kFirstNew + 1, 0), kStoreMissing);
+}
+
+TEST_F(AddDeleteTest, RefusedLockOrRegionStoresZeroYetCountsAndLogsTheAdd) {
+    struct Case {
+        const char* what;
+        int lockAnswer;
+        int regionAnswer;
+        Lines calls;
+    };
+    const Case cases[] = {
+        {"lock refused", 0, 0, {"lock 3 8648", "open 0", "edit 0 1 1 "}},
+        {"region refused", 1, 1,
+         {"lock 3 8648", "region 1 8647", "unlock 3 8648", "open 0", "edit 0 1 1 "}},
+    };
+    StartRun("[AddDefinition]\nRestrictedTypes=15\n");
+    std::uint32_t count = 0;
+    for (const Case& c : cases) {
+        gDoubles = EditLockDoubles{c.lockAnswer, c.regionAnswer, {}};
+        AddedPool.pool.ids[AddedPool.addIndex] = 77;
+        const int slotIndex = AddedPool.addIndex;
+        ServeAdd(0);
+        EXPECT_EQ(gDoubles.calls, c.calls) << c.what;
+        EXPECT_EQ(AddedPool.pool.ids[slotIndex], 0u) << c.what;
+        EXPECT_EQ(RunStats.addDefinition.count, ++count) << c.what;
+        const std::string line = RunLogLinesWith("Add Definition").back();
+        EXPECT_TRUE(Fits(line, ".*Definition <0> \"Table\", next in [0-9]+ secs")) << line;
+    }
+    EXPECT_EQ(KIVODBIO_EntityExistsByID(cb_, kFirstNew, 0), kStoreMissing);
+    // The 0 stored holds deleting at that slot.
+    gDoubles.calls.clear();
+    ServeDelete(0);
+    EXPECT_EQ(AddedPool.deleteIndex, 0);
+    EXPECT_TRUE(gDoubles.calls.empty());
+}
+
+TEST_F(AddDeleteTest, RingWrapsAfterItsLastSlotForAddsAndDeletes) {
+    StartRun("[AddDefinition]\nRestrictedTypes=15\n");
+    AddedPool.addIndex = kAddedPoolSize - 1;
+    AddedPool.pool.ids[0] = 555;  // an earlier definition, deleted or not
+    ServeAdd(0);
+    EXPECT_EQ(AddedPool.pool.ids[kAddedPoolSize - 1], kFirstNew);
+    EXPECT_EQ(AddedPool.addIndex, 0);
+    ServeAdd(0);
+    EXPECT_EQ(AddedPool.pool.ids[0], kFirstNew + 1) << "slot 0 is overwritten";
+    EXPECT_EQ(AddedPool.addIndex, 1);
+
+    AddedPool.deleteIndex = kAddedPoolSize - 1;
+    gDoubles.calls.clear();
+    ServeDelete(0);
+    ServeDelete(0);
+    EXPECT_EQ(gDoubles.calls,
+              (Lines{"open 1001", "edit 1001 0 2 ", "open 1002", "edit 1002 0 2 "}));
+    EXPECT_EQ(AddedPool.deleteIndex, 1);
+    EXPECT_EQ(AddedPool.pool.ids[kAddedPoolSize - 1], kFirstNew) << "a slot keeps its ddId";
+    const Lines deletes = RunLogLinesWith("Delete Definition");
+    ASSERT_EQ(deletes.size(), 2u);
+    EXPECT_TRUE(Fits(deletes[0], "\\[0\\] Delete Definition \\([0-9]+\\.[0-9]{3}\\) "
+                                 "Definition <1001>, next in [0-9]+ secs"))
+        << deletes[0];
+    EXPECT_EQ(RunStats.deleteDefinition.count, 2u);
+    EXPECT_EQ(LogStats.deleteDefinition.count, 2u);
+    EXPECT_EQ(ReportStats.deleteDefinition.count, 2u);
+}
+
+TEST_F(AddDeleteTest, DeleteWithoutTargetIsRescheduledAndWritesNothing) {
+    StartRun("BeforeLog=1\n[DeleteDefinition]\nIntervalMin=40\nIntervalMax=100\n");
+    ServeDelete(0);
+    const int next = SessionTable[kDeleteDefinitionSession][0].nextAction - LoadGenState.clock;
+    EXPECT_GE(next, 40);
+    EXPECT_LE(next, 100);
+    EXPECT_TRUE(RunLogLinesWith("Delete Definition").empty());
+    EXPECT_TRUE(gDoubles.calls.empty());
+    EXPECT_EQ(RunStats.deleteDefinition.count, 0u);
+    EXPECT_EQ(AddedPool.deleteIndex, 0);
+}
+
+TEST_F(AddDeleteTest, DeleteWritesItsBeginLineWhenAsked) {
+    StartRun("BeforeLog=1\n");
+    AddedPool.pool.ids[0] = 301;
+    ServeDelete(0);
+    const Lines lines = RunLogLinesWith("Delete Definition");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[0] BEGIN Delete Definition <301>");
+}
+
+TEST_F(AddDeleteTest, ReportingLinesComeFromSessionZeroOnlyAndClearTheInterval) {
+    StartRun("Reporting=360\n[AddDefinition]\nSessions=2\n[DeleteDefinition]\nSessions=2\n");
+    struct Case {
+        const char* kind;
+        void (*run)(int);
+        OperationStats* stats;
+    };
+    const Case cases[] = {
+        {"Add Definition", RunAddDefinition, &ReportStats.addDefinition},
+        {"Delete Definition", RunDeleteDefinition, &ReportStats.deleteDefinition},
+    };
+    for (const Case& c : cases) {
+        const std::string part = std::string("Minute ") + c.kind;
+        *c.stats = OperationStats{2, 3500};
+        LoadGenState.clock = 361;
+        c.run(0);
+        LoadGenState.clock = 360;
+        c.run(1);
+        EXPECT_TRUE(RunLogLinesWith(part, false).empty()) << c.kind;
+        c.run(0);
+        EXPECT_EQ(RunLogLinesWith(part, false),
+                  Lines{std::string("6 Minute ") + c.kind +
+                        "; Count: 2 Time: 3.500 Utilization: 0.972% Average: 1.750"});
+        EXPECT_EQ(c.stats->count, 0u) << c.kind;
+        EXPECT_EQ(c.stats->timeMs, 0u) << c.kind;
+    }
+}
+
+TEST_F(AddDeleteTest, RestrictedTypeThatMayNotBeCreatedIdlesTheSession) {
+    StartRun("[AddDefinition]\nRestrictedTypes=1300\n");
+    const std::int32_t second = SessionTable[kAddDefinitionSession][0].nextAction;
+    ServeAdd(0);
+    for (int i = 1; i <= 200; ++i) {
+        LoadGenState.clock = second + i;
+        RunAddDefinition(0);
+    }
+    EXPECT_EQ(SessionTable[kAddDefinitionSession][0].nextAction, second);
+    EXPECT_TRUE(RunLogLinesWith("Add Definition").empty());
+    EXPECT_TRUE(gDoubles.calls.empty());
+    EXPECT_EQ(RunStats.addDefinition.count, 0u);
+}
+
+TEST_F(AddDeleteTest, StoreWhereNoTypePassesEndsTheDrawWithOneLineAndIdlesTheSession) {
+    StartRun("");
+    const std::vector<DefinitionTypeEntry> noneUsable(kDefinitionTypeTableSize);
+    LoadGenState.typeTable = noneUsable.data();
+    const std::int32_t second = SessionTable[kAddDefinitionSession][0].nextAction;
+    ServeAdd(0);
+    for (int i = 1; i <= 200; ++i) {
+        LoadGenState.clock = second + i;
+        RunAddDefinition(0);
+    }
+    EXPECT_EQ(RunLogLinesWith("Add Definition"),
+              Lines{"[0] Add Definition found no type that may be created in 10000 draws"});
+    EXPECT_EQ(SessionTable[kAddDefinitionSession][0].nextAction, second);
+    EXPECT_TRUE(gDoubles.calls.empty());
+    EXPECT_EQ(RunStats.addDefinition.count, 0u);
+    LoadGenState.typeTable = nullptr;
+}
+
+}  // namespace
+}  // namespace loadgentest
