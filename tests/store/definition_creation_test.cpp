@@ -76,7 +76,8 @@ protected:
         DdId ddId = 0;
         int status = -1;
         EXPECT_EQ(GetLockddIdAndStatusByKey(0, key.get(), &ddId, &status, memo.c_str()), 0);
-        EXPECT_EQ(key->ddId, ddId);
+        const DdId keyId = key->ddId;  // a packed field: copied before it is compared
+        EXPECT_EQ(keyId, ddId);
         EXPECT_EQ(status, 0);
         return ddId;
     }
