@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kGuidTextSize = 65;
+
 // Session 0's line of the reporting interval, after which the interval starts afresh.
 void ReportInterval(int index, const char* kind, OperationStats& stats) {
     const std::int32_t reporting = LoadGenSettings.general.reporting;
@@ -87,7 +89,7 @@ void RunAddDefinition(int index) {
         return;
     }
     const char* typeName = lpGetMinorTypeName(kMajorDefinition, type);
-    char guid[65] = {};
+    char guid[kGuidTextSize] = {};
     bGetStringGUID(guid, sizeof guid);
     char time[kTimeTextSize];
     char line[kReportTextSize];
