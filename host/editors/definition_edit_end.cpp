@@ -9,6 +9,7 @@
 #include "frame/host/kivo_store.h"
 #include "host/editors/definition_edit_sessions.h"
 #include "host/editors/definition_removal.h"
+#include "host/editors/editor_store.h"
 #include "host/store/control_blocks.h"
 #include "host/store/guarded_call.h"
 
@@ -81,6 +82,7 @@ KIVO_HOST_API int ExecutedIdKivoEditSession(DdId ddId, int commit, int action, c
     return store::GuardedCall(editors::kEditUnavailable, [&]() -> int {
         const editors::DefinitionEditSession* session = editors::FindDefinitionEditSession(ddId);
         if (session == nullptr) return editors::kEditUnavailable;
+        const editors::EditorStore opened;
         if (!editors::EndAction(ddId, *session, commit, action, name))
             return editors::kEditUnavailable;
         editors::EndDefinitionEditSession(ddId);

@@ -5,6 +5,7 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
 #include "host/editors/definition_edit_sessions.h"
+#include "host/editors/editor_store.h"
 #include "host/store/control_blocks.h"
 #include "host/store/entity_rows.h"
 #include "host/store/guarded_call.h"
@@ -19,9 +20,7 @@ namespace {
 constexpr int kDefinitionLocked = 1;
 
 // Reads the definition and its memo; 0 or the open call's failure result.
-int ReadDefinition(DdId ddId, DefinitionEditSession* session) {
-    store::OpenStore* open = store::OpenStoreOf(store::CurrentControlBlock());
-    if (open == nullptr) return kStoreNotOpen;
+int ReadDefinition(store::OpenStore* open, DdId ddId, DefinitionEditSession* session) {
     store::EntityRow row;
     const store::StoreStatus found = store::FetchEntityById(*open->db, ddId, &row);
     if (found != store::StoreStatus::kFound) return store::ResultOf(found, kStoreMissing);
@@ -48,10 +47,14 @@ using namespace kivohost;
 KIVO_HOST_API int KivoS_OpenDefinition(DdId ddId, int, KivoWindow* cell) {
     return store::GuardedCall(kStoreFailed, [&]() -> int {
         if (cell != nullptr) *cell = 0;
-        if (store::OpenStoreOf(store::CurrentControlBlock()) == nullptr) return kStoreNotOpen;
+        store::StoreSite site;
+        if (!store::LocateStore(store::CurrentControlBlock(), &site)) return kStoreNotOpen;
         if (!store::TakeStoreLock(store::EntityLockName(ddId))) return editors::kDefinitionLocked;
+        const editors::EditorStore opened;
         editors::DefinitionEditSession session;
-        const int result = editors::ReadDefinition(ddId, &session);
+        const int result = opened.open() == nullptr
+                               ? kStoreNotOpen
+                               : editors::ReadDefinition(opened.open(), ddId, &session);
         if (result != 0) {
             store::ReleaseStoreLock(store::EntityLockName(ddId));
             return result;
