@@ -208,6 +208,19 @@ TEST_F(DefinitionEditTest, RefusedActionsChangeNothingAndKeepTheSessionOpen) {
     }
 }
 
+// The memo is the last thing a delete removes: when that fails, the relationship records and
+// the entity already removed in the same call come back.
+TEST_F(DefinitionEditTest, ADeleteThatFailsHalfwayChangesNothing) {
+    ASSERT_EQ(Open(kOrders), 0);
+    const std::string before = Snapshot();
+    StoreInjection injection(folder_ + "/kivo.db");
+    injection.Inject(FailingRead::kMemo, kOrders);
+    EXPECT_EQ(ExecutedIdKivoEditSession(kOrders, 0, kEditDelete, ""), 0);
+    injection.Remove();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(ExecutedIdKivoEditSession(kOrders, 0, kEditDelete, ""), 1) << "still open";
+}
+
 TEST_F(DefinitionEditTest, WithoutASessionEveryEndIsUnavailable) {
     char name[kEditNameBufferSize] = "stale";
     EXPECT_EQ(GetNameIdKivoEditSession(kOrders, name), 0);
