@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
 #include "host/store/encyclopedia.h"
 #include "loadgen/load_gen_state.h"
@@ -102,6 +104,10 @@ TEST_F(DefinitionRunTest, SessionsEditTheStoreAndLeaveItSound) {
     }
     EXPECT_EQ(CountRunLogLines("canceled edit session"), 0) << "every end was done";
     EXPECT_EQ(CountRunLogLines("Definition Unavailable Count: 0"), 1);
+    for (const SampleDefinition& d : kSample) {
+        EXPECT_EQ(KivoS_OpenDefinition(d.ddId, 0, nullptr), 0) << d.name << ": the stop closed it";
+        EXPECT_EQ(ExecutedIdKivoEditSession(d.ddId, 0, kEditCancel, ""), 1);
+    }
     EXPECT_EQ(Verify(), 0);
 }
 
