@@ -109,6 +109,8 @@ void CloseHeldDefinition(int index, SessionSlot& slot, std::int32_t nextGap) {
     const CloseAction& action = ChooseCloseAction();
     char newName[kEditNameBufferSize] = {};
     if (action.code == kEditRename) {
+        // The editor is asked for the name it holds before a rename, as a user's rename
+        // begins; the answer is not needed.
         char current[kEditNameBufferSize] = {};
         GetNameIdKivoEditSession(ddId, current);
         BuildNewName(newName);
@@ -131,7 +133,8 @@ void CloseHeldDefinition(int index, SessionSlot& slot, std::int32_t nextGap) {
         LGPrintInfo(line);
     }
     TakeTimeText(time);
-    wsprintfA(line, "%s [%d] %s Definition <%d> (%u.%3.3u, Opens %u, %u) after %d secs, next in %d secs",
+    wsprintfA(line,
+              "%s [%d] %s Definition <%d> (%u.%3.3u, Opens %u, %u) after %d secs, next in %d secs",
               time, index, action.name, static_cast<int>(ddId), elapsed / 1000, elapsed % 1000,
               growth.openCount, growth.lockCount, PlannedHolding(slot), nextGap);
     LGPrintInfo(line);

@@ -1,4 +1,5 @@
 // Ending a definition's edit session: save, cancel, rename or delete.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr char kSavedAtAttribute[] = "~T~";
 // to take the marker is saved as it was read.
 std::vector<char> StampedMemo(const std::string& memo) {
     std::vector<char> text(kMemoBufferSize, '\0');
-    const std::size_t length = memo.size() < kMemoBufferSize - 1 ? memo.size() : kMemoBufferSize - 1;
+    const std::size_t length = std::min(memo.size(), kMemoBufferSize - 1);
     std::memcpy(text.data(), memo.data(), length);
     char date[32] = {};
     char time[32] = {};

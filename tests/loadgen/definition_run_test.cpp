@@ -58,7 +58,8 @@ protected:
             std::string memo = std::string("[[[GUID]]]\r\n") + d.guid + "\r\n";
             if (d.type == kDefinitionType) {
                 memo += "[[[Kept In]]]\r\nWarehouse\r\n";
-                ASSERT_TRUE(writer.WriteRelationship({d.ddId, 401, kRelTableKeptIn, false}, &error));
+                ASSERT_TRUE(
+                    writer.WriteRelationship({d.ddId, 401, kRelTableKeptIn, false}, &error));
                 ASSERT_TRUE(
                     writer.WriteRelationship({401, d.ddId, kRelTableKeptIn ^ 1, false}, &error));
             }

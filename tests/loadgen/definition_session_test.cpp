@@ -128,7 +128,8 @@ protected:
     // The lines written, without the time text that begins each.
     Lines Written() const {
         Lines lines;
-        for (const std::string& line : reportLines_) lines.push_back(line.substr(line.find(' ') + 1));
+        for (const std::string& line : reportLines_)
+            lines.push_back(line.substr(line.find(' ') + 1));
         return lines;
     }
 };
@@ -190,7 +191,8 @@ const SessionCase kCases[] = {
       "[0] Open Definition <7> (0.006, Opens 0, 0) for 41 secs"},
      {"open 5", "open 5", "open 7"}, {205, 245, 7}, {1, 0, 0, 0, 0, 0}},
     {"ten locked attempts leave the session holding nothing", 1, 205, {205, 245, 0},
-     {0, 3, 6, 9, 12, 15, 18, 21, 24, 27}, {5}, {}, Lines(10, "[0] Open Definition <5> unavailable (locked)"),
+     {0, 3, 6, 9, 12, 15, 18, 21, 24, 27}, {5}, {},
+     Lines(10, "[0] Open Definition <5> unavailable (locked)"),
      std::vector<std::string>(10, "open 5"), {205, 245, 0}, {0, 0, 0, 0, 0, 0}},
     {"the stop closes what is held with a gap never used, and opens nothing", 0, 205,
      {205, 245, 6}, {5, 80}, {}, {},
@@ -296,7 +298,8 @@ TEST_F(DefinitionSessionTest, SessionZeroReportsTheIntervalFirst) {
                      "2 Minute Definition Totals; Count: 5 Time: 4.500 Utilization: 3.750% "
                      "Average: 0.900",
                      "[0] Save Definition <6> (0.006, Opens 0, 0) after 41 secs, next in 65 secs",
-                     "[1] Save Definition <7> (0.006, Opens 0, 0) after 41 secs, next in 65 secs"}));
+                     "[1] Save Definition <7> (0.006, Opens 0, 0) after 41 secs, "
+                     "next in 65 secs"}));
     EXPECT_EQ(ReportStats.definitionOpen.count, 0u);
     EXPECT_EQ(ReportStats.definitionClose.count, 2u) << "the two closes after the lines";
     EXPECT_EQ(ReportStats.definitionSave.count, 2u);
