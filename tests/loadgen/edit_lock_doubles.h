@@ -1,5 +1,6 @@
-// Stand-ins for the host's encyclopedia mode lock, its critical region and its definition
-// edit sessions: they record every call in order and answer as the test sets them.
+// Stand-ins for the host's encyclopedia mode lock and critical region (lock_doubles.cpp) and
+// its definition edit sessions (edit_doubles.cpp): they record every call in order and answer
+// as the test sets them. A test program links the ones it needs instead of the host's.
 #pragma once
 
 #include <string>
@@ -16,5 +17,7 @@ struct EditLockDoubles {
 };
 
 extern EditLockDoubles gDoubles;
+
+void RecordCall(const std::string& call);
 
 }  // namespace loadgentest

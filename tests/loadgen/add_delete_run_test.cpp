@@ -1,0 +1,133 @@
+// A run of add-definition and delete-definition sessions driven by the tick through the host's
+// real locks and edit sessions: definitions are created and deleted again in creation order,
+// every operation is logged, and the encyclopedia is sound afterwards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/host/kivo_store.h"
+#include "host/store/encyclopedia.h"
+#include "loadgen/add_delete_sessions.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/load_generation.h"
+#include "loadgen/load_gen_stop.h"
+#include "loadgen/pools.h"
+#include "loadgen/session_operations.h"
+#include "loadgen/timer_tick.h"
+#include "tests/loadgen/start_fixture.h"
+#include "verify/kivo_verify.h"
+
+namespace loadgentest {
+namespace {
+
+struct MemoEntity {
+    int type;
+    const char* name;
+    DdId ddId;
+    const char* memo;
+};
+
+// Two definitions with their GUIDs and every checked reference filled: sound as they stand.
+const MemoEntity kSoundStore[] = {
+    {22, "Main", 1, "[[[GUID]]]\r\n6f9619ff-8b86-d011-b42d-00c04fc964f1\r\n"},
+    {15, "Orders", 2,
+     "[[[GUID]]]\r\n6f9619ff-8b86-d011-b42d-00c04fc964f2\r\n[[[Kept In]]]\r\nMain\r\n"},
+};
+
+class AddDeleteRunTest : public StartFixture {
+protected:
+    void SetUp() override {
+        StartFixture::SetUp();
+        SessionOperations[kAddDefinitionSession] = {[](int index) {
+                                                        RunAddDefinition(index);
+                                                        return 1;
+                                                    },
+                                                    nullptr};
+        SessionOperations[kDeleteDefinitionSession] = {[](int index) {
+                                                           RunDeleteDefinition(index);
+                                                           return 1;
+                                                       },
+                                                       nullptr};
+    }
+    void TearDown() override {
+        SessionOperations[kAddDefinitionSession] = {};
+        SessionOperations[kDeleteDefinitionSession] = {};
+        StartFixture::TearDown();
+    }
+
+    void WriteSoundStore() {
+        const kivohost::EncyclopediaLocation where{false, storeFolder_};
+        std::string error;
+        ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
+        kivohost::EncyclopediaWriter writer;
+        ASSERT_TRUE(writer.Begin(where, &error)) << error;
+        ASSERT_TRUE(writer.WriteCounters(1000, 0, &error)) << error;
+        for (const MemoEntity& entity : kSoundStore) {
+            EntityRecord record{};
+            record.majorType = kMajorDefinition;
+            record.minorType = static_cast<std::uint16_t>(entity.type);
+            record.typeNumber = entity.type;
+            std::strncpy(record.name, entity.name, kEntityNameMax);
+            record.ddId = entity.ddId;
+            ASSERT_TRUE(writer.WriteMemo(entity.ddId, entity.memo, &error)) << error;
+            ASSERT_TRUE(writer.WriteEntity(record, entity.ddId, &error)) << error;
+        }
+        ASSERT_TRUE(writer.Commit(&error)) << error;
+        ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
+    }
+
+    int VerifyErrors() {
+        std::vector<unsigned char> tableA(kHostTableASize), tableB(kHostTableBSize);
+        char path[kStorePathSize] = {};
+        storeFolder_.copy(path, sizeof path - 2);
+        reportLines_.clear();
+        const int errors = KivoVerify(path, 0, nullptr, 0, 0, nullptr, tableA.data(),
+                                      tableB.data());
+        for (const std::string& line : reportLines_) {
+            if (line.rfind("    [51071]", 0) == 0) ADD_FAILURE() << line;
+        }
+        return errors;
+    }
+
+    int CountRunLogLines(const std::string& part) const {
+        int count = 0;
+        for (const std::string& text : RunLogTexts()) {
+            if (text.find(part) != std::string::npos) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(AddDeleteRunTest, AddsAndDeletesThroughTheTickLeaveTheEncyclopediaSound) {
+    WriteSoundStore();
+    WriteRunSettings(
+        "TraceLog=4\nSeed=3\nDuration=0\n"
+        "[Diagram]\nSessions=0\n[Definition]\nSessions=0\n[Browser]\nSessions=0\n"
+        "[Refresh]\nSessions=0\n[FKProp]\nSessions=0\n"
+        "[AddDefinition]\nSessions=2\nIntervalMin=1\nIntervalMax=3\n"
+        "[DeleteDefinition]\nSessions=1\nIntervalMin=2\nIntervalMax=4\nStartDelay=10\n");
+    ASSERT_EQ(Start(), 1);
+    ControlBlock* cb = KIVODBIO_GetControlBlock();
+    ASSERT_EQ(Open_dB3_Databases(cb->storePath, 0, 0, 1), 0);
+    for (int i = 0; i < 80; ++i) MyTimerProc(kTestWindow, 0x113, kLoadTimerId, 0);
+    const int added = AddedPool.addIndex;
+    const int deleted = AddedPool.deleteIndex;
+    std::vector<DdId> ring(AddedPool.pool.ids, AddedPool.pool.ids + added);
+    ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
+    EXPECT_GT(deleted, 0);
+    EXPECT_GT(added, deleted);
+    EXPECT_EQ(CountRunLogLines("] Add Definition ("), added);
+    EXPECT_EQ(CountRunLogLines("] Delete Definition ("), deleted);
+    // Deleted in creation order: the first ones are gone, the rest are there.
+    for (int i = 0; i < added; ++i) {
+        EXPECT_EQ(KIVODBIO_EntityExistsByID(cb, ring[i], 0), i < deleted ? kStoreMissing : 0)
+            << "slot " << i << " ddId " << ring[i];
+    }
+    Close_dB3_Databases(0);
+    EXPECT_EQ(VerifyErrors(), 0);
+}
+
+}  // namespace
+}  // namespace loadgentest
