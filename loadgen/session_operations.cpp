@@ -1,4 +1,14 @@
 #include "loadgen/session_operations.h"
 
-// No kind is simulated yet: the sessions' operations are filled in here as they are built.
-SessionKindOperations SessionOperations[kSessionKindCount] = {};
+#include "loadgen/diagram_session.h"
+
+// The sessions' operations, filled in here as they are built; a kind left empty is not
+// simulated.
+SessionKindOperations SessionOperations[kSessionKindCount] = {
+    // kDiagramSession
+    {[](int index) {
+         RunDiagramSession(index, 1);
+         return 1;
+     },
+     [](int index) { RunDiagramSession(index, 0); }},
+};
