@@ -61,11 +61,13 @@ void EditorFixture::TearDown() {
     kivohost::SetReportSink({});
 }
 
-void EditorFixture::CreateEncyclopedia(const Json& model) {
+void EditorFixture::CreateEncyclopedia(const Json& model) { WriteModelEncyclopedia(model, ency_); }
+
+void WriteModelEncyclopedia(const Json& model, const std::string& ency) {
     const kivocli::Model parsed = kivocli::ReadModel(model);
     kivocli::CheckModel(parsed);
     const kivohost::EncyclopediaContent content = kivocli::BuildContent(parsed);
-    const kivohost::EncyclopediaLocation where{false, ency_};
+    const kivohost::EncyclopediaLocation where{false, ency};
     std::string error;
     ASSERT_TRUE(kivohost::CreateEncyclopedia(
         where, content.kind == kivohost::StoreKind::kDirectoryFilesViaStore, &error))
@@ -85,11 +87,11 @@ void EditorFixture::CreateEncyclopedia(const Json& model) {
     ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
 }
 
-int EditorFixture::Verify() {
+int VerifyEncyclopedia(const std::string& ency) {
     std::vector<unsigned char> tableA(kHostTableASize);
     std::vector<unsigned char> tableB(kHostTableBSize);
     char path[kStorePathSize] = {};
-    std::strncpy(path, ency_.c_str(), sizeof path - 2);
+    std::strncpy(path, ency.c_str(), sizeof path - 2);
     return KivoVerify(path, 0, nullptr, 0, 0, nullptr, tableA.data(), tableB.data());
 }
 

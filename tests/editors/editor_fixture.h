@@ -23,6 +23,12 @@ constexpr DdId kSampleDefinition = 201;
 
 // The sample model as JSON.
 Json SampleModel();
+// Creates the encyclopedia at the folder `ency` from the model (as `kivo import` does) and
+// attaches it as the host's open one; failures are test failures.
+void WriteModelEncyclopedia(const Json& model, const std::string& ency);
+// KivoVerify, verify only, on the encyclopedia at `ency`: the error count of the pass (-1 when
+// the pass failed). Needs a string table.
+int VerifyEncyclopedia(const std::string& ency);
 // Adds a diagram of type 10 to the model: with a file of no symbols when fileName is not
 // empty, else without a file.
 void AddBareDiagram(Json* model, DdId ddId, const std::string& fileName);
@@ -34,8 +40,7 @@ protected:
 
     // Creates the encyclopedia from the model and attaches it.
     void CreateEncyclopedia(const Json& model);
-    // KivoVerify, verify only: the error count of the pass.
-    int Verify();
+    int Verify() { return VerifyEncyclopedia(ency_); }
 
     EntityRecord StoredRecord(DdId ddId) const;
     std::string StoredMemo(DdId ddId) const;
