@@ -1,9 +1,6 @@
 // The host's diagram editor: what it opens and refuses, the lock that other editors (of this
 // process and of others) meet, marking and saving symbols so that the store and the
 // diagram's file still agree, and the failures of its calls.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,43 +8,11 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "host/store/lock_files.h"
+#include "tests/editors/child_process.h"
 #include "tests/editors/editor_fixture.h"
 
 namespace editortest {
 namespace {
-
-// A child process that runs `body`, says so, and ends with body's result once told to.
-class ChildProcess {
-public:
-    explicit ChildProcess(const std::function<int()>& body) {
-        if (::pipe(toChild_) != 0 || ::pipe(toParent_) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            char c;
-            const int result = body();
-            (void)!::write(toParent_[1], "r", 1);
-            (void)!::read(toChild_[0], &c, 1);
-            ::_exit(result);
-        }
-    }
-    bool started() const { return pid_ > 0; }
-    void WaitReady() {
-        char c;
-        (void)!::read(toParent_[0], &c, 1);
-    }
-    int Finish() {
-        (void)!::write(toChild_[1], "g", 1);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]}) ::close(fd);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    int toChild_[2] = {-1, -1};
-    int toParent_[2] = {-1, -1};
-    pid_t pid_ = -1;
-};
 
 // The result of KivoS_OpenDiagram in another process.
 int OpenInChild(DdId ddId) {
