@@ -71,8 +71,9 @@ constexpr int kEditorSaveFailed = 4;   // nothing was saved: store and file are 
 KIVO_HOST_API int KivoS_OpenDiagram(DdId ddId, int reserved1, int reserved2);
 // The window of the open editor of the diagram, 0 when none.
 KIVO_HOST_API KivoWindow hFindWindowById(DdId ddId);
-// n 0: the number of symbols; n from 1: marks symbol n (in the order of the diagram's file)
-// changed, and its memo too when memo is 1. 0 or a failure.
+// n 0: the number of symbols (0 for a window that is no open editor's); n from 1: marks
+// symbol n (in the order of the diagram's file) changed, and its memo too when memo is 1,
+// giving 0 or a failure.
 KIVO_HOST_API int iDirtySymbol(KivoWindow* window, int n, int memo);
 // Writes the changed symbols and memos to the store and the diagram's file in one go, and the
 // diagram's ddId into *ddId: 0, or a failure with nothing written.

@@ -46,7 +46,8 @@ KIVO_HOST_API KivoWindow hFindWindowById(DdId ddId) {
 KIVO_HOST_API int iDirtySymbol(KivoWindow* window, int n, int memo) {
     return GuardedCall(kEditorNotOpen, [&]() -> int {
         DiagramEditor* editor = FindEditor(window);
-        if (editor == nullptr) return kEditorNotOpen;
+        // A count leaves no room for a failure result: a window without editor has no symbols.
+        if (editor == nullptr) return n == 0 ? 0 : kEditorNotOpen;
         const int count = static_cast<int>(editor->symbols.size());
         if (n == 0) return count;
         if (n < 0 || n > count) return kEditorBadArgument;

@@ -218,7 +218,8 @@ TEST_F(DiagramEditorTest, CallsRefuseWhatTheyDoNotTake) {
     KivoWindow closed = window;
     ASSERT_EQ(CloseDiagram(&window), 0);
     DdId saved = 0;
-    EXPECT_EQ(iDirtySymbol(&closed, 0, 0), kEditorNotOpen);
+    EXPECT_EQ(iDirtySymbol(&closed, 0, 0), 0) << "no symbols";
+    EXPECT_EQ(iDirtySymbol(&closed, 1, 0), kEditorNotOpen);
     EXPECT_EQ(SaveDiagram(&closed, &saved), kEditorNotOpen);
     EXPECT_EQ(CloseDiagram(&closed), kEditorNotOpen);
     EXPECT_EQ(GetDiagramField(&closed, kDiagramFieldMinorType, field, sizeof field),
