@@ -67,18 +67,19 @@ void WriteSessionLine(const char* format, int index, Args... args) {
 
 // Marks the first symbols of the diagram changed, and the memos of the first of those, as
 // the settings ask; the counts go to dirty and memo.
-void DirtySymbols(KivoWindow* window, std::uint32_t symbols, std::uint32_t* dirty,
+void DirtySymbols(KivoWindow* window, std::int32_t symbols, std::uint32_t* dirty,
                   std::uint32_t* memo) {
     const DiagramSettings& s = LoadGenSettings.diagram;
     *dirty = 0;
     *memo = 0;
-    if (symbols == 0 || s.symbolMax <= 0 || s.symbolMax < s.symbolMin) return;
+    if (symbols <= 0 || s.symbolMax <= 0 || s.symbolMax < s.symbolMin) return;
     const std::int32_t drawn = draw(s.symbolMin, s.symbolMax);
-    *dirty = drawn >= static_cast<std::int32_t>(symbols) ? symbols
-                                                         : static_cast<std::uint32_t>(drawn);
-    if (*dirty == 0) return;
-    *memo = static_cast<std::uint32_t>(s.symbolMemo) * *dirty / 100;
-    if (*memo < 1) *memo = 1;
+    const std::int32_t changed = drawn >= symbols ? symbols : drawn;
+    if (changed <= 0) return;
+    *dirty = static_cast<std::uint32_t>(changed);
+    // A percentage of 0 or below still changes the first memo.
+    const std::int64_t memos = static_cast<std::int64_t>(s.symbolMemo) * changed / 100;
+    *memo = memos < 1 ? 1 : static_cast<std::uint32_t>(memos);
     for (std::uint32_t i = 1; i <= *dirty; ++i) {
         DiagramEditorCalls.dirtySymbol(window, static_cast<int>(i), i <= *memo ? 1 : 0);
     }
@@ -96,7 +97,7 @@ void CloseHeldDiagram(int index, int fromTick) {
     }
     const PerfCounters before = ReadPerfCounters();
     const DWORD start = GetTickCount();
-    const auto symbols = static_cast<std::uint32_t>(DiagramEditorCalls.dirtySymbol(&window, 0, 0));
+    const std::int32_t symbols = DiagramEditorCalls.dirtySymbol(&window, 0, 0);
     std::uint32_t dirty = 0;
     std::uint32_t memo = 0;
     DirtySymbols(&window, symbols, &dirty, &memo);
@@ -112,14 +113,15 @@ void CloseHeldDiagram(int index, int fromTick) {
     WriteSessionLine(
         "%s [%d] Close Diagram <%d> (%u.%3.3u, Symbols %u Dirty %u Memo %u, Opens %u, %u) after "
         "%d secs, next in %d secs",
-        index, slot.openId, elapsed / 1000, elapsed % 1000, symbols, dirty, memo,
+        index, slot.openId, elapsed / 1000, elapsed % 1000, static_cast<std::uint32_t>(symbols),
+        dirty, memo,
         growth.openCount, growth.lockCount, slot.closeAt - slot.nextAction + 1, nextGap);
-    RecordDiagramClose(elapsed, symbols);
+    RecordDiagramClose(elapsed, static_cast<std::uint32_t>(symbols));
     slot.openId = 0;
     if (fromTick == 1 && DiagramPool.count > 0) {
         slot.nextAction = LoadGenState.clock + nextGap;
-        slot.closeAt = slot.nextAction +
-                       draw(LoadGenSettings.diagram.durationMin, LoadGenSettings.diagram.durationMax);
+        const DiagramSettings& s = LoadGenSettings.diagram;
+        slot.closeAt = slot.nextAction + draw(s.durationMin, s.durationMax);
     }
 }
 

@@ -25,7 +25,8 @@ KIVO_HOST_API int KivoS_OpenDiagram(DdId ddId, int, int) {
         int result = kDiagramUnreadable;
         {
             StoreVisit visit;
-            if (visit.open()) result = kivohost::editors::LoadDiagram(visit.controlBlock(), ddId, &editor);
+            if (visit.open())
+                result = kivohost::editors::LoadDiagram(visit.controlBlock(), ddId, &editor);
         }
         if (result != kDiagramOpened) {
             kivohost::store::ReleaseStoreLock(lock);
