@@ -145,7 +145,7 @@ TEST_P(DiagramSaveTest, SavedSymbolsAndMemosAgreeInStoreAndFileAndVerify) {
     Json model = SampleModel();
     if (GetParam()) model["store"]["filesViaStore"] = true;
     CreateEncyclopedia(model);
-    const EntityRecord untouched = StoredRecord(303);
+    const std::int32_t untouched = StoredTimeStamp(303);
     const std::string unchangedMemo = StoredMemo(302);
     const std::string fileBefore = DiagramFile("ORDERS.DGX");
 
@@ -160,8 +160,8 @@ TEST_P(DiagramSaveTest, SavedSymbolsAndMemosAgreeInStoreAndFileAndVerify) {
     std::string memo = StoredMemo(301);
     EXPECT_NE(memo.find("[[[Revision]]]\r\n1\r\n"), std::string::npos) << memo;
     EXPECT_EQ(StoredMemo(302), unchangedMemo);
-    EXPECT_GT(StoredRecord(302).timeStamp, 0) << "a changed symbol gets the time of its save";
-    EXPECT_EQ(StoredRecord(303).timeStamp, untouched.timeStamp);
+    EXPECT_GT(StoredTimeStamp(302), 0) << "a changed symbol gets the time of its save";
+    EXPECT_EQ(StoredTimeStamp(303), untouched);
     std::string file = DiagramFile("ORDERS.DGX");
     EXPECT_NE(file, fileBefore);
     EXPECT_NE(file.find(memo), std::string::npos) << "the file holds the store's memo";
@@ -186,7 +186,7 @@ TEST_F(DiagramEditorTest, AFailedSaveLeavesStoreAndFileAsTheyWere) {
     CreateEncyclopedia(SampleModel());
     const std::string memoBefore = StoredMemo(301);
     const std::string fileBefore = DiagramFile("ORDERS.DGX");
-    const EntityRecord diagramBefore = StoredRecord(kOrdersDiagram);
+    const std::int32_t diagramBefore = StoredTimeStamp(kOrdersDiagram);
     KivoWindow window = Open(kOrdersDiagram);
     ASSERT_NE(window, 0u);
     iDirtySymbol(&window, 1, 1);
@@ -200,7 +200,7 @@ TEST_F(DiagramEditorTest, AFailedSaveLeavesStoreAndFileAsTheyWere) {
     EXPECT_EQ(SaveDiagram(&window, &saved), kEditorSaveFailed);
     EXPECT_EQ(saved, 0u);
     EXPECT_EQ(StoredMemo(301), memoBefore);
-    EXPECT_EQ(StoredRecord(kOrdersDiagram).timeStamp, diagramBefore.timeStamp);
+    EXPECT_EQ(StoredTimeStamp(kOrdersDiagram), diagramBefore);
     EXPECT_EQ(DiagramFile("ORDERS.DGX"), fileBefore);
 }
 

@@ -95,12 +95,12 @@ int VerifyEncyclopedia(const std::string& ency) {
     return KivoVerify(path, 0, nullptr, 0, 0, nullptr, tableA.data(), tableB.data());
 }
 
-EntityRecord EditorFixture::StoredRecord(DdId ddId) const {
+std::int32_t EditorFixture::StoredTimeStamp(DdId ddId) const {
     for (const auto& entity : ReadContent(ency_).entities) {
-        if (entity.record.ddId == ddId) return entity.record;
+        if (entity.record.ddId == ddId) return entity.record.timeStamp;
     }
     ADD_FAILURE() << "no entity " << ddId;
-    return {};
+    return 0;
 }
 
 std::string EditorFixture::StoredMemo(DdId ddId) const {

@@ -42,7 +42,7 @@ protected:
     void CreateEncyclopedia(const Json& model);
     int Verify() { return VerifyEncyclopedia(ency_); }
 
-    EntityRecord StoredRecord(DdId ddId) const;
+    std::int32_t StoredTimeStamp(DdId ddId) const;
     std::string StoredMemo(DdId ddId) const;
     // A diagram file, from the folder or from inside the database.
     std::string DiagramFile(const std::string& name) const;
