@@ -1,5 +1,5 @@
 // A run of add-definition and delete-definition sessions driven by the tick through the host's
-// real locks and edit sessions: definitions are created and deleted again in creation order,
+// definition edit sessions: definitions are created and deleted again in creation order,
 // every operation is logged, and the encyclopedia is sound afterwards.
 #include <gtest/gtest.h>
 
