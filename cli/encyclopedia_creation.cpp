@@ -72,7 +72,7 @@ void EncyclopediaCreation::Remove() {
     if (!request_.name.empty()) {
         fs::remove(request_.ency, ignored);
         for (const char* companion : kStoreDatabaseCompanions) {
-            fs::remove(request_.ency + companion, ignored);
+            fs::remove_all(request_.ency + companion, ignored);
         }
         return;
     }

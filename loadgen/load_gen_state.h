@@ -31,9 +31,10 @@ struct LoadGenRunState {
     std::int32_t entitiesScanned = 0;  // diagrams and definitions the population scan saw
 
     // Set by the start, kept by the tick.
-    std::uint32_t missedTicks = 0;
-    int paused = 0;
-    int waitAnnounced = 0;
+    std::uint32_t missedTicks = 0;  // ticks that arrived while one was being served
+    int paused = 0;                 // the last tick found the pause file
+    int waitAnnounced = 0;          // the waiting line has been written for this start
+    int tickBusy = 0;               // a tick is being served
 
     // The run log and the statistics file, open from the start to the stop; HFILE_ERROR when
     // not open, and then skipped by their writers.

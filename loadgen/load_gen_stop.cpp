@@ -1,14 +1,46 @@
 #include "loadgen/load_gen_stop.h"
 
+#include <initializer_list>
+
 #include "frame/host/kivo_design.h"
+#include "frame/host/win32.h"
+#include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/load_generation.h"
 #include "loadgen/run_release.h"
+#include "loadgen/run_totals.h"
+#include "loadgen/session_operations.h"
+#include "loadgen/store_load_lines.h"
+#include "loadgen/time_text.h"
+#include "verify/report_format.h"
 
-int KIVO_STDCALL KivoStopLoadGeneration(HWND window) {
+namespace {
+
+// Diagram and definition sessions close what they hold open, as their last act.
+void FinishSessions() {
+    for (const SessionKind kind : {kDiagramSession, kDefinitionSession}) {
+        const SessionKindOperations& operations = SessionOperations[kind];
+        if (operations.finish == nullptr) continue;
+        for (int index = 0; index < SessionCount(kind); ++index) operations.finish(index);
+    }
+}
+
+}  // namespace
+
+int KIVO_STDCALL KivoStopLoadGeneration(HWND) {
     if (LoadGenState.clock < 1) return 0;
-    KillTimer(window, kLoadTimerId);
+    // The timer belongs to the window the run was started with, whoever asks for the stop.
+    KillTimer(LoadGenState.window, kLoadTimerId);
     SetKivoStatline("");
+    FinishSessions();
+    const std::int32_t seconds = LoadGenState.clock;
+    char time[kTimeTextSize];
+    TakeTimeText(time);
+    char line[kReportTextSize];
+    wsprintfA(line, "%s Load Generation halted", time);
+    LGPrintInfo(line);
+    WriteRunTotals(time, seconds);
+    WriteRunStoreLines(seconds);
     ReleaseRun();
     return 1;
 }

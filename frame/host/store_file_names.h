@@ -11,8 +11,11 @@
 // well: SQLite's journal and write-ahead files and the store's lock file.
 inline constexpr char kStoreDatabaseName[] = "kivo.db";
 inline constexpr char kStoreLockSuffix[] = ".lock";
+// The folder of the locks that editors and regions take on parts of the encyclopedia.
+inline constexpr char kStoreLocksFolderSuffix[] = ".locks";
 inline constexpr const char* kStoreDatabaseCompanions[] = {"-journal", "-wal", "-shm",
-                                                           kStoreLockSuffix};
+                                                           kStoreLockSuffix,
+                                                           kStoreLocksFolderSuffix};
 // The store's error log, which receives every verification's summary.
 inline constexpr char kStoreErrorLogName[] = "error.log";
 // What an import appends to a folder file's name until the import has committed.

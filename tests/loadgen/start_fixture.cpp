@@ -12,6 +12,15 @@
 
 namespace loadgentest {
 
+const std::vector<StoreEntity> kSmallStore = {
+    {kMajorDiagram, kFkDiagramType, "Orders", 101},
+    {kMajorDiagram, kPlainDiagramType, "Overview", 102},
+    {kMajorDiagram, kFkDiagramType, "Stock", 103},
+    {kMajorSymbol, kSymbolType, "Order box", 201},
+    {kMajorDefinition, kDefinitionType, "Customer", 301},
+    {kMajorDefinition, kUnknownDefinitionType, "Legacy", 302},
+};
+
 void StartFixture::SetUp() {
     LoadGenFixture::SetUp();
     storeFolder_ = folder_.Path("ency");
@@ -54,6 +63,14 @@ void StartFixture::WriteRunSettings(const std::string& lines) {
 int StartFixture::Start(const char* runName, ControlBlock* cb) {
     return KivoLoadGeneration(kTestWindow, kivohost::DefinitionTypeTable(), 0,
                               cb != nullptr ? cb : KIVODBIO_GetControlBlock(), runName);
+}
+
+std::vector<std::string> StartFixture::RunLogTexts(const std::string& runName) const {
+    std::vector<std::string> texts;
+    for (const std::string& line : SplitCrLfLines(ReadLog(runName + ".LOG"))) {
+        texts.push_back(line.substr(line.find(' ') + 1));
+    }
+    return texts;
 }
 
 }  // namespace loadgentest

@@ -26,6 +26,10 @@ struct StoreEntity {
     DdId ddId;
 };
 
+// Three diagrams (two of FK type), a symbol, a definition of a known and one of an unknown
+// type.
+extern const std::vector<StoreEntity> kSmallStore;
+
 class StartFixture : public LoadGenFixture {
 protected:
     void SetUp() override;
@@ -37,6 +41,8 @@ protected:
     void WriteRunSettings(const std::string& lines);
     // KivoLoadGeneration on the attached encyclopedia (or on `cb`).
     int Start(const char* runName = "run1", ControlBlock* cb = nullptr);
+    // The run log's lines without the time text that begins each.
+    std::vector<std::string> RunLogTexts(const std::string& runName = "run1") const;
 
     std::string storeFolder_;
 };

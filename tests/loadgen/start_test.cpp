@@ -42,26 +42,7 @@ std::vector<std::int32_t> ScheduleSnapshot() {
     return values;
 }
 
-const std::vector<StoreEntity> kSmallStore = {
-    {kMajorDiagram, kFkDiagramType, "Orders", 101},
-    {kMajorDiagram, kPlainDiagramType, "Overview", 102},
-    {kMajorDiagram, kFkDiagramType, "Stock", 103},
-    {kMajorSymbol, kSymbolType, "Order box", 201},
-    {kMajorDefinition, kDefinitionType, "Customer", 301},
-    {kMajorDefinition, kUnknownDefinitionType, "Legacy", 302},
-};
-
-class StartTest : public StartFixture {
-protected:
-    // The run log's lines without the time text that begins each.
-    Lines RunLogTexts() const {
-        Lines texts;
-        for (const std::string& line : SplitCrLfLines(ReadLog("run1.LOG"))) {
-            texts.push_back(line.substr(line.find(' ') + 1));
-        }
-        return texts;
-    }
-};
+class StartTest : public StartFixture {};
 
 TEST_F(StartTest, HeaderRecordsEverySettingAndTheCorrections) {
     WriteStore(kSmallStore);

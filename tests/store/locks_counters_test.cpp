@@ -5,7 +5,9 @@
 #include <cctype>
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "host/store/lock_files.h"
 #include "tests/store/store_fixture.h"
 
 namespace kivotest {
@@ -78,6 +80,31 @@ TEST_F(StoreTest, LockHoldsAcrossProcesses) {
     EXPECT_NE(bGetLockEncyclopediaPath_E(path.c_str(), 1, 1, 52, cb_), 0);
     EXPECT_NE(bGetLockEncyclopediaPath_E(path.c_str(), 0, 1, 52, cb_), 0);
     EXPECT_EQ(bGetLockEncyclopediaPath_E(path.c_str(), 0, 1, 52, cb_), 0) << "not held";
+}
+
+// The locks that editors take on entities, and regions on parts of the store.
+TEST_F(StoreTest, StoreLocksHoldAcrossProcessesAndWithinOne) {
+    using kivohost::store::EntityLockName;
+    using kivohost::store::ReleaseStoreLock;
+    using kivohost::store::TakeStoreLock;
+    CreateAndOpen();
+    ChildProcess child([&] { return TakeStoreLock(EntityLockName(101)) ? 1 : 0; });
+    ASSERT_TRUE(child.started());
+    child.WaitReady();
+    const Perf before = ReadPerf(cb_);
+    EXPECT_FALSE(TakeStoreLock(EntityLockName(101))) << "held by the child";
+    EXPECT_EQ(ReadPerf(cb_).lockCount, before.lockCount + 1);
+    EXPECT_TRUE(TakeStoreLock(EntityLockName(102))) << "each entity its own lock";
+    EXPECT_FALSE(TakeStoreLock(EntityLockName(102))) << "exclusive within the process too";
+    EXPECT_TRUE(TakeStoreLock("region-9902")) << "regions apart from entities";
+    EXPECT_EQ(child.Finish(), 1);
+
+    EXPECT_TRUE(TakeStoreLock(EntityLockName(101))) << "freed when its holder ended";
+    for (const std::string& name :
+         std::vector<std::string>{EntityLockName(101), EntityLockName(102), "region-9902"}) {
+        EXPECT_TRUE(ReleaseStoreLock(name)) << name;
+        EXPECT_FALSE(ReleaseStoreLock(name)) << name << " was given back already";
+    }
 }
 
 TEST_F(StoreTest, CallsWaitForAnotherProcessesWrite) {
