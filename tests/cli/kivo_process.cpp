@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -86,9 +87,17 @@ KivoChild::~KivoChild() {
 
 void KivoChild::Signal(int signal) const { kill(pid_, signal); }
 
-KivoResult KivoChild::Wait() {
+KivoResult KivoChild::Wait(std::chrono::seconds giveUp) {
+    const auto deadline = std::chrono::steady_clock::now() + giveUp;
     int status = 0;
-    waitpid(pid_, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     waited_ = true;
     KivoResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -3,6 +3,7 @@
 // with its own host settings file.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     KivoChild& operator=(const KivoChild&) = delete;
 
     void Signal(int signal) const;
-    // Waits for the process to end.
-    KivoResult Wait();
+    // Waits for the process to end; one that is still running after giveUp is killed, so that
+    // a fault fails the test instead of hanging it (its status is then 128 + SIGKILL).
+    KivoResult Wait(std::chrono::seconds giveUp = std::chrono::hours(1));
 
 private:
     int pid_;

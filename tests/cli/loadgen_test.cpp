@@ -85,6 +85,9 @@ std::vector<std::string> SplitFields(const std::string& row) {
     return fields;
 }
 
+// Long enough for a short run under an emulator; a run that ignores its stop would go on.
+constexpr std::chrono::seconds kRunGiveUp(120);
+
 // A sandbox with the sample encyclopedia in "ency" and an empty log folder "logs".
 class LoadGenRun : public ::testing::Test {
 protected:
@@ -166,7 +169,7 @@ TEST_F(LoadGenRun, InterruptStopsARunningRunThroughTheModule) {
     auto child = sandbox_.Start({"loadgen", ency_, "--run", "ENDLESS", "--speed", "1"});
     ASSERT_TRUE(WaitForText(LogPath("ENDLESS.LOG"), "Load Generation starting"));
     child->Signal(SIGINT);
-    const KivoResult result = child->Wait();
+    const KivoResult result = child->Wait(kRunGiveUp);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::string runLog = ReadFile(LogPath("ENDLESS.LOG"));
     EXPECT_NE(runLog.find("Load Generation halted"), std::string::npos) << runLog;
@@ -179,7 +182,7 @@ TEST_F(LoadGenRun, TerminationAtTheStartGateEndsWithStatus1AndKeepsNothing) {
     auto held = sandbox_.Start({"loadgen", ency_, "--run", "HELD", "--speed", "max"});
     ASSERT_TRUE(WaitForText(LogPath("HELD.LOG"), "waiting on deletion of WAIT.TMP"));
     held->Signal(SIGTERM);
-    const KivoResult result = held->Wait();
+    const KivoResult result = held->Wait(kRunGiveUp);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("HELD was waiting to begin"), std::string::npos) << result.err;
 
@@ -199,8 +202,8 @@ TEST_F(LoadGenRun, TwoRunsShareOneEncyclopediaAndOneSharedLog) {
     auto second = sandbox_.Start({"loadgen", ency_, "--run", "LONGRUNNAME", "--speed", "max"});
     ASSERT_TRUE(WaitForText(LogPath("LONGRUNNAME.LOG"), "waiting on deletion of WAIT.TMP"));
     std::filesystem::remove(LogPath("wait.tmp"));
-    const KivoResult firstResult = first->Wait();
-    const KivoResult secondResult = second->Wait();
+    const KivoResult firstResult = first->Wait(kRunGiveUp);
+    const KivoResult secondResult = second->Wait(kRunGiveUp);
     EXPECT_EQ(firstResult.exitCode, 0) << firstResult.out << firstResult.err;
     EXPECT_EQ(secondResult.exitCode, 0) << secondResult.out << secondResult.err;
 
