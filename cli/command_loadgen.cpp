@@ -2,7 +2,6 @@
 // KivoLoadGeneration export, as the host starts it, and serves the run's timer on the host's
 // message loop until the module reports that the run has stopped.
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "host/platform/message_loop.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
+#include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_stop.h"
 #include "loadgen/load_generation.h"
 
@@ -24,11 +24,10 @@ namespace kivocli {
 
 namespace {
 
-using KivoLoadGenerationFunction = decltype(&KivoLoadGeneration);
-using KivoStopLoadGenerationFunction = decltype(&KivoStopLoadGeneration);
-
-// The settings file every start of a run reads through the host's settings reader.
-constexpr const char* kLoadGenSettingsName = "KIVOLOADGN.INI";
+struct LoadGenExports {
+    decltype(&KivoLoadGeneration) start = nullptr;
+    decltype(&KivoStopLoadGeneration) stop = nullptr;
+};
 
 // The command has no window; this handle of its own stands in for the host's main window,
 // which owns the run's timer.
@@ -85,20 +84,29 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
     }
     request->settingsFile = arguments.Value("--ini");
     if (arguments.Has("--speed") && !ParseSpeed(arguments.Value("--speed"), &request->speed)) {
-        *error = "--speed \"" + arguments.Value("--speed") + "\": expected a number of at least 1 or max";
+        *error = "--speed \"" + arguments.Value("--speed") +
+                 "\": expected a number of at least 1 or max";
         return false;
     }
     return true;
 }
 
+bool FindLoadGenExports(ModuleLoader* module, LoadGenExports* exports, std::string* error) {
+    exports->start = module->FindExportAs<decltype(exports->start)>("KivoLoadGeneration", error);
+    if (exports->start == nullptr) return false;
+    exports->stop = module->FindExportAs<decltype(exports->stop)>("KivoStopLoadGeneration", error);
+    return exports->stop != nullptr;
+}
+
 // Serves the run's timer until the module reports the stop or a stop is requested; a
 // requested stop goes through the module's stop, which writes the totals and releases what
 // the run holds. Returns the exit status.
-int ServeRun(const Command& self, const LoadGenRequest& request,
-             KivoStopLoadGenerationFunction stop) {
+int ServeRun(const Command& self, const LoadGenRequest& request, const LoadGenExports& exports) {
     kivohost::RunMessageLoop(
         [] { return !kivohost::LoadGenerationHasStopped() && !StopRequested(); });
-    if (kivohost::LoadGenerationHasStopped() || stop(kLoadWindow) == 1) return kExitOk;
+    if (kivohost::LoadGenerationHasStopped() || exports.stop(kLoadWindow) == 1) {
+        return kExitOk;
+    }
     // The run was still waiting at its start gate: nothing ran, and nothing but this
     // process's memory and open files (which its end gives back) was taken for it.
     return ReportFailure(self, "stopped while the run " + request.runName +
@@ -110,12 +118,8 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
     std::string error;
     if (!ParseLoadGenRequest(context, &request, &error)) return ReportUsageError(self, error);
 
-    const auto start =
-        context.module->FindExportAs<KivoLoadGenerationFunction>("KivoLoadGeneration", &error);
-    const auto stop = start == nullptr ? nullptr
-                                       : context.module->FindExportAs<KivoStopLoadGenerationFunction>(
-                                             "KivoStopLoadGeneration", &error);
-    if (stop == nullptr) return ReportFailure(self, error);
+    LoadGenExports exports;
+    if (!FindLoadGenExports(context.module, &exports, &error)) return ReportFailure(self, error);
     if (const std::string refusal = RefusedModuleStrings(); !refusal.empty()) {
         return ReportFailure(self, refusal);
     }
@@ -124,7 +128,7 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
         if (!std::filesystem::is_regular_file(request.settingsFile, failure)) {
             return ReportFailure(self, "--ini " + request.settingsFile + ": no such file");
         }
-        kivohost::SetNamedSettingsFilePath(kLoadGenSettingsName, request.settingsFile);
+        kivohost::SetNamedSettingsFilePath(kLoadGenSettingsFile, request.settingsFile);
     }
 
     kivohost::EncyclopediaLocation where;
@@ -136,13 +140,13 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
     kivohost::SetTimerSpeed(request.speed);
     CatchStopRequests();
     kivohost::ForgetLoadGenerationStop();
-    if (start(kLoadWindow, kivohost::DefinitionTypeTable(), 0, KIVODBIO_GetControlBlock(),
-              request.runName.c_str()) != 1) {
+    if (exports.start(kLoadWindow, kivohost::DefinitionTypeTable(), 0, KIVODBIO_GetControlBlock(),
+                      request.runName.c_str()) != 1) {
         // The module has reported why in the report.
         return ReportFailure(self, "the load run " + request.runName + " on " + request.ency +
                                        " did not start");
     }
-    return ServeRun(self, request, stop);
+    return ServeRun(self, request, exports);
 }
 
 }  // namespace
