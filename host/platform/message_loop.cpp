@@ -4,7 +4,6 @@
 #include "host/platform/message_loop.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -40,14 +39,14 @@ std::condition_variable gTimersChanged;
 std::map<TimerKey, Timer> gTimers;
 std::uint64_t gLastGeneration = 0;
 UINT gLastWindowlessId = kFirstWindowlessId;
-std::atomic<unsigned> gTimerSpeed{1};
+unsigned gTimerSpeed = 1;  // timer periods per wall period; 0 as fast as possible
 
-// The wall time of one period of a timer at the current speed; none at the fastest.
+// The wall time of one period of a timer at the current speed; none at the fastest. The
+// caller holds gTimerMutex.
 Clock::duration WallPeriod(UINT elapseMs) {
-    const unsigned speed = gTimerSpeed.load();
-    if (speed == 0) return Clock::duration::zero();
+    if (gTimerSpeed == 0) return Clock::duration::zero();
     return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::microseconds(std::uint64_t{elapseMs} * 1000 / speed));
+        std::chrono::microseconds(std::uint64_t{elapseMs} * 1000 / gTimerSpeed));
 }
 
 // An id for a timer without window that is not in use; the caller holds gTimerMutex.
