@@ -58,6 +58,14 @@ KIVO_HOST_API int iDirtySymbol(KivoWindow* window, int n, int memo);
 KIVO_HOST_API int SaveDiagram(KivoWindow* window, DdId* ddId);
 KIVO_HOST_API int CloseDiagram(KivoWindow* window);
 KIVO_HOST_API int GetDiagramField(KivoWindow* window, int field, char* buffer, int size);
+// Opens an edit session on a definition of the current encyclopedia: takes its entity lock,
+// which other processes see, and reads its record and memo. The cell is set to 0 (the
+// definition editor has no diagram window). 0: opened; 1: locked by another process or by
+// another edit session of this one; kStoreMissing: no definition has the ddId; kStoreNotOpen:
+// no encyclopedia is attached, or it cannot be opened; kStoreFailed: the store could not read
+// the definition or its memo (KIVODBIO_GetLastError tells why). Only an opened definition
+// stays locked; ExecutedIdKivoEditSession (kivo_edit.h) ends it. The editors use the store
+// that is open, or open it for the one call (an open the store's counters count).
 KIVO_HOST_API int KivoS_OpenDefinition(DdId ddId, int reserved, KivoWindow* cell);
 KIVO_HOST_API int FindDefinition(int reserved, const char* name, int* typeNumber, DdId* ddId);
 KIVO_HOST_API int CreateDefinitionFromKeyAndMemo(KivoKey* key, const char* memo);
