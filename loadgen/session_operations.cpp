@@ -1,10 +1,16 @@
 #include "loadgen/session_operations.h"
 
 #include "loadgen/definition_session.h"
+#include "loadgen/diagram_session.h"
 
 // One entry per kind, in SessionKind order; a kind not built yet has none.
 SessionKindOperations SessionOperations[kSessionKindCount] = {
-    /* kDiagramSession */ {},
+    /* kDiagramSession */
+    {[](int index) {
+         RunDiagramSession(index, 1);
+         return 1;
+     },
+     [](int index) { RunDiagramSession(index, 0); }},
     /* kDefinitionSession */
     {[](int index) {
          RunDefinitionSession(index, 1);

@@ -18,6 +18,8 @@ public:
 
     // The open store, or null when the encyclopedia could not be opened.
     store::OpenStore* open() const { return open_; }
+    // The current control block the store belongs to.
+    ControlBlock* controlBlock() const { return cb_; }
 
 private:
     ControlBlock* cb_;
