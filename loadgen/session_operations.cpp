@@ -1,4 +1,14 @@
 #include "loadgen/session_operations.h"
 
-// No kind is simulated yet: the sessions' operations are filled in here as they are built.
-SessionKindOperations SessionOperations[kSessionKindCount] = {};
+#include "loadgen/fk_propagation_session.h"
+
+// Each kind's operations, filled in as the kind is built; a kind left empty is not simulated.
+SessionKindOperations SessionOperations[kSessionKindCount] = {
+    /* kDiagramSession */ {},
+    /* kDefinitionSession */ {},
+    /* kBrowserOpenSession */ {},
+    /* kBrowserRefreshSession */ {},
+    /* kAddDefinitionSession */ {},
+    /* kDeleteDefinitionSession */ {},
+    /* kFkPropSession */ {RunFkPropagation, nullptr},
+};
