@@ -1,6 +1,5 @@
 // DoFksForEncyclopedia: see foreign_keys.h for what propagates where. The work goes through
-// the store's own calls on a control block of its own, so that a store another part of the
-// host holds open on the current block is left alone, and the store's counters count it.
+// the store's own calls on a control block of its own (private_store.h).
 #include "host/propagation/foreign_keys.h"
 
 #include <algorithm>
@@ -13,10 +12,12 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
 #include "host/store/guarded_call.h"
+#include "host/store/private_store.h"
 
 namespace {
 
 using kivohost::store::GuardedCall;
+using kivohost::store::PrivateStore;
 
 constexpr int kTag = 9903;
 constexpr int kRelLineBeginsAt = 6;
@@ -26,33 +27,6 @@ constexpr int kColumnType = 105;
 constexpr const char* kNullableAttribute = "Nullable";
 constexpr const char* kNotNullable = "No";
 constexpr const char* kKeySeparator = ", ";
-
-// The current encyclopedia opened on a control block of this propagation's own.
-class PrivateStore {
-public:
-    PrivateStore() {
-        const ControlBlock* current = KIVODBIO_GetControlBlock();
-        if (current == nullptr) return;
-        cb_.namedStore = current->namedStore;
-        cb_.filesViaStore = current->filesViaStore;
-        const bool named = current->namedStore != 0;
-        const char* field = named ? current->storeName : current->storePath;
-        const std::string path(field, strnlen(field, named ? kStoreNameSize : kStorePathSize));
-        opened_ = !path.empty() && Open_dB3_Databases_E(path.c_str(), &cb_, 0, 0, kTag) == 0;
-    }
-    ~PrivateStore() {
-        if (opened_) Close_dB3_Databases_E(&cb_, kTag);
-    }
-    PrivateStore(const PrivateStore&) = delete;
-    PrivateStore& operator=(const PrivateStore&) = delete;
-
-    bool opened() const { return opened_; }
-    ControlBlock* cb() { return &cb_; }
-
-private:
-    ControlBlock cb_{};
-    bool opened_ = false;
-};
 
 // The other ends of `from`'s records of one type, in the store's order; false when the store
 // failed.
@@ -232,7 +206,7 @@ int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode)
             reserved != 0 || mode != 1) {
             return 0;
         }
-        PrivateStore store;
+        PrivateStore store(kTag);
         if (!store.opened()) return 0;
         KeyPropagator propagator(store.cb(), keyedType);
         std::vector<DdId> diagrams;
