@@ -46,8 +46,19 @@ bool ReadRelated(ControlBlock* cb, std::map<DdId, std::vector<DdId>>* related) {
 
 bool ReadTreeContent(TreeContent* content) {
     store::PrivateStore store(kTag);
+    content->encyclopedia = store.path();
     return store.opened() && ReadEntities(store.cb(), &content->entities) &&
            ReadRelated(store.cb(), &content->related);
+}
+
+void BrowserTree::Load(TreeContent content) {
+    if (content.encyclopedia != content_.encyclopedia) {
+        openClasses_.clear();
+        openTypes_.clear();
+        openEntities_.clear();
+        openRelated_.clear();
+    }
+    content_ = std::move(content);
 }
 
 std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {

@@ -8,8 +8,9 @@
 // expanded at the level above, in the order of their parents; nodes are numbered from 1.
 //
 // The contents are read at a refresh (and at the first use); what is expanded is kept across
-// refreshes, so an entity that is still there stays open. A refresh that cannot read the store
-// keeps what the tree showed.
+// refreshes of one encyclopedia, so an entity that is still there stays open, and forgotten
+// when the refresh reads another one. A refresh that cannot read the store keeps what the
+// tree showed.
 #pragma once
 
 #include <map>
@@ -31,6 +32,7 @@ struct TreeEntity {
 };
 
 struct TreeContent {
+    std::string encyclopedia;                    // as the current control block names it
     std::vector<TreeEntity> entities;            // in the store's key order
     std::map<DdId, std::vector<DdId>> related;   // other ends of each entity's relationships
 };
@@ -40,7 +42,7 @@ bool ReadTreeContent(TreeContent* content);
 
 class BrowserTree {
 public:
-    void Load(TreeContent content) { content_ = std::move(content); }
+    void Load(TreeContent content);
     int NodeCount(int level) const;
     // Expands (open 1) or collapses (open 0) node `node` of `level`; a node that is not shown
     // is passed over.

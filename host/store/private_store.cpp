@@ -14,8 +14,8 @@ PrivateStore::PrivateStore(int tag) : tag_(tag) {
     cb_.filesViaStore = current->filesViaStore;
     const bool named = current->namedStore != 0;
     const char* field = named ? current->storeName : current->storePath;
-    const std::string path(field, strnlen(field, named ? kStoreNameSize : kStorePathSize));
-    opened_ = !path.empty() && Open_dB3_Databases_E(path.c_str(), &cb_, 0, 0, tag_) == 0;
+    path_.assign(field, strnlen(field, named ? kStoreNameSize : kStorePathSize));
+    opened_ = !path_.empty() && Open_dB3_Databases_E(path_.c_str(), &cb_, 0, 0, tag_) == 0;
 }
 
 PrivateStore::~PrivateStore() {

@@ -3,6 +3,8 @@
 // work still goes through the store's own calls, which count it.
 #pragma once
 
+#include <string>
+
 #include "frame/host/records.h"
 
 namespace kivohost::store {
@@ -18,10 +20,13 @@ public:
 
     bool opened() const { return opened_; }
     ControlBlock* cb() { return &cb_; }
+    // The encyclopedia as the current control block names it.
+    const std::string& path() const { return path_; }
 
 private:
     ControlBlock cb_{};
     int tag_;
+    std::string path_;
     bool opened_ = false;
 };
 
