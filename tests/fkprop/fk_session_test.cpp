@@ -3,27 +3,21 @@
 // failure that halts the run after its DONE line.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
-#include "host/store/encyclopedia.h"
 #include "host/store/store_database.h"
 #include "loadgen/fk_propagation_session.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
-#include "loadgen/session_operations.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
-#include "loadgen/timer_tick.h"
 #include "tests/fkprop/fake_diagram_editor.h"
-#include "tests/loadgen/start_fixture.h"
+#include "tests/fkprop/fk_run_fixture.h"
 
 namespace loadgentest {
 namespace {
@@ -31,75 +25,14 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr DdId kOrderModel = 101;  // the sample's one data-model diagram
-const std::string kHaltLine = "ERROR Load Generation halted";
 
-std::string BuildDir() {
-    const char* dir = std::getenv("KIVO_BUILD_DIR");
-    return dir != nullptr ? dir : ".";
-}
-
-// The elapsed time of a DONE line varies; it reads "(T)" here.
-std::string WithoutElapsed(const std::string& text) {
-    static const std::regex elapsed(R"(\(\d+\.\d{3}\))");
-    return std::regex_replace(text, elapsed, "(T)");
-}
-
-class FkSessionTest : public StartFixture {
+// The runs of this file meet the test's diagram editor.
+class FkSessionTest : public FkRunFixture {
 protected:
     void SetUp() override {
-        StartFixture::SetUp();
         fakeeditor::ResetEditor();
-        std::copy(std::begin(SessionOperations), std::end(SessionOperations), saved_);
-        std::fill(std::begin(SessionOperations), std::end(SessionOperations),
-                  SessionKindOperations{});
-        SessionOperations[kFkPropSession] = {RunFkPropagation, nullptr};
-        const std::string command = BuildDir() + "/kivo import " + storeFolder_ + " " +
-                                    KIVO_SOURCE_DIR "/examples/sample-model.json >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::string error;
-        ASSERT_TRUE(kivohost::AttachEncyclopedia({false, storeFolder_}, &error)) << error;
+        FkRunFixture::SetUp();
     }
-    void TearDown() override {
-        std::copy(std::begin(saved_), std::end(saved_), SessionOperations);
-        StartFixture::TearDown();
-    }
-
-    // Starts a run of FK-propagation sessions only, acting every 45 seconds.
-    void StartRun(const std::string& general, const std::string& fkProp, int sessions = 1) {
-        WriteRunSettings("TraceLog=4\nSeed=7\n" + general +
-                         "[Diagram]\nSessions=0\n[Definition]\nSessions=0\n[Browser]\n"
-                         "Sessions=0\n[Refresh]\nSessions=0\n[AddDefinition]\nSessions=0\n"
-                         "[DeleteDefinition]\nSessions=0\n[FKProp]\nSessions=" +
-                         std::to_string(sessions) + "\nIntervalMin=45\nIntervalMax=45\n" + fkProp);
-        ASSERT_EQ(Start(), 1);
-    }
-    // Serves the second of session 0's next action through the tick.
-    void TickToAction() {
-        LoadGenState.clock = SessionTable[kFkPropSession][0].nextAction - 1;
-        MyTimerProc(kTestWindow, 0x113, 7, 0);
-    }
-    // The run log's lines of FK-propagation session 0 and the tick's halt, in order.
-    Lines ActionLines() const {
-        Lines found;
-        for (const std::string& text : RunLogTexts()) {
-            if (text.starts_with("[0] ") || text == kHaltLine) {
-                found.push_back(WithoutElapsed(text));
-            }
-        }
-        return found;
-    }
-    std::string MemoOf(DdId ddId) {
-        ControlBlock* cb = KIVODBIO_GetControlBlock();
-        EXPECT_EQ(Open_dB3_Databases(cb->storePath, 0, 0, 0), 0);
-        EntityRecord record{};
-        std::string memo(kMemoBufferSize, '\0');
-        EXPECT_EQ(KIVODBIO_FirstEntityByID(cb, &record, ddId, 0), 0);
-        EXPECT_EQ(KIVODBIO_ReadEntityMemo(cb, memo.data(), 0), 0);
-        Close_dB3_Databases(0);
-        return memo.c_str();
-    }
-
-    SessionKindOperations saved_[kSessionKindCount];
 };
 
 const std::string kOpen = "[0] FKProp Open Diagram ddId = 101";
