@@ -111,7 +111,7 @@ public:
         EntityRecord record{};
         int result = KIVODBIO_FirstEntity(cb_, &record, "", 0, 0, &mask, kTag);
         while (result == 0) {
-            diagrams->push_back(record.ddId);
+            diagrams->push_back(DdId{record.ddId});
             result = KIVODBIO_NextEntity(cb_, &record, "", 0, 0, &mask, kTag);
         }
         KIVODBIO_DoneEntity(cb_, &record, "", 0, 0, &mask, kTag);

@@ -107,7 +107,8 @@ TEST_F(HostServicesTest, GlobalRecordsNameTheAttachedEncyclopediaAndTheHostTable
     ImportModel(SampleModel());
     const auto* session = static_cast<const GlobalSessionRecord*>(Getlp(kGlobalRecordSession));
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(session->keyPropagationValue, kivohost::kKeyedDefinitionType);
+    const std::int32_t value = session->keyPropagationValue;  // packed: read, never bound
+    EXPECT_EQ(value, kivohost::kKeyedDefinitionType);
     ASSERT_NE(session->hostTableA, nullptr);
     ASSERT_NE(session->hostTableB, nullptr);
     EXPECT_NE(session->hostTableA, session->hostTableB);
