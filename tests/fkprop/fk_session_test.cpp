@@ -59,6 +59,15 @@ const ActionCase kActionCases[] = {
      {"[0] BEGIN FKProp", kOpen, kPropagate, kClose, kDone}, false},
     {"ReorganizesAndVerifies", "", "RunReorg=Y\nRunVerify=Y\n", [] {},
      {kReorg, kOpen, kPropagate, kClose, kVerify, kDone}, false},
+    // The run's control block says its store is addressed by name.
+    {"NamedStoreIsNeverReorganized", "", "RunReorg=Y\n",
+     [] {
+         static ControlBlock named;
+         named = *LoadGenState.controlBlock;
+         named.namedStore = 1;
+         LoadGenState.controlBlock = &named;
+     },
+     {kOpen, kPropagate, kClose, kDone}, false},
     {"CloseFailureIsNoFailure", "", "", [] { fakeeditor::Editor().closeError = 3; },
      {kOpen, kPropagate, kClose, "[0] FKProp Close Diagram failed ddId = 101, error - 3", kDone},
      true},
