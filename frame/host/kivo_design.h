@@ -52,12 +52,43 @@ KIVO_HOST_API int Add_dB_Entity(ControlBlock* cb, EntityRecord* record, const ch
 KIVO_HOST_API void Copy16To32Entity(const Entity16* source, EntityRecord* record, int reserved);
 
 // Editors and sessions of the simulated users.
+
+// The diagram editor. An open editor holds the diagram's entity lock, which other editors of
+// this process and of every other process are refused.
+// KivoS_OpenDiagram: kDiagramOpened, or why not.
+constexpr int kDiagramOpened = 0;
+constexpr int kDiagramLocked = 1;      // another editor holds the diagram
+constexpr int kDiagramMissing = 2;     // no diagram has the ddId
+constexpr int kDiagramUnreadable = 3;  // the store, the diagram's file or one of its symbols
+                                       // could not be read
+// GetDiagramField: the field that gives the diagram's minor type as decimal text.
+constexpr int kDiagramFieldMinorType = 11;
+// Failures of the editor's calls (0 is done).
+constexpr int kEditorNotOpen = 1;      // no open editor has the window
+constexpr int kEditorBadArgument = 2;  // a symbol number, field or buffer the call does not take
+constexpr int kEditorTooSmall = 3;     // the field's text does not fit the buffer ("" written)
+constexpr int kEditorSaveFailed = 4;   // nothing was saved: store and file are as they were
 KIVO_HOST_API int KivoS_OpenDiagram(DdId ddId, int reserved1, int reserved2);
+// The window of the open editor of the diagram, 0 when none.
 KIVO_HOST_API KivoWindow hFindWindowById(DdId ddId);
+// n 0: the number of symbols (0 for a window that is no open editor's); n from 1: marks
+// symbol n (in the order of the diagram's file) changed, and its memo too when memo is 1,
+// giving 0 or a failure.
 KIVO_HOST_API int iDirtySymbol(KivoWindow* window, int n, int memo);
+// Writes the changed symbols and memos to the store and the diagram's file in one go, and the
+// diagram's ddId into *ddId: 0, or a failure with nothing written.
 KIVO_HOST_API int SaveDiagram(KivoWindow* window, DdId* ddId);
+// Releases the lock and forgets the editor; changes not saved are dropped. 0 or a failure.
 KIVO_HOST_API int CloseDiagram(KivoWindow* window);
 KIVO_HOST_API int GetDiagramField(KivoWindow* window, int field, char* buffer, int size);
+// Opens an edit session on a definition of the current encyclopedia: takes its entity lock,
+// which other processes see, and reads its record and memo. The cell is set to 0 (the
+// definition editor has no diagram window). 0: opened; 1: locked by another process or by
+// another edit session of this one; kStoreMissing: no definition has the ddId; kStoreNotOpen:
+// no encyclopedia is attached, or it cannot be opened; kStoreFailed: the store could not read
+// the definition or its memo (KIVODBIO_GetLastError tells why). Only an opened definition
+// stays locked; ExecutedIdKivoEditSession (kivo_edit.h) ends it. The editors use the store
+// that is open, or open it for the one call (an open the store's counters count).
 KIVO_HOST_API int KivoS_OpenDefinition(DdId ddId, int reserved, KivoWindow* cell);
 KIVO_HOST_API int FindDefinition(int reserved, const char* name, int* typeNumber, DdId* ddId);
 KIVO_HOST_API int CreateDefinitionFromKeyAndMemo(KivoKey* key, const char* memo);

@@ -196,19 +196,32 @@ std::string_view Statement::Blob(int column) const {
 }
 
 WriteTransaction::WriteTransaction(Database& db) : db_(db) {
-    started_ = db_.Execute("BEGIN IMMEDIATE");
+    // Inside a transaction that a host service began to group several store calls, a call's
+    // writes become a savepoint of it: the call still changes all or nothing, and the
+    // service's transaction decides whether any of it lasts.
+    nested_ = sqlite3_get_autocommit(db_.handle()) == 0;
+    started_ = db_.Execute(nested_ ? "SAVEPOINT store_call" : "BEGIN IMMEDIATE");
 }
 
 WriteTransaction::~WriteTransaction() {
-    if (started_ && !finished_) db_.Execute("ROLLBACK");
+    if (started_ && !finished_) RollBack();
 }
 
 bool WriteTransaction::Commit() {
     if (!started_ || finished_) return false;
     finished_ = true;
-    if (db_.Execute("COMMIT")) return true;
-    db_.Execute("ROLLBACK");
+    if (db_.Execute(nested_ ? "RELEASE store_call" : "COMMIT")) return true;
+    RollBack();
     return false;
+}
+
+void WriteTransaction::RollBack() {
+    if (!nested_) {
+        db_.Execute("ROLLBACK");
+        return;
+    }
+    db_.Execute("ROLLBACK TO store_call");
+    db_.Execute("RELEASE store_call");
 }
 
 }  // namespace kivohost::store

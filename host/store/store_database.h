@@ -96,7 +96,8 @@ private:
 };
 
 // A write transaction (BEGIN IMMEDIATE) that rolls back unless committed, so a store call
-// either changes everything it meant to or nothing.
+// either changes everything it meant to or nothing. Begun inside another transaction it is
+// a savepoint of that one.
 class WriteTransaction {
 public:
     explicit WriteTransaction(Database& db);
@@ -108,7 +109,10 @@ public:
     bool Commit();
 
 private:
+    void RollBack();
+
     Database& db_;
+    bool nested_ = false;
     bool started_ = false;
     bool finished_ = false;
 };

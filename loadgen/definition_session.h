@@ -1,0 +1,8 @@
+// The definition session: a simulated user who opens a definition in an edit session, holds
+// it for a while and ends the edit session by saving, cancelling or renaming it.
+#pragma once
+
+// Serves definition session `index` in the current second: its reporting lines (session 0
+// only), its close step at closeAt and its open step at nextAction. From the stop
+// (`fromTick` 0) it only ends the edit session still held, without rescheduling.
+void RunDefinitionSession(int index, int fromTick);

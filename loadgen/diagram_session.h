@@ -1,0 +1,9 @@
+// A diagram session: one simulated user who opens a diagram of the encyclopedia in the host's
+// diagram editor, holds it for a while, changes some of its symbols, saves and closes it, and
+// again and again.
+#pragma once
+
+// Serves session `index` (0 to Sessions - 1): its part of the reporting lines, its close and
+// its open when the load clock reaches them. fromTick is 1 from the tick and 0 from the stop,
+// which only closes what the session holds open.
+void RunDiagramSession(int index, int fromTick);

@@ -1,0 +1,116 @@
+// A load run of definition sessions on the stand-in host's real edit sessions: sessions that
+// contend for the same definitions, every way of closing one, the stop's last closes, and an
+// encyclopedia that verification finds sound afterwards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_edit.h"
+#include "frame/host/kivo_store.h"
+#include "host/store/encyclopedia.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/timer_tick.h"
+#include "tests/loadgen/start_fixture.h"
+#include "verify/kivo_verify.h"
+
+namespace loadgentest {
+namespace {
+
+constexpr int kDataStoreType = 22;
+constexpr int kRelTableKeptIn = 44;
+
+struct SampleDefinition {
+    int type;
+    const char* name;
+    DdId ddId;
+    const char* guid;
+};
+
+// Three tables kept in one data store: few definitions for three sessions, so that they
+// meet each other's locks.
+const SampleDefinition kSample[] = {
+    {kDataStoreType, "Warehouse", 401, "6b29fc40-ca47-1067-b31d-00dd010662da"},
+    {kDefinitionType, "Orders", 402, "7c3a0d51-db58-4178-8c2e-11ee121773eb"},
+    {kDefinitionType, "Invoices", 403, "8d4b1e62-ec69-4289-9d3f-22ff232884fc"},
+    {kDefinitionType, "Parts", 404, "9e5c2f73-fd7a-439a-8e40-330034399a0d"},
+};
+
+class DefinitionRunTest : public StartFixture {
+protected:
+    void WriteSample() {
+        const kivohost::EncyclopediaLocation where{false, storeFolder_};
+        std::string error;
+        ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
+        kivohost::EncyclopediaWriter writer;
+        ASSERT_TRUE(writer.Begin(where, &error)) << error;
+        ASSERT_TRUE(writer.WriteCounters(1000, 0, &error)) << error;
+        for (const SampleDefinition& d : kSample) {
+            EntityRecord record;
+            std::memset(&record, 0, sizeof record);
+            record.majorType = kMajorDefinition;
+            record.minorType = static_cast<std::uint16_t>(d.type);
+            record.typeNumber = d.type;
+            std::strncpy(record.name, d.name, kEntityNameMax);
+            record.ddId = d.ddId;
+            std::string memo = std::string("[[[GUID]]]\r\n") + d.guid + "\r\n";
+            if (d.type == kDefinitionType) {
+                memo += "[[[Kept In]]]\r\nWarehouse\r\n";
+                ASSERT_TRUE(
+                    writer.WriteRelationship({d.ddId, 401, kRelTableKeptIn, false}, &error));
+                ASSERT_TRUE(
+                    writer.WriteRelationship({401, d.ddId, kRelTableKeptIn ^ 1, false}, &error));
+            }
+            ASSERT_TRUE(writer.WriteMemo(d.ddId, memo, &error)) << error;
+            ASSERT_TRUE(writer.WriteEntity(record, d.ddId, &error)) << error;
+        }
+        ASSERT_TRUE(writer.Commit(&error)) << error;
+        ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
+    }
+
+    // Verification's error count for the encyclopedia.
+    int Verify() {
+        char path[kStorePathSize] = {};
+        storeFolder_.copy(path, sizeof path - 2);
+        std::vector<unsigned char> tableA(kHostTableASize);
+        std::vector<unsigned char> tableB(kHostTableBSize);
+        return KivoVerify(path, 0, nullptr, 0, 0, nullptr, tableA.data(), tableB.data());
+    }
+
+    int CountRunLogLines(const std::string& part) const {
+        int count = 0;
+        for (const std::string& text : RunLogTexts())
+            if (text.find(part) != std::string::npos) ++count;
+        return count;
+    }
+};
+
+TEST_F(DefinitionRunTest, SessionsEditTheStoreAndLeaveItSound) {
+    WriteSample();
+    ASSERT_EQ(Verify(), 0) << "the sample itself";
+    WriteRunSettings(
+        "TraceLog=4\nDuration=150\nSeed=7\n"
+        "[Definition]\nSessions=3\nIntervalMin=1\nIntervalMax=3\nDurationMin=1\nDurationMax=3\n"
+        "SavePercent=40\nCancelPercent=30\n");
+    ASSERT_EQ(Start(), 1);
+    for (int second = 0; second < 200 && LoadGenState.clock != 0; ++second)
+        MyTimerProc(kTestWindow, 0x113, 7, 0);
+    ASSERT_EQ(LoadGenState.clock, 0) << "the run ended";
+
+    for (const char* line : {"] Open Definition <", "unavailable (locked)", "] Save Definition <",
+                             "] Cancel Definition <", "] Rename Definition <"}) {
+        EXPECT_GT(CountRunLogLines(line), 0) << line;
+    }
+    EXPECT_EQ(CountRunLogLines("canceled edit session"), 0) << "every end was done";
+    EXPECT_EQ(CountRunLogLines("Definition Unavailable Count: 0"), 1);
+    for (const SampleDefinition& d : kSample) {
+        EXPECT_EQ(KivoS_OpenDefinition(d.ddId, 0, nullptr), 0) << d.name << ": the stop closed it";
+        EXPECT_EQ(ExecutedIdKivoEditSession(d.ddId, 0, kEditCancel, ""), 1);
+    }
+    EXPECT_EQ(Verify(), 0);
+}
+
+}  // namespace
+}  // namespace loadgentest
