@@ -1,6 +1,7 @@
 // Getlp: the host's global records 65 and 69. Both live as long as the host; every call
 // brings record 69 up to date with the encyclopedia that the current control block names.
 #include <cstring>
+#include <string_view>
 
 #include "frame/host/global_records.h"
 #include "frame/host/kivo_design.h"

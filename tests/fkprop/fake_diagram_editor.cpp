@@ -1,5 +1,6 @@
 #include "tests/fkprop/fake_diagram_editor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/host/kivo_design.h"
