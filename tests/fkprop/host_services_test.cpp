@@ -234,7 +234,8 @@ TEST_F(HostServicesTest, PropagationGivesEachChildTheKeyColumnsOfItsParents) {
 TEST_F(HostServicesTest, PropagationReplacesWhatTheChildHeldBefore) {
     json model = SampleModel();
     for (json& entity : model["entities"]) {
-        if (entity["ddId"] == kOrders) entity["memo"].push_back(json::array({"Foreign Keys", "Stale.Key"}));
+        if (entity["ddId"] != kOrders) continue;
+        entity["memo"].push_back(json::array({"Foreign Keys", "Stale.Key"}));
     }
     ImportModel(model);
     ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
