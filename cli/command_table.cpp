@@ -10,6 +10,7 @@
     X(kImportCommand)       \
     X(kExportCommand)       \
     X(kVerifyCommand)       \
+    X(kLoadGenCommand)      \
     X(kDumpCommand)
 
 namespace kivocli {

@@ -6,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
+#include "cli/module_strings.h"
 #include "cli/verify_log_name.h"
 #include "frame/host/kivo_strings.h"
 #include "frame/host/kivo_store.h"
@@ -98,12 +99,6 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
     return true;
 }
 
-// The string library's faults end each with a line end, which the failure line adds again.
-std::string WithoutLastLineEnd(std::string text) {
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
 int ExitStatusOf(int result) {
     if (result == 0) return kExitVerifiedClean;
     return result > 0 ? kExitVerifiedWithErrors : kExitVerificationFailed;
@@ -149,8 +144,8 @@ int RunVerify(const Command& self, const CommandContext& context) {
     }
     // The table beside the module is checked as it is loaded; one that was refused would
     // leave every line of the report empty.
-    if (const std::string refusal = kivohost::RefusedStringTable(); !refusal.empty()) {
-        ReportFailure(self, WithoutLastLineEnd(refusal));
+    if (const std::string refusal = RefusedModuleStrings(); !refusal.empty()) {
+        ReportFailure(self, refusal);
         return kExitVerificationFailed;
     }
     if (request.warnings) kivohost::OverrideHostSetting("Verify", "Warnings", "Y");

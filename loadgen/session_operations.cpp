@@ -1,7 +1,9 @@
 #include "loadgen/session_operations.h"
 
+#include "loadgen/browser_sessions.h"
 #include "loadgen/definition_session.h"
 #include "loadgen/diagram_session.h"
+#include "loadgen/fk_propagation_session.h"
 
 // One entry per kind, in SessionKind order; a kind not built yet has none.
 SessionKindOperations SessionOperations[kSessionKindCount] = {
@@ -17,9 +19,19 @@ SessionKindOperations SessionOperations[kSessionKindCount] = {
          return 1;
      },
      [](int index) { RunDefinitionSession(index, 0); }},
-    /* kBrowserOpenSession */ {},
-    /* kBrowserRefreshSession */ {},
+    /* kBrowserOpenSession */
+    {[](int index) {
+         RunBrowserOpen(index);
+         return 1;
+     },
+     nullptr},
+    /* kBrowserRefreshSession */
+    {[](int index) {
+         RunBrowserRefresh(index);
+         return 1;
+     },
+     nullptr},
     /* kAddDefinitionSession */ {},
     /* kDeleteDefinitionSession */ {},
-    /* kFkPropSession */ {},
+    /* kFkPropSession */ {RunFkPropagation, nullptr},
 };

@@ -39,6 +39,15 @@ std::condition_variable gTimersChanged;
 std::map<TimerKey, Timer> gTimers;
 std::uint64_t gLastGeneration = 0;
 UINT gLastWindowlessId = kFirstWindowlessId;
+unsigned gTimerSpeed = 1;  // timer periods per wall period; 0 as fast as possible
+
+// The wall time of one period of a timer at the current speed; none at the fastest. The
+// caller holds gTimerMutex.
+Clock::duration WallPeriod(UINT elapseMs) {
+    if (gTimerSpeed == 0) return Clock::duration::zero();
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::microseconds(std::uint64_t{elapseMs} * 1000 / gTimerSpeed));
+}
 
 // An id for a timer without window that is not in use; the caller holds gTimerMutex.
 UINT NextWindowlessId() {
@@ -80,14 +89,14 @@ bool CallTimer(const TimerKey& key, std::uint64_t generation) {
             return false;
         }
         Timer& timer = found->second;
-        timer.due = Clock::now() + std::chrono::milliseconds(timer.elapseMs);
+        timer.due = Clock::now() + WallPeriod(timer.elapseMs);
         proc = timer.proc;
     }
     proc(key.first, kWmTimer, key.second, GetTickCount());
     std::lock_guard lock(gTimerMutex);
     const auto found = gTimers.find(key);
     if (found != gTimers.end() && found->second.generation == generation) {
-        found->second.due = Clock::now() + std::chrono::milliseconds(found->second.elapseMs);
+        found->second.due = Clock::now() + WallPeriod(found->second.elapseMs);
     }
     return true;
 }
@@ -111,6 +120,16 @@ int PumpDueTimers() {
         called += CallTimer(key, generation) ? 1 : 0;
     }
     return called;
+}
+
+void SetTimerSpeed(unsigned factor) {
+    std::lock_guard lock(gTimerMutex);
+    gTimerSpeed = factor;
+    const Clock::time_point now = Clock::now();
+    for (auto& entry : gTimers) {
+        entry.second.due = now + WallPeriod(entry.second.elapseMs);
+    }
+    gTimersChanged.notify_all();
 }
 
 void RunMessageLoop(std::function<bool()> keepRunning) {
@@ -138,7 +157,7 @@ UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC proc) {
         timer.elapseMs = std::clamp(elapseMs, kivohost::kMinimumElapseMs,
                                     kivohost::kMaximumElapseMs);
         timer.proc = proc;
-        timer.due = kivohost::Clock::now() + std::chrono::milliseconds(timer.elapseMs);
+        timer.due = kivohost::Clock::now() + kivohost::WallPeriod(timer.elapseMs);
         timer.generation = ++kivohost::gLastGeneration;
         kivohost::gTimersChanged.notify_all();
         return window == 0 ? id : 1;

@@ -15,4 +15,11 @@ KIVO_HOST_CPP void RunMessageLoop(std::function<bool()> keepRunning);
 // Returns the number of procedures called.
 KIVO_HOST_CPP int PumpDueTimers();
 
+// How many timer periods pass per period of wall time: 1 (the default) is real time, N serves
+// every timer N times as often, and 0 serves due timers back to back without ever sleeping.
+// Only the scheduling changes: GetTickCount and the time handed to a procedure stay real
+// milliseconds. A change counts at once: every timer is next due one period (at the new
+// speed) from now.
+KIVO_HOST_CPP void SetTimerSpeed(unsigned factor);
+
 }  // namespace kivohost

@@ -20,9 +20,13 @@ KIVO_HOST_CPP std::string HostSettingsFile();
 KIVO_HOST_CPP void SetSettingsFolder(const std::string& folder);
 KIVO_HOST_CPP std::string SettingsFolder();
 
-// The path a named settings file is read from: absolute names as given, others in
-// SettingsFolder(); when no file of that exact name exists there, one whose name differs only
-// in case is taken (settings files are named in upper case by habit).
+// Reads the named settings file from this path instead, wherever it lies and however it is
+// named (the name matches without regard to case); an empty path forgets the choice.
+KIVO_HOST_CPP void SetNamedSettingsFilePath(const std::string& name, const std::string& path);
+
+// The path a named settings file is read from: the path set for it, else absolute names as
+// given, others in SettingsFolder(); when no file of that exact name exists there, one whose
+// name differs only in case is taken (settings files are named in upper case by habit).
 KIVO_HOST_CPP std::string ResolveSettingsFile(const std::string& name);
 
 // A value of the host's settings (overrides first, then the host's settings file). Section and

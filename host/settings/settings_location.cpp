@@ -1,6 +1,7 @@
 // Where the host's settings files lie.
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -14,18 +15,22 @@ namespace {
 std::mutex gLocationMutex;
 std::string gHostSettingsFile;
 std::string gSettingsFolder;
+std::map<std::string, std::string> gNamedFilePaths;  // by the name in lower case
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
+std::string LowerCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return text;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) { return LowerCase(a) == LowerCase(b); }
+
+// The path set for a named settings file, or "" when none.
+std::string ChosenPath(const std::string& name) {
+    std::lock_guard lock(gLocationMutex);
+    const auto found = gNamedFilePaths.find(LowerCase(name));
+    return found == gNamedFilePaths.end() ? std::string() : found->second;
 }
 
 // A file of the folder whose name equals name without regard to case, or "" when none.
@@ -73,7 +78,19 @@ std::string SettingsFolder() {
     return gSettingsFolder.empty() ? std::string(".") : gSettingsFolder;
 }
 
+void SetNamedSettingsFilePath(const std::string& name, const std::string& path) {
+    std::lock_guard lock(gLocationMutex);
+    if (path.empty()) {
+        gNamedFilePaths.erase(LowerCase(name));
+    } else {
+        gNamedFilePaths[LowerCase(name)] = path;
+    }
+}
+
 std::string ResolveSettingsFile(const std::string& name) {
+    if (std::string chosen = ChosenPath(name); !chosen.empty()) {
+        return chosen;
+    }
     const std::filesystem::path given(name);
     if (given.is_absolute()) {
         return name;

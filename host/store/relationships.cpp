@@ -209,19 +209,3 @@ KIVO_HOST_API int KIVODBIO_DeleteRelationship(ControlBlock* cb, DdId fromEnd, Dd
         return 0;
     });
 }
-
-// Packs the marked records of a directory store away.
-KIVO_HOST_API int Reorganize_dB3_Databases(const char* path, int, int, const char*, int) {
-    return GuardedCall(kGuardedFailure, [&]() -> int {
-        const ControlBlock* cb = CurrentControlBlock();
-        std::string databasePath;
-        OpenError code = kOpenOk;
-        if (!ResolveLocation(LocationForPath(path, cb->namedStore != 0), &databasePath, &code,
-                             nullptr)) {
-            return code;
-        }
-        auto db = Database::OpenExisting(databasePath, &code, nullptr);
-        if (db == nullptr) return code;
-        return db->Execute("DELETE FROM relationship WHERE deleted <> 0") ? 0 : kRelFailed;
-    });
-}

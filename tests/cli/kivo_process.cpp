@@ -1,6 +1,7 @@
 #include "tests/cli/kivo_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -43,13 +46,24 @@ KivoResult KivoSandbox::Run(const std::vector<std::string>& args) const {
 }
 
 KivoResult KivoSandbox::RunBare(const std::vector<std::string>& args) const {
+    return Spawn(args)->Wait();
+}
+
+std::unique_ptr<KivoChild> KivoSandbox::Start(const std::vector<std::string>& args) const {
+    std::vector<std::string> full = {"--settings", SettingsFile()};
+    full.insert(full.end(), args.begin(), args.end());
+    return Spawn(full);
+}
+
+std::unique_ptr<KivoChild> KivoSandbox::Spawn(const std::vector<std::string>& args) const {
     const std::string program = BuildDir() + "/kivo";
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    const std::string outPath = Path(".stdout");
-    const std::string errPath = Path(".stderr");
+    const std::string number = std::to_string(++children_);
+    const std::string outPath = Path(".stdout" + number);
+    const std::string errPath = Path(".stderr" + number);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -59,12 +73,36 @@ KivoResult KivoSandbox::RunBare(const std::vector<std::string>& args) const {
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + program);
+    return std::make_unique<KivoChild>(child, outPath, errPath);
+}
+
+KivoChild::KivoChild(int pid, std::string outPath, std::string errPath)
+    : pid_(pid), outPath_(std::move(outPath)), errPath_(std::move(errPath)) {}
+
+KivoChild::~KivoChild() {
+    if (waited_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+void KivoChild::Signal(int signal) const { kill(pid_, signal); }
+
+KivoResult KivoChild::Wait(std::chrono::seconds giveUp) {
+    const auto deadline = std::chrono::steady_clock::now() + giveUp;
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    waited_ = true;
     KivoResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
+    result.out = ReadFile(outPath_);
+    result.err = ReadFile(errPath_);
     return result;
 }
 

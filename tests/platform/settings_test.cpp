@@ -27,6 +27,7 @@ protected:
         kivohost::ClearHostSettingOverrides();
         kivohost::SetHostSettingsFile("");
         kivohost::SetSettingsFolder("");
+        kivohost::SetNamedSettingsFilePath("KIVOLOADGN.INI", "");
     }
 
     // Reads with the module's call; returns what it returned and the text delivered.
@@ -87,6 +88,22 @@ TEST_F(SettingsTest, NamedFileIsLookedForInTheSettingsFolder) {
 TEST_F(SettingsTest, NamedFileDifferingOnlyInCaseIsFound) {
     folder_.Write("kivoloadgn.ini", "[Run]\nUsers=5\n");
     EXPECT_EQ(KivoDUtils_ReadSettingInt("Run", "Users", 0, "KIVOLOADGN.INI"), 5);
+}
+
+TEST_F(SettingsTest, NamedFileIsReadFromThePathChosenForIt) {
+    folder_.Write("KIVOLOADGN.INI", "[Run]\nDuration=120\n");
+    const std::string chosen = folder_.Write("night-run.ini", "[Run]\nDuration=30\n");
+    kivohost::SetNamedSettingsFilePath("kivoloadgn.ini", chosen);
+    EXPECT_EQ(KivoDUtils_ReadSettingInt("Run", "Duration", 0, "KIVOLOADGN.INI"), 30)
+        << "the chosen file wins over the one in the settings folder";
+    EXPECT_EQ(KivoDUtils_ReadSettingInt("Run", "Duration", 0, "OTHER.INI"), 0);
+
+    kivohost::SetNamedSettingsFilePath("KIVOLOADGN.INI", folder_.Path("absent.ini"));
+    EXPECT_EQ(KivoDUtils_ReadSettingInt("Run", "Duration", -1, "KIVOLOADGN.INI"), -1)
+        << "a chosen file that is missing reads as empty, not as the one in the folder";
+
+    kivohost::SetNamedSettingsFilePath("KIVOLOADGN.INI", "");
+    EXPECT_EQ(KivoDUtils_ReadSettingInt("Run", "Duration", 0, "KIVOLOADGN.INI"), 120);
 }
 
 TEST_F(SettingsTest, IntegersAreParsedFromTheirLeadingDigits) {

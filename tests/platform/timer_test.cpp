@@ -63,6 +63,7 @@ protected:
         for (UINT id = 1; id <= 3; ++id) {
             KillTimer(kWindow, id);
         }
+        kivohost::SetTimerSpeed(1);
     }
 };
 
@@ -106,6 +107,37 @@ TEST_F(TimerTest, PumpCallsOnlyWhatIsDue) {
     ASSERT_NE(SetTimer(kWindow, 1, 60000, CountingProc), 0u);
     EXPECT_EQ(kivohost::PumpDueTimers(), 0);
     EXPECT_EQ(Calls('c', 1), 0);
+}
+
+// A minute's period: in real time no test would see a second call.
+constexpr UINT kMinuteMs = 60000;
+
+TEST_F(TimerTest, FullSpeedServesDueTimersBackToBack) {
+    kivohost::SetTimerSpeed(0);
+    ASSERT_NE(SetTimer(kWindow, 1, kMinuteMs, CountingProc), 0u);
+    ASSERT_NE(SetTimer(kWindow, 2, kMinuteMs, SelfKillingProc), 0u);
+    for (int pump = 0; pump < 3; ++pump) {
+        kivohost::PumpDueTimers();
+    }
+    EXPECT_EQ(Calls('c', 1), 3) << "every pump finds the timer due again";
+    EXPECT_EQ(Calls('k', 2), 1) << "a timer killed by its procedure is not called again";
+    EXPECT_TRUE(RunLoopUntil([] { return Calls('c', 1) >= 100; }));
+}
+
+TEST_F(TimerTest, FasterSpeedShortensThePeriod) {
+    kivohost::SetTimerSpeed(1000);  // a minute's period lasts 60 ms
+    ASSERT_NE(SetTimer(kWindow, 1, kMinuteMs, CountingProc), 0u);
+    EXPECT_TRUE(RunLoopUntil([] { return Calls('c', 1) >= 3; }));
+}
+
+TEST_F(TimerTest, SpeedChangeCountsAtOnce) {
+    ASSERT_NE(SetTimer(kWindow, 1, kMinuteMs, CountingProc), 0u);
+    EXPECT_EQ(kivohost::PumpDueTimers(), 0);
+    kivohost::SetTimerSpeed(0);
+    EXPECT_EQ(kivohost::PumpDueTimers(), 1) << "the waiting timer is due at once";
+    kivohost::SetTimerSpeed(1);
+    EXPECT_EQ(kivohost::PumpDueTimers(), 0) << "back in real time, a minute from now";
+    EXPECT_EQ(Calls('c', 1), 1);
 }
 
 TEST_F(TimerTest, KillAndSetRefuseWhatTheyCannotDo) {

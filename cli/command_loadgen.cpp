@@ -1,0 +1,178 @@
+// kivo loadgen: runs simulated multi-user load on an encyclopedia through the module's
+// KivoLoadGeneration export, as the host starts it, and serves the run's timer on the host's
+// message loop until the module reports that the run has stopped.
+#include <charconv>
+#include <filesystem>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/command.h"
+#include "cli/encyclopedia_location.h"
+#include "cli/module_strings.h"
+#include "cli/stop_request.h"
+#include "frame/host/kivo_store.h"
+#include "host/design/load_generation_notice.h"
+#include "host/metamodel/metamodel.h"
+#include "host/platform/message_loop.h"
+#include "host/settings/host_settings.h"
+#include "host/store/encyclopedia.h"
+#include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_stop.h"
+#include "loadgen/load_generation.h"
+
+namespace kivocli {
+
+namespace {
+
+struct LoadGenExports {
+    decltype(&KivoLoadGeneration) start = nullptr;
+    decltype(&KivoStopLoadGeneration) stop = nullptr;
+};
+
+// The command has no window; this handle of its own stands in for the host's main window,
+// which owns the run's timer.
+constexpr HWND kLoadWindow = 1;
+
+struct LoadGenRequest {
+    std::string ency;
+    std::string runName;
+    std::string settingsFile;  // empty: KIVOLOADGN.INI in the current folder
+    unsigned speed = 1;        // timer periods per wall period; 0 as fast as possible
+};
+
+// The run name becomes the name of the run's files in the log folder. The module refuses the
+// same names at its start (and also a path that grows too long with the log folder, which
+// only it knows); they are checked here as well so that they count as a wrong command line.
+bool NamesOneFile(const std::string& runName) {
+    return !runName.empty() && runName.find_first_of("/\\:") == std::string::npos &&
+           runName != "..";
+}
+
+// "max", or a whole number of at least 1.
+bool ParseSpeed(const std::string& text, unsigned* speed) {
+    if (text == "max") {
+        *speed = 0;
+        return true;
+    }
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, *speed, 10);
+    return parsed.ec == std::errc() && parsed.ptr == end && *speed >= 1;
+}
+
+bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
+                         std::string* error) {
+    Arguments arguments;
+    if (!ParseArguments(context.args, {{"--run", true}, {"--ini", true}, {"--speed", true}},
+                        &arguments, error)) {
+        return false;
+    }
+    if (arguments.positional.size() != 1) {
+        *error = "expected one ENCY";
+        return false;
+    }
+    if (!arguments.Has("--run")) {
+        *error = "--run NAME is required";
+        return false;
+    }
+    request->ency = arguments.positional.front();
+    request->runName = arguments.Value("--run");
+    if (!NamesOneFile(request->runName)) {
+        *error = "--run \"" + request->runName +
+                 "\": a run name names the run's files and must not be empty, contain / \\ "
+                 "or :, or be ..";
+        return false;
+    }
+    request->settingsFile = arguments.Value("--ini");
+    if (arguments.Has("--speed") && !ParseSpeed(arguments.Value("--speed"), &request->speed)) {
+        *error = "--speed \"" + arguments.Value("--speed") +
+                 "\": expected a number of at least 1 or max";
+        return false;
+    }
+    return true;
+}
+
+bool FindLoadGenExports(ModuleLoader* module, LoadGenExports* exports, std::string* error) {
+    exports->start = module->FindExportAs<decltype(exports->start)>("KivoLoadGeneration", error);
+    if (exports->start == nullptr) return false;
+    exports->stop = module->FindExportAs<decltype(exports->stop)>("KivoStopLoadGeneration", error);
+    return exports->stop != nullptr;
+}
+
+// Serves the run's timer until the module reports the stop or a stop is requested; a
+// requested stop goes through the module's stop, which writes the totals and releases what
+// the run holds. Returns the exit status.
+int ServeRun(const Command& self, const LoadGenRequest& request, const LoadGenExports& exports) {
+    kivohost::RunMessageLoop(
+        [] { return !kivohost::LoadGenerationHasStopped() && !StopRequested(); });
+    if (kivohost::LoadGenerationHasStopped() || exports.stop(kLoadWindow) == 1) {
+        return kExitOk;
+    }
+    // The run was still waiting at its start gate: nothing ran, and nothing but this
+    // process's memory and open files (which its end gives back) was taken for it.
+    return ReportFailure(self, "stopped while the run " + request.runName +
+                                   " was waiting to begin; it never ran");
+}
+
+int RunLoadGen(const Command& self, const CommandContext& context) {
+    LoadGenRequest request;
+    std::string error;
+    if (!ParseLoadGenRequest(context, &request, &error)) return ReportUsageError(self, error);
+
+    LoadGenExports exports;
+    if (!FindLoadGenExports(context.module, &exports, &error)) return ReportFailure(self, error);
+    if (const std::string refusal = RefusedModuleStrings(); !refusal.empty()) {
+        return ReportFailure(self, refusal);
+    }
+    if (!request.settingsFile.empty()) {
+        std::error_code failure;
+        if (!std::filesystem::is_regular_file(request.settingsFile, failure)) {
+            return ReportFailure(self, "--ini " + request.settingsFile + ": no such file");
+        }
+        kivohost::SetNamedSettingsFilePath(kLoadGenSettingsFile, request.settingsFile);
+    }
+
+    kivohost::EncyclopediaLocation where;
+    if (!LocateEncyclopedia(request.ency, &where, &error) ||
+        !kivohost::AttachEncyclopedia(where, &error)) {
+        return ReportFailure(self, error);
+    }
+
+    kivohost::SetTimerSpeed(request.speed);
+    CatchStopRequests();
+    kivohost::ForgetLoadGenerationStop();
+    if (exports.start(kLoadWindow, kivohost::DefinitionTypeTable(), 0, KIVODBIO_GetControlBlock(),
+                      request.runName.c_str()) != 1) {
+        // The module has reported why in the report.
+        return ReportFailure(self, "the load run " + request.runName + " on " + request.ency +
+                                       " did not start");
+    }
+    return ServeRun(self, request, exports);
+}
+
+}  // namespace
+
+extern const Command kLoadGenCommand = {
+    "loadgen",
+    "loadgen ENCY --run NAME [--ini FILE] [--speed N|max]",
+    "Run simulated multi-user load on an encyclopedia and log its statistics.",
+    "ENCY is a directory store's folder or a named store's database file.\n"
+    "  --run NAME       the run's name: it names the run's files NAME.LOG and NAME.CSV in the\n"
+    "                   log folder and the run's lines in the shared loadgen.log; it must not\n"
+    "                   be empty, contain / \\ or :, or be ..\n"
+    "  --ini FILE       the run's settings (default KIVOLOADGN.INI in the current folder;\n"
+    "                   without one, every setting has its default)\n"
+    "  --speed N|max    serve N seconds of the load clock per second (default 1), or max: as\n"
+    "                   fast as possible; logged times stay real milliseconds\n"
+    "The run ends after its Duration, or when stop.tmp is found. Marker files in the log\n"
+    "folder, created and removed from elsewhere (their content does not matter):\n"
+    "  wait.tmp         present at the start: the run waits until it is removed\n"
+    "  pause.tmp        the run pauses at the next multiple of 10 seconds until it is removed\n"
+    "  stop.tmp         the run stops at the next multiple of 10 seconds\n"
+    "Ctrl-C (SIGINT) or SIGTERM stops the run the same way: the totals are written.\n"
+    "Exit status: 0 the run ran and ended; 1 the encyclopedia or the --ini file cannot be\n"
+    "read, the run did not start, or it was stopped while still waiting at its start;\n"
+    "64 wrong command line.\n",
+    RunLoadGen,
+};
+
+}  // namespace kivocli

@@ -1,0 +1,13 @@
+// Ctrl-C (SIGINT) and SIGTERM as a request to stop: the handler only notes the request, and
+// the command's loop acts on it between two timer ticks, where stopping is safe.
+#pragma once
+
+namespace kivocli {
+
+// From now on SIGINT and SIGTERM no longer end the process; they set the request.
+void CatchStopRequests();
+
+// True once SIGINT or SIGTERM arrived after CatchStopRequests.
+bool StopRequested();
+
+}  // namespace kivocli

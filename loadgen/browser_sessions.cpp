@@ -1,0 +1,108 @@
+#include "loadgen/browser_sessions.h"
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/win32.h"
+#include "loadgen/lg_print_info.h"
+#include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/schedule.h"
+#include "loadgen/session_table.h"
+#include "loadgen/statistics_sets.h"
+#include "loadgen/time_text.h"
+#include "verify/report_format.h"
+
+namespace {
+
+// What tells the two kinds apart.
+struct BrowserKind {
+    SessionKind kind;
+    const char* reportingFormat;
+    const char* beginFormat;
+    const char* doneFormat;
+    OperationStats ReportStatsSet::*reportStats;
+    void (*record)(std::uint32_t elapsedMs);
+    void (*act)();
+    std::int32_t intervalMin;
+    std::int32_t intervalMax;
+};
+
+void WriteReportingLine(const char* format, OperationStats& stats) {
+    const std::int32_t reporting = LoadGenSettings.general.reporting;
+    const std::uint32_t utilization = Utilization(stats.timeMs, reporting);
+    const std::uint32_t average = AverageMs(stats.timeMs, stats.count);
+    char time[kTimeTextSize];
+    TakeTimeText(time);
+    char line[kReportTextSize];
+    wsprintfA(line, format, time, reporting / 60, stats.count, stats.timeMs / 1000,
+              stats.timeMs % 1000, utilization / 1000, utilization % 1000, average / 1000,
+              average % 1000);
+    LGPrintInfo(line);
+    stats = OperationStats{};
+}
+
+// Collapses the top, refreshes, expands all of level 1, then the first OpenNodeMin nodes of
+// each deeper level up to MaxLevel, asking each level's count after the levels above opened.
+void LookThroughTree() {
+    Slct4OpenCloseNode(1, 2, 0);
+    Slct4OpenCloseNode(1, 1, 0);
+    Slct4Refresh();
+    const int top = Slct4NodeCountAtLevel(1);
+    for (int node = 1; node <= top; ++node) Slct4OpenCloseNode(1, node, 1);
+    const BrowserSettings& browser = LoadGenSettings.browser;
+    for (int level = 2; level <= browser.maxLevel; ++level) {
+        const int count = Slct4NodeCountAtLevel(level);
+        for (int node = 1; node <= count && node <= browser.openNodeMin; ++node) {
+            Slct4OpenCloseNode(level, node, 1);
+        }
+    }
+}
+
+void RunBrowserSession(int index, const BrowserKind& kind) {
+    const std::int32_t clock = LoadGenState.clock;
+    if (index == 0 && clock > 0 && clock % LoadGenSettings.general.reporting == 0) {
+        WriteReportingLine(kind.reportingFormat, ReportStats.*kind.reportStats);
+    }
+    SessionSlot& slot = SessionTable[kind.kind][index];
+    if (clock != slot.nextAction) return;
+    char time[kTimeTextSize];
+    char line[kReportTextSize];
+    if (LoadGenSettings.general.beforeLog != 0) {
+        TakeTimeText(time);
+        wsprintfA(line, kind.beginFormat, time, index);
+        LGPrintInfo(line);
+    }
+    const DWORD start = GetTickCount();
+    kind.act();
+    const std::uint32_t elapsed = GetTickCount() - start + 1;
+    kind.record(elapsed);
+    if (LoadGenState.entitiesScanned > 0) {
+        slot.nextAction = clock + draw(kind.intervalMin, kind.intervalMax);
+    }
+    TakeTimeText(time);
+    wsprintfA(line, kind.doneFormat, time, index, elapsed / 1000, elapsed % 1000,
+              slot.nextAction - clock);
+    LGPrintInfo(line);
+}
+
+}  // namespace
+
+void RunBrowserOpen(int index) {
+    RunBrowserSession(
+        index, {kBrowserOpenSession,
+                "%s %d Minute Browser Open; Count: %u Time: %u.%3.3u Utilization: %u.%3.3u%% "
+                "Average: %u.%3.3u",
+                "%s [%d] BEGIN Browser Open", "%s [%d] Browser Open (%u.%3.3u), next in %d secs",
+                &ReportStatsSet::browserOpen, RecordBrowserOpen, LookThroughTree,
+                LoadGenSettings.browser.intervalMin, LoadGenSettings.browser.intervalMax});
+}
+
+void RunBrowserRefresh(int index) {
+    RunBrowserSession(
+        index, {kBrowserRefreshSession,
+                "%s %d Minute Browser Refresh; Count: %u Time: %u.%3.3u Utilization: "
+                "%u.%3.3u%% Average: %u.%3.3u",
+                "%s [%d] BEGIN Browser Refresh",
+                "%s [%d] Browser Refresh (%u.%3.3u), next in %d secs",
+                &ReportStatsSet::browserRefresh, RecordBrowserRefresh, Slct4Refresh,
+                LoadGenSettings.refresh.intervalMin, LoadGenSettings.refresh.intervalMax});
+}

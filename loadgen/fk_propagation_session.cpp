@@ -1,0 +1,201 @@
+#include "loadgen/fk_propagation_session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/host/global_records.h"
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_edit.h"
+#include "frame/host/kivo_store.h"
+#include "frame/host/win32.h"
+#include "loadgen/lg_print_info.h"
+#include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/pools.h"
+#include "loadgen/schedule.h"
+#include "loadgen/session_table.h"
+#include "loadgen/statistics_sets.h"
+#include "loadgen/time_text.h"
+#include "verify/kivo_verify.h"
+#include "verify/report_format.h"
+
+namespace {
+
+// Lock identifiers that name this operation to the host.
+constexpr int kReorgLockMode = 3;
+constexpr int kReorgLockId = 9901;
+constexpr int kVerifyLockMode = 1;
+constexpr int kVerifyLockId = 9902;
+
+constexpr int kAttempts = 10;
+constexpr int kMinorTypeField = 11;
+constexpr int kMinorTypeTextSize = 5;
+
+// A line of this operation: the time text, then what the format makes of the rest.
+template <typename... Args>
+void WriteLine(const char* format, Args... args) {
+    char time[kTimeTextSize];
+    TakeTimeText(time);
+    char line[kReportTextSize];
+    wsprintfA(line, format, time, args...);
+    LGPrintInfo(line);
+}
+
+void WriteReportingLine() {
+    const std::int32_t reporting = LoadGenSettings.general.reporting;
+    OperationStats& stats = ReportStats.fkPropagation;
+    const std::uint32_t utilization = Utilization(stats.timeMs, reporting);
+    const std::uint32_t average = AverageMs(stats.timeMs, stats.count);
+    WriteLine("%s %d Minute FKProp; Count: %u Time: %u.%3.3u Utilization: %u.%3.3u%% Average: "
+              "%u.%3.3u",
+              reporting / 60, stats.count, stats.timeMs / 1000, stats.timeMs % 1000,
+              utilization / 1000, utilization % 1000, average / 1000, average % 1000);
+    stats = OperationStats{};
+}
+
+// What the host's global records hand to the action. The encyclopedia path is copied out of
+// record 69, bounded, because verification may append a separator to it in place.
+struct HostArguments {
+    int propagationValue = 0;
+    unsigned char* tableA = nullptr;
+    unsigned char* tableB = nullptr;
+    char note[kGlobalNoteSize] = {};
+    char path[kStorePathSize] = {};
+};
+
+template <std::size_t N>
+void CopyField(char (&to)[N], const char* from, std::size_t fieldSize) {
+    const std::size_t length = strnlen(from, fieldSize < N ? fieldSize : N - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
+}
+
+// False when the host gives no record 65 or 69: the action cannot go on without them.
+bool ReadHostArguments(HostArguments* out) {
+    const auto* session = static_cast<const GlobalSessionRecord*>(Getlp(kGlobalRecordSession));
+    const auto* paths = static_cast<const GlobalPathsRecord*>(Getlp(kGlobalRecordPaths));
+    if (session == nullptr || paths == nullptr) return false;
+    out->propagationValue = session->keyPropagationValue;
+    out->tableA = session->hostTableA;
+    out->tableB = session->hostTableB;
+    CopyField(out->note, paths->reorganizeNote, sizeof paths->reorganizeNote);
+    CopyField(out->path, paths->encyclopediaPath, sizeof paths->encyclopediaPath);
+    return true;
+}
+
+// A store addressed by name is never reorganized.
+bool ReorganizationAsked() {
+    const ControlBlock* cb = LoadGenState.controlBlock;
+    return LoadGenSettings.fkProp.runReorg != 0 && cb != nullptr && cb->namedStore == 0;
+}
+
+bool Reorganize(int index, HostArguments& host) {
+    WriteLine("%s [%d] FKProp Reorg Database", index);
+    if (bGetLockEncyclopedia(1, kReorgLockMode, kReorgLockId) == 0) {
+        WriteLine("%s [%d] FKProp Reorg database failed, Unable to lock encyclopedia", index);
+        return false;
+    }
+    const int error = Reorganize_dB3_Databases(host.path, 1, 1, host.note, 0);
+    bGetLockEncyclopedia(0, kReorgLockMode, kReorgLockId);
+    if (error != 0) {
+        WriteLine("%s [%d] FKProp Reorg database failed, Error %d", index, error);
+        return false;
+    }
+    return true;
+}
+
+bool Verify(int index, HostArguments& host) {
+    WriteLine("%s [%d] FKProp Verify database", index);
+    if (OpenLockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId) == 0) {
+        WriteLine("%s [%d] FKProp Verify database failed, Unable to OpenLock encyclopedia",
+                  index);
+        return false;
+    }
+    const int result =
+        KivoVerify(host.path, 0, "Verify Only", 1, 1, nullptr, host.tableA, host.tableB);
+    CloseUnlockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId);
+    if (result != 0) {
+        WriteLine("%s [%d] FKProp Verify database failed, Error %d", index, result);
+        return false;
+    }
+    return true;
+}
+
+enum class Attempt { kLocked, kFailed, kDone };
+
+// One drawn diagram: open, read its minor type, propagate, close, and verify when asked. A
+// diagram whose minor type or propagation fails is left open, as the host left it.
+Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host) {
+    WriteLine("%s [%d] FKProp Open Diagram ddId = %d", index, ddId);
+    if (KivoS_OpenDiagram(ddId, 0, 0) == 1) {
+        WriteLine("%s [%d] FKProp Open Diagram failed ddId = %d, unavailable (locked?)", index,
+                  ddId);
+        return Attempt::kLocked;
+    }
+    KivoWindow window = hFindWindowById(ddId);
+    char minorText[kMinorTypeTextSize];
+    minorText[0] = '\0';
+    const int fieldError = GetDiagramField(&window, kMinorTypeField, minorText, kMinorTypeTextSize);
+    minorText[kMinorTypeTextSize - 1] = '\0';
+    if (fieldError != 0 || minorText[0] == '\0') {
+        WriteLine("%s [%d] FKProp Open Diagram failed ddId = %d, empty minor type, error - %d",
+                  index, ddId, fieldError);
+        return Attempt::kFailed;
+    }
+    const int minorType = std::atoi(minorText);
+    WriteLine("%s [%d] FKProp Propagate Diagram ddId = %d", index, ddId);
+    if (DoFksForEncyclopedia(host.propagationValue, minorType, 0, 1) == 0) {
+        WriteLine("%s [%d] FKProp Propagate Diagram failed ddId = %d", index, ddId);
+        return Attempt::kFailed;
+    }
+    WriteLine("%s [%d] FKProp Close Diagram ddId = %d", index, ddId);
+    const int closeError = CloseDiagram(&window);
+    if (closeError != 0) {
+        WriteLine("%s [%d] FKProp Close Diagram failed ddId = %d, error - %d", index, ddId,
+                  closeError);
+    }
+    if (LoadGenSettings.fkProp.runVerify != 0 && !Verify(index, host)) return Attempt::kFailed;
+    return Attempt::kDone;
+}
+
+// Steps after the start: reorganization, then up to ten drawn diagrams until one is not
+// locked. True on success, which includes ten locked diagrams; *ddId is the last drawn.
+bool RunAction(int index, DdId* ddId) {
+    HostArguments host;
+    if (!ReadHostArguments(&host)) return false;
+    if (LoadGenSettings.general.beforeLog != 0) WriteLine("%s [%d] BEGIN FKProp", index);
+    if (ReorganizationAsked() && !Reorganize(index, host)) return false;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        *ddId = FkPropPool.ids[crt::rand() % FkPropPool.count];
+        const Attempt outcome = PropagateFromDiagram(index, *ddId, host);
+        if (outcome != Attempt::kLocked) return outcome == Attempt::kDone;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunFkPropagation(int index) {
+    const std::int32_t clock = LoadGenState.clock;
+    if (index == 0 && clock > 0 && clock % LoadGenSettings.general.reporting == 0) {
+        WriteReportingLine();
+    }
+    SessionSlot& slot = SessionTable[kFkPropSession][index];
+    if (clock != slot.nextAction) return 1;
+    if (FkPropPool.count <= 0) {
+        WriteLine("%s [%d] Warning no diagrams were found for FKProp", index);
+        return 1;
+    }
+    const DWORD start = GetTickCount();
+    DdId ddId = 0;
+    const bool succeeded = RunAction(index, &ddId);
+    const std::uint32_t elapsed = GetTickCount() - start + 1;
+    if (LoadGenState.entitiesScanned > 0) {
+        slot.nextAction =
+            clock + draw(LoadGenSettings.fkProp.intervalMin, LoadGenSettings.fkProp.intervalMax);
+    }
+    WriteLine("%s [%d] DONE FKProp Diagram ddId = %d (%u.%3.3u), next in %d secs", index, ddId,
+              elapsed / 1000, elapsed % 1000, slot.nextAction - clock);
+    RecordFkPropagation(elapsed);
+    return succeeded ? 1 : 0;
+}

@@ -1,0 +1,10 @@
+// FK-propagation sessions: now and then a simulated user reorganizes the store (when asked),
+// propagates foreign keys from a drawn data-model diagram through the encyclopedia, and
+// verifies the whole encyclopedia (when asked). The only kind of session whose failure ends
+// the run.
+#pragma once
+
+// Serves FK-propagation session `index` (0 to Sessions - 1) in the current second of the load
+// clock. Returns 1 to go on, 0 when the session's action failed and the run must halt; the
+// action's DONE line and statistics are written either way.
+int RunFkPropagation(int index);

@@ -1,0 +1,231 @@
+// kivo loadgen: the command line, a whole short run on the sample encyclopedia, stopping a
+// run by signal, and two runs sharing one encyclopedia and one log folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/cli/kivo_process.h"
+
+namespace kivotest {
+namespace {
+
+TEST(LoadGenCommandLine, WrongCommandLinesAreRefused) {
+    KivoSandbox sandbox;
+    const std::string ency = sandbox.Path("ency");
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;  // part of the one line on standard error
+    };
+    const Case cases[] = {
+        {{ency}, "--run NAME is required"},
+        {{"--run", "R1"}, "expected one ENCY"},
+        {{ency, "--run", ""}, "a run name names the run's files"},
+        {{ency, "--run", "sub/R1"}, "a run name names the run's files"},
+        {{ency, "--run", "sub\\R1"}, "a run name names the run's files"},
+        {{ency, "--run", "C:R1"}, "a run name names the run's files"},
+        {{ency, "--run", ".."}, "a run name names the run's files"},
+        {{ency, "--run", "R1", "--speed", "0"}, "expected a number of at least 1 or max"},
+        {{ency, "--run", "R1", "--speed", "-2"}, "expected a number of at least 1 or max"},
+        {{ency, "--run", "R1", "--speed", "5x"}, "expected a number of at least 1 or max"},
+        {{ency, "--run", "R1", "--speed", "MAX"}, "expected a number of at least 1 or max"},
+        {{ency, "--run", "R1", "--speed", "99999999999"}, "expected a number of at least 1 or max"},
+        {{ency, "--run", "R1", "--speed"}, "needs a value"},
+        {{ency, "--run", "R1", "--users", "5"}, "unknown option --users"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"loadgen"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const KivoResult result = sandbox.Run(args);
+        SCOPED_TRACE(result.err);
+        EXPECT_EQ(result.exitCode, 64);
+        EXPECT_NE(result.err.find(c.reason), std::string::npos);
+    }
+}
+
+// The exact header row of the statistics file: twelve pieces and the line end.
+const std::string kStatisticsHeader =
+    "Time,Load Time,Operation Count,Operation Time,Operation Utilization,Open Count,Open Time,"
+    "I/O Time,I/O Utilization,"
+    "Lock Count,Lock Time,Lock Utilization,Wait Count,Wait Time,Wait Utilization,"
+    "Refresh Count,Refresh Time,Refresh Utilization,Refresh Average,"
+    "Browser Open Count,Browser Open Time,Browser Open Utilization,Browser Open Average,"
+    "Diagram Open Count,Diagram Open Time,Diagram Open Average,"
+    "Diagram Close Count,Diagram Close Time,Diagram Close Average,Diagram Close Symbols,"
+    "Diagram Total Count,Diagram Total Time,Diagram Total Utilization,Diagram Total Average,"
+    "Definition Open Count,Definition Open Time,Definition Open Average,"
+    "Definition Close Count,Definition Close Time,Definition Close Average,"
+    "Definition Total Count,Definition Total Time,Definition Total Utilization,"
+    "Definition Total Average,"
+    "Definition Saves,Definition Cancels,Definition Renames,"
+    "Definition Adds,Definition Add Time,Definition Deletes,Definition Delete Time\r\n";
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& lineEnd) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find(lineEnd, begin)) != std::string::npos;
+         begin = end + lineEnd.size()) {
+        lines.push_back(text.substr(begin, end - begin));
+    }
+    if (begin < text.size()) lines.push_back(text.substr(begin));
+    return lines;
+}
+
+std::vector<std::string> SplitFields(const std::string& row) {
+    std::vector<std::string> fields;
+    std::istringstream in(row);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+// Long enough for a short run under an emulator; a run that ignores its stop would go on.
+constexpr std::chrono::seconds kRunGiveUp(120);
+
+// A sandbox with the sample encyclopedia in "ency" and an empty log folder "logs".
+class LoadGenRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ency_ = sandbox_.Path("ency");
+        ASSERT_EQ(sandbox_.Run({"import", ency_, SampleModelPath()}).exitCode, 0);
+        std::filesystem::create_directory(sandbox_.Path("logs"));
+    }
+
+    // A settings file with the log folder "logs" and these further [General] lines.
+    std::string WriteRunSettings(const std::string& name, const std::string& general) {
+        return sandbox_.WriteFile(name, "[General]\nLogFolder=" + sandbox_.Path("logs") + "\n" +
+                                            general);
+    }
+
+    std::string LogPath(const std::string& name) const { return sandbox_.Path("logs/" + name); }
+
+    // Polls the file until it holds the text; gives up after a generous while so that a
+    // fault fails the test instead of hanging it.
+    bool WaitForText(const std::string& path, const std::string& text) const {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ReadFile(path).find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    KivoSandbox sandbox_;
+    std::string ency_;
+};
+
+TEST_F(LoadGenRun, EncyclopediaOrStartThatFailsEndsWithStatus1) {
+    const KivoResult missing = sandbox_.Run({"loadgen", sandbox_.Path("none"), "--run", "R1"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no encyclopedia at " + sandbox_.Path("none")), std::string::npos)
+        << missing.err;
+
+    const KivoResult noIni =
+        sandbox_.Run({"loadgen", ency_, "--run", "R1", "--ini", sandbox_.Path("absent.ini")});
+    EXPECT_EQ(noIni.exitCode, 1);
+    EXPECT_NE(noIni.err.find("absent.ini"), std::string::npos) << noIni.err;
+
+    // A name that fits no file once the log folder is put before it: only the module knows
+    // the folder, so its start refuses the name.
+    WriteRunSettings("KIVOLOADGN.INI", "Duration=1\n");
+    const std::string longName(250, 'N');
+    const KivoResult refused = sandbox_.Run({"loadgen", ency_, "--run", longName, "--speed", "max"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.out.find("cannot name a file"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.err.find("on " + ency_ + " did not start"), std::string::npos) << refused.err;
+}
+
+TEST_F(LoadGenRun, ShortRunWritesHeaderRowsAndTotals) {
+    const std::string ini = WriteRunSettings(
+        "short-run.ini", "Duration=120\nReporting=60\nLogging=60\nTraceLog=6\nSeed=7\n");
+    const KivoResult result =
+        sandbox_.Run({"loadgen", ency_, "--run", "SHORT", "--ini", ini, "--speed", "max"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "") << "TraceLog 6 writes nothing to the report window";
+
+    const std::vector<std::string> rows = SplitLines(ReadFile(LogPath("SHORT.CSV")), "\r\n");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0] + "\r\n", kStatisticsHeader);
+    for (const auto& [row, loadTime] : {std::pair{1, "1:00"}, std::pair{2, "2:00"}}) {
+        const std::vector<std::string> fields = SplitFields(rows[row]);
+        EXPECT_EQ(fields.size(), 51u) << rows[row];
+        ASSERT_GE(fields.size(), 2u);
+        EXPECT_EQ(fields[1], loadTime) << rows[row];
+    }
+
+    const std::string runLog = ReadFile(LogPath("SHORT.LOG"));
+    EXPECT_NE(runLog.find("Seed: 7, Before Log: 0"), std::string::npos) << runLog;
+    EXPECT_NE(runLog.find("Load Duration: 2:01"), std::string::npos) << runLog;
+}
+
+TEST_F(LoadGenRun, InterruptStopsARunningRunThroughTheModule) {
+    WriteRunSettings("KIVOLOADGN.INI", "Duration=0\nTraceLog=4\n");
+    auto child = sandbox_.Start({"loadgen", ency_, "--run", "ENDLESS", "--speed", "1"});
+    ASSERT_TRUE(WaitForText(LogPath("ENDLESS.LOG"), "Load Generation starting"));
+    child->Signal(SIGINT);
+    const KivoResult result = child->Wait(kRunGiveUp);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string runLog = ReadFile(LogPath("ENDLESS.LOG"));
+    EXPECT_NE(runLog.find("Load Generation halted"), std::string::npos) << runLog;
+    EXPECT_NE(runLog.find("Load Duration: "), std::string::npos) << "the totals are written";
+}
+
+TEST_F(LoadGenRun, TerminationAtTheStartGateEndsWithStatus1AndKeepsNothing) {
+    WriteRunSettings("KIVOLOADGN.INI", "Duration=1\nTraceLog=4\n");
+    sandbox_.WriteFile("logs/wait.tmp", "");
+    auto held = sandbox_.Start({"loadgen", ency_, "--run", "HELD", "--speed", "max"});
+    ASSERT_TRUE(WaitForText(LogPath("HELD.LOG"), "waiting on deletion of WAIT.TMP"));
+    held->Signal(SIGTERM);
+    const KivoResult result = held->Wait(kRunGiveUp);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("HELD was waiting to begin"), std::string::npos) << result.err;
+
+    std::filesystem::remove(LogPath("wait.tmp"));
+    const KivoResult next = sandbox_.Run({"loadgen", ency_, "--run", "NEXT", "--speed", "max"});
+    EXPECT_EQ(next.exitCode, 0) << "nothing stays locked: " << next.out << next.err;
+}
+
+// Both runs are held at the start gate until both have scanned the encyclopedia (the scan
+// takes the encyclopedia's lock, which a second start at the same moment would be refused),
+// then released together so that they write the shared log at the same time.
+TEST_F(LoadGenRun, TwoRunsShareOneEncyclopediaAndOneSharedLog) {
+    WriteRunSettings("KIVOLOADGN.INI", "Duration=120\nReporting=60\nLogging=60\nTraceLog=6\n");
+    sandbox_.WriteFile("logs/wait.tmp", "");
+    auto first = sandbox_.Start({"loadgen", ency_, "--run", "A1", "--speed", "max"});
+    ASSERT_TRUE(WaitForText(LogPath("A1.LOG"), "waiting on deletion of WAIT.TMP"));
+    auto second = sandbox_.Start({"loadgen", ency_, "--run", "LONGRUNNAME", "--speed", "max"});
+    ASSERT_TRUE(WaitForText(LogPath("LONGRUNNAME.LOG"), "waiting on deletion of WAIT.TMP"));
+    std::filesystem::remove(LogPath("wait.tmp"));
+    const KivoResult firstResult = first->Wait(kRunGiveUp);
+    const KivoResult secondResult = second->Wait(kRunGiveUp);
+    EXPECT_EQ(firstResult.exitCode, 0) << firstResult.out << firstResult.err;
+    EXPECT_EQ(secondResult.exitCode, 0) << secondResult.out << secondResult.err;
+
+    // date, time, the run's name right-aligned in 7 characters (cut to 7), the lost-line
+    // count, the text
+    const std::regex sharedLine(R"(^\S+ \S+ (.{7}) \d+ .*$)");
+    int firstLines = 0;
+    int secondLines = 0;
+    for (const std::string& line : SplitLines(ReadFile(LogPath("loadgen.log")), "\r\n")) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, sharedLine)) << line;
+        if (match[1] == "     A1") {
+            ++firstLines;
+        } else if (match[1] == "LONGRUN") {
+            ++secondLines;
+        } else {
+            ADD_FAILURE() << "no run's name: " << line;
+        }
+    }
+    EXPECT_GT(firstLines, 0);
+    EXPECT_GT(secondLines, 0);
+}
+
+}  // namespace
+}  // namespace kivotest

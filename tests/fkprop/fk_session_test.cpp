@@ -1,0 +1,194 @@
+// FK-propagation sessions on the sample encyclopedia, with the diagram editor faked: the
+// lines of one action for each way it can go, the reporting line, the empty pool, and a
+// failure that halts the run after its DONE line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/host/kivo_design.h"
+#include "frame/host/kivo_store.h"
+#include "host/store/store_database.h"
+#include "loadgen/fk_propagation_session.h"
+#include "loadgen/load_gen_state.h"
+#include "loadgen/pools.h"
+#include "loadgen/session_table.h"
+#include "loadgen/statistics_sets.h"
+#include "tests/fkprop/fake_diagram_editor.h"
+#include "tests/fkprop/fk_run_fixture.h"
+
+namespace loadgentest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr DdId kOrderModel = 101;  // the sample's one data-model diagram
+
+// The runs of this file meet the test's diagram editor.
+class FkSessionTest : public FkRunFixture {
+protected:
+    void SetUp() override {
+        fakeeditor::ResetEditor();
+        FkRunFixture::SetUp();
+    }
+};
+
+const std::string kOpen = "[0] FKProp Open Diagram ddId = 101";
+const std::string kPropagate = "[0] FKProp Propagate Diagram ddId = 101";
+const std::string kClose = "[0] FKProp Close Diagram ddId = 101";
+const std::string kReorg = "[0] FKProp Reorg Database";
+const std::string kVerify = "[0] FKProp Verify database";
+const std::string kDone = "[0] DONE FKProp Diagram ddId = 101 (T), next in 45 secs";
+const std::string kDoneNone = "[0] DONE FKProp Diagram ddId = 0 (T), next in 45 secs";
+const std::string kHalted = kHaltLine;
+
+struct ActionCase {
+    const char* name;
+    const char* general;
+    const char* fkProp;
+    void (*arrange)();
+    Lines expected;
+    bool diagramLeftOpen;
+};
+
+const ActionCase kActionCases[] = {
+    {"PropagatesAndCloses", "", "", [] {}, {kOpen, kPropagate, kClose, kDone}, false},
+    {"BeforeLogBegins", "BeforeLog=1\n", "", [] {},
+     {"[0] BEGIN FKProp", kOpen, kPropagate, kClose, kDone}, false},
+    {"ReorganizesAndVerifies", "", "RunReorg=Y\nRunVerify=Y\n", [] {},
+     {kReorg, kOpen, kPropagate, kClose, kVerify, kDone}, false},
+    // The run's control block says its store is addressed by name.
+    {"NamedStoreIsNeverReorganized", "", "RunReorg=Y\n",
+     [] {
+         static ControlBlock named;
+         named = *LoadGenState.controlBlock;
+         named.namedStore = 1;
+         LoadGenState.controlBlock = &named;
+     },
+     {kOpen, kPropagate, kClose, kDone}, false},
+    {"CloseFailureIsNoFailure", "", "", [] { fakeeditor::Editor().closeError = 3; },
+     {kOpen, kPropagate, kClose, "[0] FKProp Close Diagram failed ddId = 101, error - 3", kDone},
+     true},
+    {"ReorgLockRefused", "", "RunReorg=Y\n", [] { ASSERT_NE(bGetLockEncyclopedia(1, 3, 1), 0); },
+     {kReorg, "[0] FKProp Reorg database failed, Unable to lock encyclopedia", kDoneNone, kHalted},
+     false},
+    {"EmptyMinorType", "", "", [] { fakeeditor::Editor().minorTexts[kOrderModel] = ""; },
+     {kOpen, "[0] FKProp Open Diagram failed ddId = 101, empty minor type, error - 0", kDone,
+      kHalted},
+     true},
+    {"UnreadableMinorType", "", "", [] { fakeeditor::Editor().fieldError = 7; },
+     {kOpen, "[0] FKProp Open Diagram failed ddId = 101, empty minor type, error - 7", kDone,
+      kHalted},
+     true},
+    // No diagram type 999 exists for the host's propagation to take.
+    {"PropagationFails", "", "", [] { fakeeditor::Editor().minorTexts[kOrderModel] = "999"; },
+     {kOpen, kPropagate, "[0] FKProp Propagate Diagram failed ddId = 101", kDone, kHalted}, true},
+    {"VerifyLockRefused", "", "RunVerify=Y\n",
+     [] { ASSERT_NE(OpenLockEncyclopediaModeId(1, 9902), 0); },
+     {kOpen, kPropagate, kClose, kVerify,
+      "[0] FKProp Verify database failed, Unable to OpenLock encyclopedia", kDone, kHalted},
+     false},
+};
+
+class FkActionTest : public FkSessionTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(FkActionTest, WritesItsLinesAndHaltsOnlyOnFailure) {
+    const ActionCase& c = GetParam();
+    StartRun(c.general, c.fkProp);
+    c.arrange();
+    TickToAction();
+    EXPECT_EQ(ActionLines(), c.expected);
+    EXPECT_EQ(fakeeditor::Editor().open.count(kOrderModel) != 0, c.diagramLeftOpen);
+    EXPECT_EQ(RunStats.fkPropagation.count, 1u) << "failures are counted too";
+    const bool halted = c.expected.back() == kHalted;
+    EXPECT_EQ(LoadGenState.clock == 0, halted);
+    if (!halted) {
+        EXPECT_EQ(SessionTable[kFkPropSession][0].nextAction,
+                  LoadGenState.clock + 45);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FkActionTest, ::testing::ValuesIn(kActionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FkSessionTest, PropagatedKeysLeaveTheEncyclopediaSound) {
+    StartRun("", "RunVerify=Y\n");
+    TickToAction();
+    EXPECT_EQ(ActionLines(), (Lines{kOpen, kPropagate, kClose, kVerify, kDone}));
+    // Orders is placed by Customers: it receives the customer's key.
+    EXPECT_NE(MemoOf(201).find("[[[Foreign Keys]]]\r\nCustomers.Customer Id\r\n"),
+              std::string::npos);
+}
+
+TEST_F(FkSessionTest, TenLockedDiagramsStillCountAndReschedule) {
+    StartRun("", "");
+    fakeeditor::Editor().locked.insert(kOrderModel);
+    TickToAction();
+    Lines expected;
+    for (int i = 0; i < 10; ++i) {
+        expected.push_back(kOpen);
+        expected.push_back("[0] FKProp Open Diagram failed ddId = 101, unavailable (locked?)");
+    }
+    expected.push_back(kDone);
+    EXPECT_EQ(ActionLines(), expected);
+    EXPECT_NE(LoadGenState.clock, 0);
+    EXPECT_EQ(RunStats.fkPropagation.count, 1u);
+}
+
+TEST_F(FkSessionTest, ReorganizationErrorNamesTheStoresError) {
+    StartRun("", "RunReorg=Y\n");
+    std::ofstream(storeFolder_ + "/kivo.db", std::ios::trunc) << "not a database";
+    TickToAction();
+    EXPECT_EQ(ActionLines(),
+              (Lines{kReorg,
+                     "[0] FKProp Reorg database failed, Error " +
+                         std::to_string(kivohost::store::kOpenDamaged),
+                     kDoneNone, kHalted}));
+}
+
+TEST_F(FkSessionTest, VerificationFindingAnErrorHaltsTheRun) {
+    StartRun("", "RunVerify=Y\n");
+    // One record of a relationship pair goes missing.
+    ControlBlock* cb = KIVODBIO_GetControlBlock();
+    ASSERT_EQ(Open_dB3_Databases(cb->storePath, 0, 0, 0), 0);
+    ASSERT_EQ(KIVODBIO_DeleteRelationship(cb, 241, 232, 49, 0), 0);
+    Close_dB3_Databases(0);
+    TickToAction();
+    EXPECT_EQ(ActionLines(), (Lines{kOpen, kPropagate, kClose, kVerify,
+                                    "[0] FKProp Verify database failed, Error 1", kDone,
+                                    kHalted}));
+}
+
+TEST_F(FkSessionTest, OnlySessionZeroWritesTheReportingLineAndClearsIt) {
+    StartRun("Reporting=60\n", "", 2);
+    ReportStats.fkPropagation = {2, 41 + 61};
+    LoadGenState.clock = 120;  // a reporting second that is neither session's action
+    EXPECT_EQ(RunFkPropagation(1), 1);
+    EXPECT_EQ(ReportStats.fkPropagation.count, 2u);
+    EXPECT_EQ(RunFkPropagation(0), 1);
+    EXPECT_EQ(ReportStats.fkPropagation.count, 0u);
+    EXPECT_EQ(ReportStats.fkPropagation.timeMs, 0u);
+    Lines reporting;
+    for (const std::string& text : RunLogTexts()) {
+        if (text.find("Minute FKProp") != std::string::npos) reporting.push_back(text);
+    }
+    EXPECT_EQ(reporting, (Lines{"1 Minute FKProp; Count: 2 Time: 0.102 Utilization: 0.170% "
+                                "Average: 0.051"}));
+}
+
+TEST_F(FkSessionTest, EmptyPoolWarnsOnceAndStaysIdle) {
+    StartRun("", "");
+    FkPropPool.count = 0;
+    const std::int32_t action = SessionTable[kFkPropSession][0].nextAction;
+    for (LoadGenState.clock = action; LoadGenState.clock < action + 3; ++LoadGenState.clock) {
+        EXPECT_EQ(RunFkPropagation(0), 1);
+    }
+    EXPECT_EQ(ActionLines(), Lines{"[0] Warning no diagrams were found for FKProp"});
+    EXPECT_EQ(SessionTable[kFkPropSession][0].nextAction, action);
+    EXPECT_EQ(RunStats.fkPropagation.count, 0u);
+}
+
+}  // namespace
+}  // namespace loadgentest
