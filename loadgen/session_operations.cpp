@@ -1,11 +1,12 @@
 #include "loadgen/session_operations.h"
 
+#include "loadgen/add_delete_sessions.h"
 #include "loadgen/browser_sessions.h"
 #include "loadgen/definition_session.h"
 #include "loadgen/diagram_session.h"
 #include "loadgen/fk_propagation_session.h"
 
-// One entry per kind, in SessionKind order; a kind not built yet has none.
+// One entry per kind, in SessionKind order.
 SessionKindOperations SessionOperations[kSessionKindCount] = {
     /* kDiagramSession */
     {[](int index) {
@@ -31,7 +32,17 @@ SessionKindOperations SessionOperations[kSessionKindCount] = {
          return 1;
      },
      nullptr},
-    /* kAddDefinitionSession */ {},
-    /* kDeleteDefinitionSession */ {},
+    /* kAddDefinitionSession */
+    {[](int index) {
+         RunAddDefinition(index);
+         return 1;
+     },
+     nullptr},
+    /* kDeleteDefinitionSession */
+    {[](int index) {
+         RunDeleteDefinition(index);
+         return 1;
+     },
+     nullptr},
     /* kFkPropSession */ {RunFkPropagation, nullptr},
 };

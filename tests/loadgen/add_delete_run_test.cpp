@@ -1,5 +1,5 @@
 // A run of add-definition and delete-definition sessions driven by the tick through the host's
-// definition edit sessions: definitions are created and deleted again in creation order,
+// own locks and edit sessions: definitions are created and deleted again in creation order,
 // every operation is logged, and the encyclopedia is sound afterwards.
 #include <gtest/gtest.h>
 
@@ -9,12 +9,10 @@
 
 #include "frame/host/kivo_store.h"
 #include "host/store/encyclopedia.h"
-#include "loadgen/add_delete_sessions.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/load_generation.h"
 #include "loadgen/load_gen_stop.h"
 #include "loadgen/pools.h"
-#include "loadgen/session_operations.h"
 #include "loadgen/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"
 #include "verify/kivo_verify.h"
@@ -38,25 +36,6 @@ const MemoEntity kSoundStore[] = {
 
 class AddDeleteRunTest : public StartFixture {
 protected:
-    void SetUp() override {
-        StartFixture::SetUp();
-        SessionOperations[kAddDefinitionSession] = {[](int index) {
-                                                        RunAddDefinition(index);
-                                                        return 1;
-                                                    },
-                                                    nullptr};
-        SessionOperations[kDeleteDefinitionSession] = {[](int index) {
-                                                           RunDeleteDefinition(index);
-                                                           return 1;
-                                                       },
-                                                       nullptr};
-    }
-    void TearDown() override {
-        SessionOperations[kAddDefinitionSession] = {};
-        SessionOperations[kDeleteDefinitionSession] = {};
-        StartFixture::TearDown();
-    }
-
     void WriteSoundStore() {
         const kivohost::EncyclopediaLocation where{false, storeFolder_};
         std::string error;
