@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -135,7 +136,8 @@ TEST_F(LoadGenRun, EncyclopediaOrStartThatFailsEndsWithStatus1) {
     // the folder, so its start refuses the name.
     WriteRunSettings("KIVOLOADGN.INI", "Duration=1\n");
     const std::string longName(250, 'N');
-    const KivoResult refused = sandbox_.Run({"loadgen", ency_, "--run", longName, "--speed", "max"});
+    const KivoResult refused =
+        sandbox_.Run({"loadgen", ency_, "--run", longName, "--speed", "max"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.out.find("cannot name a file"), std::string::npos) << refused.out;
     EXPECT_NE(refused.err.find("on " + ency_ + " did not start"), std::string::npos) << refused.err;
@@ -189,6 +191,52 @@ TEST_F(LoadGenRun, TerminationAtTheStartGateEndsWithStatus1AndKeepsNothing) {
     std::filesystem::remove(LogPath("wait.tmp"));
     const KivoResult next = sandbox_.Run({"loadgen", ency_, "--run", "NEXT", "--speed", "max"});
     EXPECT_EQ(next.exitCode, 0) << "nothing stays locked: " << next.out << next.err;
+}
+
+// Only diagram sessions, each acting at second 16 and holding what it opened for 1000 seconds.
+std::string DiagramSessionsOnly(int sessions) {
+    return "[Diagram]\nSessions=" + std::to_string(sessions) +
+           "\nIntervalMin=1\nIntervalMax=1\nDurationMin=1000\nDurationMax=1000\n"
+           "[Definition]\nSessions=0\n[Browser]\nSessions=0\n[Refresh]\nSessions=0\n"
+           "[AddDefinition]\nSessions=0\n[DeleteDefinition]\nSessions=0\n[FKProp]\nSessions=0\n";
+}
+
+int CountMatches(const std::string& text, const std::regex& pattern) {
+    return static_cast<int>(std::distance(
+        std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+}
+
+// The first run holds all three diagrams of the sample open; the second run's diagram session
+// then finds every diagram it draws locked by the other process. Both end with their totals
+// and leave the encyclopedia sound.
+TEST_F(LoadGenRun, RunFindsTheDiagramsThatAnotherRunHoldsLocked) {
+    const std::string holder = WriteRunSettings(
+        "holder.ini", "Duration=0\nTraceLog=4\nSeed=7\n" + DiagramSessionsOnly(3));
+    const std::string visitor = WriteRunSettings(
+        "visitor.ini", "Duration=60\nTraceLog=4\nSeed=8\n" + DiagramSessionsOnly(1));
+    auto first =
+        sandbox_.Start({"loadgen", ency_, "--run", "HOLDER", "--ini", holder, "--speed", "20"});
+    const std::regex opened(R"(\] Open Diagram <\d+> \()");
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (CountMatches(ReadFile(LogPath("HOLDER.LOG")), opened) < 3) {
+        ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << ReadFile(LogPath("HOLDER.LOG"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    const KivoResult second =
+        sandbox_.Run({"loadgen", ency_, "--run", "VISITOR", "--ini", visitor, "--speed", "max"});
+    EXPECT_EQ(second.exitCode, 0) << second.out << second.err;
+    first->Signal(SIGINT);
+    const KivoResult firstResult = first->Wait(kRunGiveUp);
+    EXPECT_EQ(firstResult.exitCode, 0) << firstResult.out << firstResult.err;
+
+    const std::string visitorLog = ReadFile(LogPath("VISITOR.LOG"));
+    EXPECT_EQ(CountMatches(visitorLog, std::regex("unavailable \\(locked\\)")), 10) << visitorLog;
+    EXPECT_NE(visitorLog.find("Load Duration: 1:01"), std::string::npos) << visitorLog;
+    const std::string holderLog = ReadFile(LogPath("HOLDER.LOG"));
+    EXPECT_NE(holderLog.find("Diagram Close; Count: 3 "), std::string::npos)
+        << "the stop closed what the run held: " << holderLog;
+    EXPECT_EQ(sandbox_.Run({"verify", ency_}).exitCode, 0);
 }
 
 // Both runs are held at the start gate until both have scanned the encyclopedia (the scan
