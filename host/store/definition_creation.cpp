@@ -1,5 +1,6 @@
 // Creating a definition from its key and memo, as the design library does for a new
-// definition: one entity with its own memo, numbered from the store's identity counter.
+// definition: one entity with its own memo, numbered from the store's identity counter. The
+// store is the current encyclopedia's, opened for the call when no one holds it open.
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_shell.h"
 #include "frame/host/kivo_store.h"
+#include "host/editors/editor_store.h"
 #include "host/store/control_blocks.h"
 #include "host/store/definition_keys.h"
 #include "host/store/guarded_call.h"
@@ -54,8 +56,9 @@ EntityRecord RecordOf(const KivoKey& key) {
 // that may race with other users hold the encyclopedia lock around both.
 KIVO_HOST_API int CreateDefinitionFromKeyAndMemo(KivoKey* key, const char* memo) {
     return GuardedCall(kGuardedFailure, [&]() -> int {
-        ControlBlock* cb = CurrentControlBlock();
-        OpenStore* store = OpenStoreOf(cb);
+        const kivohost::editors::EditorStore call;
+        ControlBlock* cb = call.controlBlock();
+        OpenStore* store = call.open();
         if (store == nullptr) return kStoreNotOpen;
         if (key == nullptr || key->majorType != kMajorDefinition || key->name[0] == '\0') {
             return kStoreBadCall;

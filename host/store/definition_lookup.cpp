@@ -1,4 +1,6 @@
 // Definitions looked up by their qualified name or their key, for the creation of new ones.
+// Like the editors, each call works on the current encyclopedia's open store, or opens it for
+// the call when no one holds it open; kStoreNotOpen when it cannot be opened.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -6,6 +8,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "host/metamodel/quoted_names.h"
+#include "host/editors/editor_store.h"
 #include "host/store/control_blocks.h"
 #include "host/store/definition_keys.h"
 #include "host/store/guarded_call.h"
@@ -33,7 +36,8 @@ bool IsHeldByEditor(DdId ddId) {
 // none), another non-zero result when the store failed.
 KIVO_HOST_API int FindDefinition(int, const char* name, int* typeNumber, DdId* ddId) {
     return GuardedCall(kGuardedFailure, [&]() -> int {
-        OpenStore* store = OpenStoreOf(CurrentControlBlock());
+        const kivohost::editors::EditorStore call;
+        OpenStore* store = call.open();
         if (store == nullptr) return kStoreNotOpen;
         if (name == nullptr || typeNumber == nullptr) return kStoreBadCall;
         std::vector<std::string> parts;
@@ -55,7 +59,8 @@ KIVO_HOST_API int FindDefinition(int, const char* name, int* typeNumber, DdId* d
 KIVO_HOST_API int GetLockddIdAndStatusByKey(int, KivoKey* key, DdId* ddId, int* status,
                                             const char*) {
     return GuardedCall(kGuardedFailure, [&]() -> int {
-        OpenStore* store = OpenStoreOf(CurrentControlBlock());
+        const kivohost::editors::EditorStore call;
+        OpenStore* store = call.open();
         if (store == nullptr) return kStoreNotOpen;
         if (key == nullptr) return kStoreBadCall;
         DdId found = 0;

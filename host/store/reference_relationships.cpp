@@ -1,6 +1,7 @@
 // The relationships that a definition's reference attributes call for: a reference attribute
 // whose value names an existing entity of the referenced type ties the definition to it
-// through the attribute's relationship type, with both records of the relationship.
+// through the attribute's relationship type, with both records of the relationship. The store
+// is the current encyclopedia's, opened for the call when no one holds it open.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "host/metamodel/quoted_names.h"
+#include "host/editors/editor_store.h"
 #include "host/store/control_blocks.h"
 #include "host/store/definition_keys.h"
 #include "host/store/entity_rows.h"
@@ -87,7 +89,8 @@ bool IsEntityNamed(const EntityRow& row, int majorType, int minorType, const cha
 KIVO_HOST_API int ProcessReferenceAttributes(int majorType, int minorType, DdId ddId,
                                              const char* name, const char* memo) {
     return GuardedCall(kGuardedFailure, [&]() -> int {
-        OpenStore* store = OpenStoreOf(CurrentControlBlock());
+        const kivohost::editors::EditorStore call;
+        OpenStore* store = call.open();
         if (store == nullptr) return kStoreNotOpen;
         if (name == nullptr) return kStoreBadCall;
         Database& db = *store->db;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -228,8 +229,21 @@ TEST_F(DefinitionCreationTest, StaleDdIdRelatesNothing) {
     EXPECT_TRUE(RecordsOf(table).empty());
 }
 
-TEST_F(DefinitionCreationTest, ClosedStoreIsAFailureNotAMissingDefinition) {
+TEST_F(DefinitionCreationTest, ClosedStoreIsOpenedForTheCallAndLeftClosed) {
     Close_dB3_Databases(0);
+    const std::string memo = Memo({{"Description", "x"}});
+    EXPECT_EQ(Create(kGeneric, "Billing", memo), kFirstNew);
+    int result = -99;
+    EXPECT_EQ(Find(kGeneric, "Billing", &result), kFirstNew);
+    EXPECT_EQ(ProcessReferenceAttributes(kMajorDefinition, kGeneric, kFirstNew, "Billing",
+                                         memo.c_str()),
+              0);
+    EXPECT_EQ(KIVODBIO_EntityExistsByID(cb_, kFirstNew, 0), kStoreNotOpen);
+}
+
+TEST_F(DefinitionCreationTest, EncyclopediaThatCannotBeOpenedIsAFailureNotAMissingDefinition) {
+    Close_dB3_Databases(0);
+    std::filesystem::rename(folder_, folder_ + ".gone");
     const std::string memo = Memo({{"Description", "x"}});
     Key key = MakeKey(kGeneric, "Billing", memo);
     int type = kGeneric;
@@ -242,6 +256,7 @@ TEST_F(DefinitionCreationTest, ClosedStoreIsAFailureNotAMissingDefinition) {
     EXPECT_EQ(ProcessReferenceAttributes(kMajorDefinition, kGeneric, kOrders, "Orders",
                                          memo.c_str()),
               kStoreNotOpen);
+    std::filesystem::rename(folder_ + ".gone", folder_);
 }
 
 TEST(ClassTypeMayBeNewedTest, OnlyDefinitionTypesOfTheMetamodel) {
