@@ -67,11 +67,15 @@ protected:
         gSessionCalls.clear();
         gFkResults.clear();
         gInsideDiagramSession = nullptr;
+        std::copy(std::begin(SessionOperations), std::end(SessionOperations),
+                  std::begin(savedOperations_));
+        std::fill(std::begin(SessionOperations), std::end(SessionOperations),
+                  SessionKindOperations{});
         WriteStore(kSmallStore);
     }
     void TearDown() override {
-        std::fill(std::begin(SessionOperations), std::end(SessionOperations),
-                  SessionKindOperations{});
+        std::copy(std::begin(savedOperations_), std::end(savedOperations_),
+                  std::begin(SessionOperations));
         kivohost::SetStatusSink({});
         StartFixture::TearDown();
     }
@@ -104,6 +108,7 @@ protected:
     }
 
     std::vector<std::string> statusTexts_;
+    SessionKindOperations savedOperations_[kSessionKindCount] = {};
 };
 
 TEST_F(TickTest, WaitFileHoldsTheRunAtItsGateAndItsRemovalStartsSecondOne) {
