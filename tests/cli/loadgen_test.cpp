@@ -239,6 +239,41 @@ TEST_F(LoadGenRun, RunFindsTheDiagramsThatAnotherRunHoldsLocked) {
     EXPECT_EQ(sandbox_.Run({"verify", ency_}).exitCode, 0);
 }
 
+// A simulated hour with every session kind at its default count: every kind of operation
+// happens, and what the sessions wrote leaves the encyclopedia sound.
+TEST_F(LoadGenRun, SimulatedHourOfEveryKindLeavesTheEncyclopediaSound) {
+    const std::string ini = WriteRunSettings("hour.ini", "Duration=3600\nTraceLog=4\nSeed=7\n");
+    const KivoResult run =
+        sandbox_.Run({"loadgen", ency_, "--run", "HOUR", "--ini", ini, "--speed", "max"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string runLog = ReadFile(LogPath("HOUR.LOG"));
+    for (const char* operation :
+         {R"(\] Open Diagram <\d+> \()", R"(\] Close Diagram <)",
+          R"(\] Open Definition <\d+> \()", R"(\] (Save|Cancel|Rename) Definition <)",
+          R"(\] Browser Open \()", R"(\] Browser Refresh \()", R"(\] Add Definition \()",
+          R"(\] Delete Definition \()", R"(\] DONE FKProp )", "Load Duration: 60:01 "}) {
+        EXPECT_GT(CountMatches(runLog, std::regex(operation)), 0) << operation;
+    }
+    EXPECT_EQ(runLog.find("ERROR"), std::string::npos);
+    EXPECT_EQ(sandbox_.Run({"verify", ency_}).exitCode, 0);
+}
+
+// FK propagation that reorganizes the store before and verifies it after each propagation.
+TEST_F(LoadGenRun, QuarterHourWithReorganizationAndVerificationLeavesItSound) {
+    const std::string ini = WriteRunSettings(
+        "quarter.ini", "Duration=900\nTraceLog=4\nSeed=7\n[FKProp]\nRunReorg=Y\nRunVerify=Y\n");
+    const KivoResult run =
+        sandbox_.Run({"loadgen", ency_, "--run", "QUARTER", "--ini", ini, "--speed", "max"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string runLog = ReadFile(LogPath("QUARTER.LOG"));
+    for (const char* step : {"FKProp Reorg Database", "FKProp Verify database", "DONE FKProp"}) {
+        EXPECT_NE(runLog.find(step), std::string::npos) << step;
+    }
+    EXPECT_EQ(runLog.find("ERROR"), std::string::npos);
+    EXPECT_NE(runLog.find("Load Duration: 15:01 "), std::string::npos);
+    EXPECT_EQ(sandbox_.Run({"verify", ency_}).exitCode, 0);
+}
+
 // Both runs are held at the start gate until both have scanned the encyclopedia (the scan
 // takes the encyclopedia's lock, which a second start at the same moment would be refused),
 // then released together so that they write the shared log at the same time.
