@@ -8,11 +8,13 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "host/store/lock_files.h"
-#include "tests/editors/child_process.h"
+#include "tests/platform/child_process.h"
 #include "tests/editors/editor_fixture.h"
 
 namespace editortest {
 namespace {
+
+using testprocess::ChildProcess;
 
 // The result of KivoS_OpenDiagram in another process.
 int OpenInChild(DdId ddId) {

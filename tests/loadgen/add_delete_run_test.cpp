@@ -3,7 +3,6 @@
 // every operation is logged, and the encyclopedia is sound afterwards.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "loadgen/pools.h"
 #include "loadgen/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"
-#include "verify/kivo_verify.h"
 
 namespace loadgentest {
 namespace {
@@ -37,45 +35,12 @@ const MemoEntity kSoundStore[] = {
 class AddDeleteRunTest : public StartFixture {
 protected:
     void WriteSoundStore() {
-        const kivohost::EncyclopediaLocation where{false, storeFolder_};
-        std::string error;
-        ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
-        kivohost::EncyclopediaWriter writer;
-        ASSERT_TRUE(writer.Begin(where, &error)) << error;
-        ASSERT_TRUE(writer.WriteCounters(1000, 0, &error)) << error;
+        std::vector<StoreEntity> entities;
         for (const MemoEntity& entity : kSoundStore) {
-            EntityRecord record{};
-            record.majorType = kMajorDefinition;
-            record.minorType = static_cast<std::uint16_t>(entity.type);
-            record.typeNumber = entity.type;
-            std::strncpy(record.name, entity.name, kEntityNameMax);
-            record.ddId = entity.ddId;
-            ASSERT_TRUE(writer.WriteMemo(entity.ddId, entity.memo, &error)) << error;
-            ASSERT_TRUE(writer.WriteEntity(record, entity.ddId, &error)) << error;
+            entities.push_back(
+                {kMajorDefinition, entity.type, entity.name, entity.ddId, entity.memo});
         }
-        ASSERT_TRUE(writer.Commit(&error)) << error;
-        ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
-    }
-
-    int VerifyErrors() {
-        std::vector<unsigned char> tableA(kHostTableASize), tableB(kHostTableBSize);
-        char path[kStorePathSize] = {};
-        storeFolder_.copy(path, sizeof path - 2);
-        reportLines_.clear();
-        const int errors = KivoVerify(path, 0, nullptr, 0, 0, nullptr, tableA.data(),
-                                      tableB.data());
-        for (const std::string& line : reportLines_) {
-            if (line.rfind("    [51071]", 0) == 0) ADD_FAILURE() << line;
-        }
-        return errors;
-    }
-
-    int CountRunLogLines(const std::string& part) const {
-        int count = 0;
-        for (const std::string& text : RunLogTexts()) {
-            if (text.find(part) != std::string::npos) ++count;
-        }
-        return count;
+        WriteStore(entities);
     }
 };
 
@@ -105,7 +70,7 @@ TEST_F(AddDeleteRunTest, AddsAndDeletesThroughTheTickLeaveTheEncyclopediaSound) 
             << "slot " << i << " ddId " << ring[i];
     }
     Close_dB3_Databases(0);
-    EXPECT_EQ(VerifyErrors(), 0);
+    EXPECT_EQ(VerifyErrors(), 0) << ::testing::PrintToString(reportLines_);
 }
 
 }  // namespace

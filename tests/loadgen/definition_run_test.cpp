@@ -3,7 +3,6 @@
 // encyclopedia that verification finds sound afterwards.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"
-#include "verify/kivo_verify.h"
 
 namespace loadgentest {
 namespace {
@@ -41,55 +39,24 @@ const SampleDefinition kSample[] = {
 class DefinitionRunTest : public StartFixture {
 protected:
     void WriteSample() {
-        const kivohost::EncyclopediaLocation where{false, storeFolder_};
-        std::string error;
-        ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
-        kivohost::EncyclopediaWriter writer;
-        ASSERT_TRUE(writer.Begin(where, &error)) << error;
-        ASSERT_TRUE(writer.WriteCounters(1000, 0, &error)) << error;
+        std::vector<StoreEntity> entities;
+        std::vector<kivohost::RawRelationship> relationships;
         for (const SampleDefinition& d : kSample) {
-            EntityRecord record;
-            std::memset(&record, 0, sizeof record);
-            record.majorType = kMajorDefinition;
-            record.minorType = static_cast<std::uint16_t>(d.type);
-            record.typeNumber = d.type;
-            std::strncpy(record.name, d.name, kEntityNameMax);
-            record.ddId = d.ddId;
             std::string memo = std::string("[[[GUID]]]\r\n") + d.guid + "\r\n";
             if (d.type == kDefinitionType) {
                 memo += "[[[Kept In]]]\r\nWarehouse\r\n";
-                ASSERT_TRUE(
-                    writer.WriteRelationship({d.ddId, 401, kRelTableKeptIn, false}, &error));
-                ASSERT_TRUE(
-                    writer.WriteRelationship({401, d.ddId, kRelTableKeptIn ^ 1, false}, &error));
+                relationships.push_back({d.ddId, 401, kRelTableKeptIn, false});
+                relationships.push_back({401, d.ddId, kRelTableKeptIn ^ 1, false});
             }
-            ASSERT_TRUE(writer.WriteMemo(d.ddId, memo, &error)) << error;
-            ASSERT_TRUE(writer.WriteEntity(record, d.ddId, &error)) << error;
+            entities.push_back({kMajorDefinition, d.type, d.name, d.ddId, memo});
         }
-        ASSERT_TRUE(writer.Commit(&error)) << error;
-        ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
-    }
-
-    // Verification's error count for the encyclopedia.
-    int Verify() {
-        char path[kStorePathSize] = {};
-        storeFolder_.copy(path, sizeof path - 2);
-        std::vector<unsigned char> tableA(kHostTableASize);
-        std::vector<unsigned char> tableB(kHostTableBSize);
-        return KivoVerify(path, 0, nullptr, 0, 0, nullptr, tableA.data(), tableB.data());
-    }
-
-    int CountRunLogLines(const std::string& part) const {
-        int count = 0;
-        for (const std::string& text : RunLogTexts())
-            if (text.find(part) != std::string::npos) ++count;
-        return count;
+        WriteStore(entities, relationships);
     }
 };
 
 TEST_F(DefinitionRunTest, SessionsEditTheStoreAndLeaveItSound) {
     WriteSample();
-    ASSERT_EQ(Verify(), 0) << "the sample itself";
+    ASSERT_EQ(VerifyErrors(), 0) << "the sample itself";
     WriteRunSettings(
         "TraceLog=4\nDuration=150\nSeed=7\n"
         "[Definition]\nSessions=3\nIntervalMin=1\nIntervalMax=3\nDurationMin=1\nDurationMax=3\n"
@@ -109,7 +76,7 @@ TEST_F(DefinitionRunTest, SessionsEditTheStoreAndLeaveItSound) {
         EXPECT_EQ(KivoS_OpenDefinition(d.ddId, 0, nullptr), 0) << d.name << ": the stop closed it";
         EXPECT_EQ(ExecutedIdKivoEditSession(d.ddId, 0, kEditCancel, ""), 1);
     }
-    EXPECT_EQ(Verify(), 0);
+    EXPECT_EQ(VerifyErrors(), 0);
 }
 
 }  // namespace

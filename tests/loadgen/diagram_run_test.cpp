@@ -9,7 +9,7 @@
 #include "frame/host/kivo_design.h"
 #include "loadgen/load_gen_stop.h"
 #include "loadgen/timer_tick.h"
-#include "tests/editors/child_process.h"
+#include "tests/platform/child_process.h"
 #include "tests/editors/editor_fixture.h"
 #include "tests/loadgen/start_fixture.h"
 
@@ -32,7 +32,7 @@ protected:
 TEST_F(DiagramRunTest, SessionsChangeTheFreeDiagramMeetTheLockedOnesAndLeaveItSound) {
     editortest::WriteModelEncyclopedia(editortest::SampleModel(), storeFolder_);
     // Another user holds the first two diagrams open for the whole run.
-    editortest::ChildProcess other([] {
+    testprocess::ChildProcess other([] {
         return KivoS_OpenDiagram(101, 0, 0) == kDiagramOpened &&
                        KivoS_OpenDiagram(102, 0, 0) == kDiagramOpened
                    ? 0

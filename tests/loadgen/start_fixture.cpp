@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "frame/host/kivo_store.h"
 #include "host/metamodel/metamodel.h"
@@ -9,6 +10,7 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/load_generation.h"
 #include "loadgen/run_release.h"
+#include "verify/kivo_verify.h"
 
 namespace loadgentest {
 
@@ -35,7 +37,8 @@ void StartFixture::TearDown() {
     LoadGenFixture::TearDown();
 }
 
-void StartFixture::WriteStore(const std::vector<StoreEntity>& entities) {
+void StartFixture::WriteStore(const std::vector<StoreEntity>& entities,
+                              const std::vector<kivohost::RawRelationship>& relationships) {
     const kivohost::EncyclopediaLocation where{false, storeFolder_};
     std::string error;
     ASSERT_TRUE(kivohost::CreateEncyclopedia(where, false, &error)) << error;
@@ -50,7 +53,14 @@ void StartFixture::WriteStore(const std::vector<StoreEntity>& entities) {
         record.typeNumber = entity.type;
         std::strncpy(record.name, entity.name.c_str(), kEntityNameMax);
         record.ddId = entity.ddId;
-        ASSERT_TRUE(writer.WriteEntity(record, 0, &error)) << error;
+        if (!entity.memo.empty()) {
+            ASSERT_TRUE(writer.WriteMemo(entity.ddId, entity.memo, &error)) << error;
+        }
+        ASSERT_TRUE(writer.WriteEntity(record, entity.memo.empty() ? 0 : entity.ddId, &error))
+            << error;
+    }
+    for (const kivohost::RawRelationship& relationship : relationships) {
+        ASSERT_TRUE(writer.WriteRelationship(relationship, &error)) << error;
     }
     ASSERT_TRUE(writer.Commit(&error)) << error;
     ASSERT_TRUE(kivohost::AttachEncyclopedia(where, &error)) << error;
@@ -63,6 +73,23 @@ void StartFixture::WriteRunSettings(const std::string& lines) {
 int StartFixture::Start(const char* runName, ControlBlock* cb) {
     return KivoLoadGeneration(kTestWindow, kivohost::DefinitionTypeTable(), 0,
                               cb != nullptr ? cb : KIVODBIO_GetControlBlock(), runName);
+}
+
+int StartFixture::VerifyErrors() {
+    char path[kStorePathSize] = {};
+    storeFolder_.copy(path, sizeof path - 1);
+    std::vector<unsigned char> tableA(kHostTableASize);
+    std::vector<unsigned char> tableB(kHostTableBSize);
+    reportLines_.clear();
+    return KivoVerify(path, 0, nullptr, 0, 0, nullptr, tableA.data(), tableB.data());
+}
+
+int StartFixture::CountRunLogLines(const std::string& part) const {
+    int count = 0;
+    for (const std::string& text : RunLogTexts()) {
+        if (text.find(part) != std::string::npos) ++count;
+    }
+    return count;
 }
 
 std::vector<std::string> StartFixture::RunLogTexts(const std::string& runName) const {

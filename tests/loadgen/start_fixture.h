@@ -7,6 +7,7 @@
 
 #include "frame/host/records.h"
 #include "frame/host/win32.h"
+#include "host/store/encyclopedia.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {
@@ -24,6 +25,7 @@ struct StoreEntity {
     int type;
     std::string name;
     DdId ddId;
+    std::string memo = {};  // none when empty
 };
 
 // Three diagrams (two of FK type), a symbol, a definition of a known and one of an unknown
@@ -35,8 +37,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the encyclopedia with these entities and attaches it.
-    void WriteStore(const std::vector<StoreEntity>& entities);
+    // Creates the encyclopedia with these entities (and their memos) and relationship records,
+    // and attaches it.
+    void WriteStore(const std::vector<StoreEntity>& entities,
+                    const std::vector<kivohost::RawRelationship>& relationships = {});
+    // Verifies the encyclopedia (verify only, its report in reportLines_); the error count.
+    int VerifyErrors();
+    // How many lines of the run log contain `part`.
+    int CountRunLogLines(const std::string& part) const;
     // KIVOLOADGN.INI with the log folder "logs" and these further lines.
     void WriteRunSettings(const std::string& lines);
     // KivoLoadGeneration on the attached encyclopedia (or on `cb`).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/store/lock_files.h"
+#include "tests/platform/child_process.h"
 #include "tests/store/store_fixture.h"
 
 namespace kivotest {
@@ -24,41 +25,7 @@ Perf ReadPerf(ControlBlock* cb) {
     return p;
 }
 
-// A child process that runs `body` when the parent says so, reports through `ready`, then
-// waits for the parent's second word before it ends.
-class ChildProcess {
-public:
-    template <typename Body>
-    explicit ChildProcess(Body body) {
-        if (::pipe(toChild_) != 0 || ::pipe(toParent_) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            char c;
-            const int result = body();
-            (void)!::write(toParent_[1], "r", 1);
-            (void)!::read(toChild_[0], &c, 1);
-            ::_exit(result);
-        }
-    }
-    bool started() const { return pid_ > 0; }
-    void WaitReady() {
-        char c;
-        (void)!::read(toParent_[0], &c, 1);
-    }
-    int Finish() {
-        (void)!::write(toChild_[1], "g", 1);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        for (int fd : {toChild_[0], toChild_[1], toParent_[0], toParent_[1]})
-            ::close(fd);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    int toChild_[2] = {-1, -1};
-    int toParent_[2] = {-1, -1};
-    pid_t pid_ = -1;
-};
+using testprocess::ChildProcess;
 
 TEST_F(StoreTest, LockHoldsAcrossProcesses) {
     CreateAndOpen();

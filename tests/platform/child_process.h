@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace editortest {
+namespace testprocess {
 
 class ChildProcess {
 public:
@@ -46,4 +46,4 @@ private:
     pid_t pid_ = -1;
 };
 
-}  // namespace editortest
+}  // namespace testprocess
