@@ -12,6 +12,7 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
 #include "loadgen/schedule.h"
+#include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
@@ -26,18 +27,7 @@ void ReportInterval(int index, const char* kind, OperationStats& stats) {
     const std::int32_t reporting = LoadGenSettings.general.reporting;
     const std::int32_t clock = LoadGenState.clock;
     if (index != 0 || clock <= 0 || clock % reporting != 0) return;
-    char time[kTimeTextSize];
-    TakeTimeText(time);
-    const std::uint32_t utilization = Utilization(stats.timeMs, reporting);
-    const std::uint32_t average = AverageMs(stats.timeMs, stats.count);
-    char line[kReportTextSize];
-    wsprintfA(line,
-              "%s %d Minute %s; Count: %u Time: %u.%3.3u Utilization: %u.%3.3u%% Average: "
-              "%u.%3.3u",
-              time, reporting / 60, kind, stats.count, stats.timeMs / 1000, stats.timeMs % 1000,
-              utilization / 1000, utilization % 1000, average / 1000, average % 1000);
-    LGPrintInfo(line);
-    stats = OperationStats{};
+    WriteKindIntervalLine(kind, stats);
 }
 
 void Reschedule(SessionSlot& slot, std::int32_t intervalMin, std::int32_t intervalMax) {
@@ -45,8 +35,6 @@ void Reschedule(SessionSlot& slot, std::int32_t intervalMin, std::int32_t interv
         slot.nextAction = LoadGenState.clock + draw(intervalMin, intervalMax);
     }
 }
-
-std::uint32_t ElapsedSince(DWORD start) { return GetTickCount() - start + 1; }
 
 // The unrestricted draw gave up: the session stays idle for the rest of the run, and says so
 // once.
@@ -104,7 +92,7 @@ void RunAddDefinition(int index) {
     KivoWindow cell = 0;
     KivoS_OpenDefinition(ddId, 0, &cell);
     ExecutedIdKivoEditSession(ddId, 1, kEditSave, "");
-    const std::uint32_t elapsed = ElapsedSince(start);
+    const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     RecordAddDefinition(elapsed);
     const AddDefinitionSettings& settings = LoadGenSettings.addDefinition;
     Reschedule(slot, settings.intervalMin, settings.intervalMax);
@@ -134,7 +122,7 @@ void RunDeleteDefinition(int index) {
     KivoWindow cell = 0;
     KivoS_OpenDefinition(target, 0, &cell);
     ExecutedIdKivoEditSession(target, 0, kEditDelete, "");
-    const std::uint32_t elapsed = ElapsedSince(start);
+    const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     RecordDeleteDefinition(elapsed);
     TakeTimeText(time);
     wsprintfA(line, "%s [%d] Delete Definition (%u.%3.3u) Definition <%u>, next in %d secs", time,

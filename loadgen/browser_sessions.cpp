@@ -6,6 +6,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/schedule.h"
+#include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
@@ -16,7 +17,7 @@ namespace {
 // What tells the two kinds apart.
 struct BrowserKind {
     SessionKind kind;
-    const char* reportingFormat;
+    const char* name;  // as the reporting line names the kind
     const char* beginFormat;
     const char* doneFormat;
     OperationStats ReportStatsSet::*reportStats;
@@ -25,20 +26,6 @@ struct BrowserKind {
     std::int32_t intervalMin;
     std::int32_t intervalMax;
 };
-
-void WriteReportingLine(const char* format, OperationStats& stats) {
-    const std::int32_t reporting = LoadGenSettings.general.reporting;
-    const std::uint32_t utilization = Utilization(stats.timeMs, reporting);
-    const std::uint32_t average = AverageMs(stats.timeMs, stats.count);
-    char time[kTimeTextSize];
-    TakeTimeText(time);
-    char line[kReportTextSize];
-    wsprintfA(line, format, time, reporting / 60, stats.count, stats.timeMs / 1000,
-              stats.timeMs % 1000, utilization / 1000, utilization % 1000, average / 1000,
-              average % 1000);
-    LGPrintInfo(line);
-    stats = OperationStats{};
-}
 
 // Collapses the top, refreshes, expands all of level 1, then the first OpenNodeMin nodes of
 // each deeper level up to MaxLevel, asking each level's count after the levels above opened.
@@ -60,7 +47,7 @@ void LookThroughTree() {
 void RunBrowserSession(int index, const BrowserKind& kind) {
     const std::int32_t clock = LoadGenState.clock;
     if (index == 0 && clock > 0 && clock % LoadGenSettings.general.reporting == 0) {
-        WriteReportingLine(kind.reportingFormat, ReportStats.*kind.reportStats);
+        WriteKindIntervalLine(kind.name, ReportStats.*kind.reportStats);
     }
     SessionSlot& slot = SessionTable[kind.kind][index];
     if (clock != slot.nextAction) return;
@@ -73,7 +60,7 @@ void RunBrowserSession(int index, const BrowserKind& kind) {
     }
     const DWORD start = GetTickCount();
     kind.act();
-    const std::uint32_t elapsed = GetTickCount() - start + 1;
+    const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     kind.record(elapsed);
     if (LoadGenState.entitiesScanned > 0) {
         slot.nextAction = clock + draw(kind.intervalMin, kind.intervalMax);
@@ -88,20 +75,15 @@ void RunBrowserSession(int index, const BrowserKind& kind) {
 
 void RunBrowserOpen(int index) {
     RunBrowserSession(
-        index, {kBrowserOpenSession,
-                "%s %d Minute Browser Open; Count: %u Time: %u.%3.3u Utilization: %u.%3.3u%% "
-                "Average: %u.%3.3u",
-                "%s [%d] BEGIN Browser Open", "%s [%d] Browser Open (%u.%3.3u), next in %d secs",
+        index, {kBrowserOpenSession, "Browser Open", "%s [%d] BEGIN Browser Open",
+                "%s [%d] Browser Open (%u.%3.3u), next in %d secs",
                 &ReportStatsSet::browserOpen, RecordBrowserOpen, LookThroughTree,
                 LoadGenSettings.browser.intervalMin, LoadGenSettings.browser.intervalMax});
 }
 
 void RunBrowserRefresh(int index) {
     RunBrowserSession(
-        index, {kBrowserRefreshSession,
-                "%s %d Minute Browser Refresh; Count: %u Time: %u.%3.3u Utilization: "
-                "%u.%3.3u%% Average: %u.%3.3u",
-                "%s [%d] BEGIN Browser Refresh",
+        index, {kBrowserRefreshSession, "Browser Refresh", "%s [%d] BEGIN Browser Refresh",
                 "%s [%d] Browser Refresh (%u.%3.3u), next in %d secs",
                 &ReportStatsSet::browserRefresh, RecordBrowserRefresh, Slct4Refresh,
                 LoadGenSettings.refresh.intervalMin, LoadGenSettings.refresh.intervalMax});

@@ -12,6 +12,7 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
 #include "loadgen/schedule.h"
+#include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
@@ -33,9 +34,6 @@ struct CloseAction {
 constexpr CloseAction kSaveAction{DefinitionCloseAction::kSave, "Save", 1, kEditSave};
 constexpr CloseAction kCancelAction{DefinitionCloseAction::kCancel, "Cancel", 0, kEditCancel};
 constexpr CloseAction kRenameAction{DefinitionCloseAction::kRename, "Rename", 1, kEditRename};
-
-// An elapsed time from two tick counts: the call's own milliseconds and one more.
-std::uint32_t ElapsedMs(DWORD before, DWORD after) { return after - before + 1; }
 
 void WriteReportingLines() {
     const std::int32_t reporting = LoadGenSettings.general.reporting;

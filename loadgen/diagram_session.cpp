@@ -9,6 +9,7 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
 #include "loadgen/schedule.h"
+#include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr int kOpenAttempts = 10;
-
-// The elapsed time of a timed step: never 0.
-std::uint32_t ElapsedMs(DWORD start, DWORD end) { return end - start + 1; }
 
 // The reporting interval's diagram figures, written by session 0 and then cleared.
 void WriteReportingLines() {
@@ -55,16 +53,6 @@ void WriteReportingLines() {
     ReportStats.symbols = 0;
 }
 
-// A line with the time text and the session's index in front: "%s [%d] <format>".
-template <typename... Args>
-void WriteSessionLine(const char* format, int index, Args... args) {
-    char time[kTimeTextSize];
-    TakeTimeText(time);
-    char line[kReportTextSize];
-    wsprintfA(line, format, time, index, args...);
-    LGPrintInfo(line);
-}
-
 // Marks the first symbols of the diagram changed, and the memos of the first of those, as
 // the settings ask; the counts go to dirty and memo.
 void DirtySymbols(KivoWindow* window, std::int32_t symbols, std::uint32_t* dirty,
@@ -93,7 +81,7 @@ void CloseHeldDiagram(int index, int fromTick) {
     KivoWindow window = DiagramEditorCalls.findWindow(slot.openId);
     if (window == 0) return;
     if (LoadGenSettings.general.beforeLog != 0) {
-        WriteSessionLine("%s [%d] BEGIN Close Diagram <%d>", index, slot.openId);
+        WriteTimedLine("%s [%d] BEGIN Close Diagram <%d>", index, slot.openId);
     }
     const PerfCounters before = ReadPerfCounters();
     const DWORD start = GetTickCount();
@@ -104,13 +92,13 @@ void CloseHeldDiagram(int index, int fromTick) {
     DdId savedId = 0;
     DiagramEditorCalls.save(&window, &savedId);
     if (savedId != slot.openId) {
-        WriteSessionLine("%s [%d] Error Close Diagram ddId <%d> returned ddId <%d> invalid ddid.",
+        WriteTimedLine("%s [%d] Error Close Diagram ddId <%d> returned ddId <%d> invalid ddid.",
                          index, slot.openId, savedId);
     }
     DiagramEditorCalls.close(&window);
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     const PerfCounters growth = PerfGrowth(ReadPerfCounters(), before);
-    WriteSessionLine(
+    WriteTimedLine(
         "%s [%d] Close Diagram <%d> (%u.%3.3u, Symbols %u Dirty %u Memo %u, Opens %u, %u) after "
         "%d secs, next in %d secs",
         index, slot.openId, elapsed / 1000, elapsed % 1000, static_cast<std::uint32_t>(symbols),
@@ -130,7 +118,7 @@ void OpenDiagram(int index) {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         slot.openId = DiagramPool.ids[crt::rand() % DiagramPool.count];
         if (LoadGenSettings.general.beforeLog != 0) {
-            WriteSessionLine("%s [%d] BEGIN Open Diagram <%d>", index, slot.openId);
+            WriteTimedLine("%s [%d] BEGIN Open Diagram <%d>", index, slot.openId);
         }
         const PerfCounters before = ReadPerfCounters();
         const DWORD start = GetTickCount();
@@ -138,11 +126,11 @@ void OpenDiagram(int index) {
         const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
         const PerfCounters growth = PerfGrowth(ReadPerfCounters(), before);
         if (result == kDiagramLocked) {
-            WriteSessionLine("%s [%d] Open Diagram <%d> unavailable (locked)", index, slot.openId);
+            WriteTimedLine("%s [%d] Open Diagram <%d> unavailable (locked)", index, slot.openId);
             slot.openId = 0;
             continue;
         }
-        WriteSessionLine("%s [%d] Open Diagram <%d> (%u.%3.3u, Opens %u, %u) for %d secs", index,
+        WriteTimedLine("%s [%d] Open Diagram <%d> (%u.%3.3u, Opens %u, %u) for %d secs", index,
                          slot.openId, elapsed / 1000, elapsed % 1000, growth.openCount,
                          growth.lockCount, slot.closeAt - slot.nextAction + 1);
         RecordDiagramOpen(elapsed);

@@ -13,6 +13,7 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
 #include "loadgen/schedule.h"
+#include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
@@ -30,28 +31,6 @@ constexpr int kVerifyLockId = 9902;
 constexpr int kAttempts = 10;
 constexpr int kMinorTypeField = 11;
 constexpr int kMinorTypeTextSize = 5;
-
-// A line of this operation: the time text, then what the format makes of the rest.
-template <typename... Args>
-void WriteLine(const char* format, Args... args) {
-    char time[kTimeTextSize];
-    TakeTimeText(time);
-    char line[kReportTextSize];
-    wsprintfA(line, format, time, args...);
-    LGPrintInfo(line);
-}
-
-void WriteReportingLine() {
-    const std::int32_t reporting = LoadGenSettings.general.reporting;
-    OperationStats& stats = ReportStats.fkPropagation;
-    const std::uint32_t utilization = Utilization(stats.timeMs, reporting);
-    const std::uint32_t average = AverageMs(stats.timeMs, stats.count);
-    WriteLine("%s %d Minute FKProp; Count: %u Time: %u.%3.3u Utilization: %u.%3.3u%% Average: "
-              "%u.%3.3u",
-              reporting / 60, stats.count, stats.timeMs / 1000, stats.timeMs % 1000,
-              utilization / 1000, utilization % 1000, average / 1000, average % 1000);
-    stats = OperationStats{};
-}
 
 // What the host's global records hand to the action. The encyclopedia path is copied out of
 // record 69, bounded, because verification may append a separator to it in place.
@@ -90,24 +69,24 @@ bool ReorganizationAsked() {
 }
 
 bool Reorganize(int index, HostArguments& host) {
-    WriteLine("%s [%d] FKProp Reorg Database", index);
+    WriteTimedLine("%s [%d] FKProp Reorg Database", index);
     if (bGetLockEncyclopedia(1, kReorgLockMode, kReorgLockId) == 0) {
-        WriteLine("%s [%d] FKProp Reorg database failed, Unable to lock encyclopedia", index);
+        WriteTimedLine("%s [%d] FKProp Reorg database failed, Unable to lock encyclopedia", index);
         return false;
     }
     const int error = Reorganize_dB3_Databases(host.path, 1, 1, host.note, 0);
     bGetLockEncyclopedia(0, kReorgLockMode, kReorgLockId);
     if (error != 0) {
-        WriteLine("%s [%d] FKProp Reorg database failed, Error %d", index, error);
+        WriteTimedLine("%s [%d] FKProp Reorg database failed, Error %d", index, error);
         return false;
     }
     return true;
 }
 
 bool Verify(int index, HostArguments& host) {
-    WriteLine("%s [%d] FKProp Verify database", index);
+    WriteTimedLine("%s [%d] FKProp Verify database", index);
     if (OpenLockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId) == 0) {
-        WriteLine("%s [%d] FKProp Verify database failed, Unable to OpenLock encyclopedia",
+        WriteTimedLine("%s [%d] FKProp Verify database failed, Unable to OpenLock encyclopedia",
                   index);
         return false;
     }
@@ -115,7 +94,7 @@ bool Verify(int index, HostArguments& host) {
         KivoVerify(host.path, 0, "Verify Only", 1, 1, nullptr, host.tableA, host.tableB);
     CloseUnlockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId);
     if (result != 0) {
-        WriteLine("%s [%d] FKProp Verify database failed, Error %d", index, result);
+        WriteTimedLine("%s [%d] FKProp Verify database failed, Error %d", index, result);
         return false;
     }
     return true;
@@ -126,9 +105,9 @@ enum class Attempt { kLocked, kFailed, kDone };
 // One drawn diagram: open, read its minor type, propagate, close, and verify when asked. A
 // diagram whose minor type or propagation fails is left open, as the host left it.
 Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host) {
-    WriteLine("%s [%d] FKProp Open Diagram ddId = %d", index, ddId);
+    WriteTimedLine("%s [%d] FKProp Open Diagram ddId = %d", index, ddId);
     if (KivoS_OpenDiagram(ddId, 0, 0) == 1) {
-        WriteLine("%s [%d] FKProp Open Diagram failed ddId = %d, unavailable (locked?)", index,
+        WriteTimedLine("%s [%d] FKProp Open Diagram failed ddId = %d, unavailable (locked?)", index,
                   ddId);
         return Attempt::kLocked;
     }
@@ -138,20 +117,20 @@ Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host) {
     const int fieldError = GetDiagramField(&window, kMinorTypeField, minorText, kMinorTypeTextSize);
     minorText[kMinorTypeTextSize - 1] = '\0';
     if (fieldError != 0 || minorText[0] == '\0') {
-        WriteLine("%s [%d] FKProp Open Diagram failed ddId = %d, empty minor type, error - %d",
+        WriteTimedLine("%s [%d] FKProp Open Diagram failed ddId = %d, empty minor type, error - %d",
                   index, ddId, fieldError);
         return Attempt::kFailed;
     }
     const int minorType = std::atoi(minorText);
-    WriteLine("%s [%d] FKProp Propagate Diagram ddId = %d", index, ddId);
+    WriteTimedLine("%s [%d] FKProp Propagate Diagram ddId = %d", index, ddId);
     if (DoFksForEncyclopedia(host.propagationValue, minorType, 0, 1) == 0) {
-        WriteLine("%s [%d] FKProp Propagate Diagram failed ddId = %d", index, ddId);
+        WriteTimedLine("%s [%d] FKProp Propagate Diagram failed ddId = %d", index, ddId);
         return Attempt::kFailed;
     }
-    WriteLine("%s [%d] FKProp Close Diagram ddId = %d", index, ddId);
+    WriteTimedLine("%s [%d] FKProp Close Diagram ddId = %d", index, ddId);
     const int closeError = CloseDiagram(&window);
     if (closeError != 0) {
-        WriteLine("%s [%d] FKProp Close Diagram failed ddId = %d, error - %d", index, ddId,
+        WriteTimedLine("%s [%d] FKProp Close Diagram failed ddId = %d, error - %d", index, ddId,
                   closeError);
     }
     if (LoadGenSettings.fkProp.runVerify != 0 && !Verify(index, host)) return Attempt::kFailed;
@@ -163,7 +142,7 @@ Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host) {
 bool RunAction(int index, DdId* ddId) {
     HostArguments host;
     if (!ReadHostArguments(&host)) return false;
-    if (LoadGenSettings.general.beforeLog != 0) WriteLine("%s [%d] BEGIN FKProp", index);
+    if (LoadGenSettings.general.beforeLog != 0) WriteTimedLine("%s [%d] BEGIN FKProp", index);
     if (ReorganizationAsked() && !Reorganize(index, host)) return false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         *ddId = FkPropPool.ids[crt::rand() % FkPropPool.count];
@@ -178,23 +157,23 @@ bool RunAction(int index, DdId* ddId) {
 int RunFkPropagation(int index) {
     const std::int32_t clock = LoadGenState.clock;
     if (index == 0 && clock > 0 && clock % LoadGenSettings.general.reporting == 0) {
-        WriteReportingLine();
+        WriteKindIntervalLine("FKProp", ReportStats.fkPropagation);
     }
     SessionSlot& slot = SessionTable[kFkPropSession][index];
     if (clock != slot.nextAction) return 1;
     if (FkPropPool.count <= 0) {
-        WriteLine("%s [%d] Warning no diagrams were found for FKProp", index);
+        WriteTimedLine("%s [%d] Warning no diagrams were found for FKProp", index);
         return 1;
     }
     const DWORD start = GetTickCount();
     DdId ddId = 0;
     const bool succeeded = RunAction(index, &ddId);
-    const std::uint32_t elapsed = GetTickCount() - start + 1;
+    const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     if (LoadGenState.entitiesScanned > 0) {
         slot.nextAction =
             clock + draw(LoadGenSettings.fkProp.intervalMin, LoadGenSettings.fkProp.intervalMax);
     }
-    WriteLine("%s [%d] DONE FKProp Diagram ddId = %d (%u.%3.3u), next in %d secs", index, ddId,
+    WriteTimedLine("%s [%d] DONE FKProp Diagram ddId = %d (%u.%3.3u), next in %d secs", index, ddId,
               elapsed / 1000, elapsed % 1000, slot.nextAction - clock);
     RecordFkPropagation(elapsed);
     return succeeded ? 1 : 0;
