@@ -139,7 +139,7 @@ TEST(ModuleExportsTest, TheModuleExportsTheLoadGenerationEntries) {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
     for (const char* name : {"LGPrintInfo", "KivoLoadGeneration", "KivoStopLoadGeneration",
-                             "MyTimerProc", "bKivoLoadGenerationAutoExit"}) {
+                             "MyTimerProc", "bKivoLoadGenerationAutoExit", "LoadGenCreateObject"}) {
         EXPECT_NE(dlsym(module, name), nullptr) << name;
     }
     // The module stays loaded, as in a host: the string library keeps using its catalogue.
