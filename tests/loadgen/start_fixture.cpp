@@ -46,18 +46,7 @@ void StartFixture::WriteStore(const std::vector<StoreEntity>& entities,
     ASSERT_TRUE(writer.Begin(where, &error)) << error;
     ASSERT_TRUE(writer.WriteCounters(1000, 0, &error)) << error;
     for (const StoreEntity& entity : entities) {
-        EntityRecord record;
-        std::memset(&record, 0, sizeof record);
-        record.majorType = static_cast<std::uint16_t>(entity.major);
-        record.minorType = static_cast<std::uint16_t>(entity.type);
-        record.typeNumber = entity.type;
-        std::strncpy(record.name, entity.name.c_str(), kEntityNameMax);
-        record.ddId = entity.ddId;
-        if (!entity.memo.empty()) {
-            ASSERT_TRUE(writer.WriteMemo(entity.ddId, entity.memo, &error)) << error;
-        }
-        ASSERT_TRUE(writer.WriteEntity(record, entity.memo.empty() ? 0 : entity.ddId, &error))
-            << error;
+        ASSERT_NO_FATAL_FAILURE(kivotest::WriteTestEntity(writer, entity));
     }
     for (const kivohost::RawRelationship& relationship : relationships) {
         ASSERT_TRUE(writer.WriteRelationship(relationship, &error)) << error;

@@ -8,6 +8,7 @@
 #include "frame/host/records.h"
 #include "frame/host/win32.h"
 #include "host/store/encyclopedia.h"
+#include "tests/store/test_entity.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {
@@ -20,13 +21,7 @@ constexpr int kDefinitionType = 15;
 // A definition type the metamodel does not know, so no definition of it may be created.
 constexpr int kUnknownDefinitionType = 1300;
 
-struct StoreEntity {
-    int major;
-    int type;
-    std::string name;
-    DdId ddId;
-    std::string memo = {};  // none when empty
-};
+using StoreEntity = kivotest::TestEntity;
 
 // Three diagrams (two of FK type), a symbol, a definition of a known and one of an unknown
 // type.

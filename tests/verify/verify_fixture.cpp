@@ -83,22 +83,7 @@ void VerifyFixture::WriteEncyclopedia() {
     ASSERT_TRUE(writer.Begin(where, &error)) << error;
     ASSERT_TRUE(writer.WriteCounters(counter0_, counter1_, &error)) << error;
     for (const TestEntity& entity : entities_) {
-        EntityRecord record;
-        std::memset(&record, 0, sizeof record);
-        record.majorType = static_cast<std::uint16_t>(entity.major);
-        record.minorType = static_cast<std::uint16_t>(entity.type);
-        record.typeNumber = entity.type;
-        std::strncpy(record.name, entity.name.c_str(), kEntityNameMax);
-        record.ddId = entity.ddId;
-        record.flags = entity.flags;
-        std::uint32_t memoReference = 0;
-        if (entity.memoMissing) {
-            memoReference = entity.ddId + 500000;
-        } else if (!entity.memo.empty()) {
-            memoReference = entity.ddId;
-            ASSERT_TRUE(writer.WriteMemo(memoReference, entity.memo, &error)) << error;
-        }
-        ASSERT_TRUE(writer.WriteEntity(record, memoReference, &error)) << error;
+        ASSERT_NO_FATAL_FAILURE(kivotest::WriteTestEntity(writer, entity));
     }
     for (const Relationship& rel : relationships_) {
         ASSERT_TRUE(writer.WriteRelationship({rel.from, rel.to, rel.type, false}, &error)) << error;

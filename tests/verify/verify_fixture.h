@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/host/records.h"
+#include "tests/store/test_entity.h"
 
 namespace verifytest {
 
@@ -18,15 +19,7 @@ constexpr int kOtherDiagramType = 10;
 constexpr int kSymbolType = 28;
 constexpr int kDefinitionType = 15;
 
-struct TestEntity {
-    int major;
-    int type;
-    std::string name;
-    DdId ddId;
-    std::string memo = {};     // stored when not empty
-    std::uint8_t flags = 0;
-    bool memoMissing = false;  // the entity names a memo that the store lacks
-};
+using kivotest::TestEntity;
 
 class VerifyFixture : public ::testing::Test {
 protected:
