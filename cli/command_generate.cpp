@@ -9,6 +9,7 @@
 #include "cli/content_builder.h"
 #include "cli/content_writer.h"
 #include "cli/encyclopedia_creation.h"
+#include "cli/generator/damage.h"
 #include "cli/generator/generate_options.h"
 #include "cli/generator/generator_random.h"
 #include "cli/generator/progress_line.h"
@@ -102,7 +103,12 @@ int RunGenerate(const Command& self, const CommandContext& context) {
     GeneratorRandom random(options.seed);
     kivohost::EncyclopediaContent content;
     try {
-        const Model model = BuildSoundModel(options, random);
+        DdId nextId = 0;
+        Model model = BuildSoundModel(options, random, &nextId);
+        if (options.damageRate > 0.0) {
+            progress.Show("damaging the model", 0, 1);
+            ApplyDamage(options.damageRate, random, &nextId, &model);
+        }
         progress.Show("checking the model", 0, 1);
         CheckModel(model);
         progress.Show("building records and diagram files", 0, 1);

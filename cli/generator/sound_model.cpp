@@ -5,15 +5,15 @@
 
 namespace kivocli {
 
-Model BuildSoundModel(const GenerateOptions& options, GeneratorRandom& random) {
+Model BuildSoundModel(const GenerateOptions& options, GeneratorRandom& random, DdId* nextId) {
     Model model;
     // Reserved once: the generators keep positions in the entity list.
     model.entities.reserve(std::size_t{options.definitions} + options.diagrams +
                            std::size_t{options.diagrams} * options.symbolsPerDiagram);
     model.diagramFiles.reserve(options.diagrams);
-    DdId nextId = 1;
-    const SymbolSources sources = AddDefinitions(options.definitions, random, &nextId, &model);
-    AddDiagrams(options.diagrams, options.symbolsPerDiagram, sources, random, &nextId, &model);
+    *nextId = 1;
+    const SymbolSources sources = AddDefinitions(options.definitions, random, nextId, &model);
+    AddDiagrams(options.diagrams, options.symbolsPerDiagram, sources, random, nextId, &model);
     return model;
 }
 

@@ -8,6 +8,7 @@
 
 namespace kivocli {
 
-Model BuildSoundModel(const GenerateOptions& options, GeneratorRandom& random);
+// *nextId receives the first ddId not handed out.
+Model BuildSoundModel(const GenerateOptions& options, GeneratorRandom& random, DdId* nextId);
 
 }  // namespace kivocli
