@@ -1,6 +1,6 @@
 // Every kind of fault the generator can put into a repository, in one table: its name, the
-// items it can be given to, whether `kivo verify --repair` mends it, and the function that
-// applies it to one item.
+// items it can be given to and the function that applies it to one item. README.md
+// ("Generating repositories") lists which of them `kivo verify --repair` mends.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,6 @@ enum class FaultTarget {
 struct FaultKind {
     const char* name;
     FaultTarget target;
-    bool mended;  // a repairing run mends it; otherwise it stays and is reported again
     // Applies the fault to the entity at that position; false when this entity cannot take
     // it (nothing is changed then).
     bool (*apply)(DamageSite& site, std::size_t entity);

@@ -1,0 +1,217 @@
+// kivo generate: its command line, the same repository for the same seed, a sound repository
+// that verifies clean, and faults of every kind that verification reports and that repair
+// mends (or, for the kinds it cannot mend, that stay exactly as reported).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/cli/kivo_process.h"
+
+namespace kivotest {
+namespace {
+
+struct BadLine {
+    std::vector<std::string> args;
+    const char* reason;
+};
+
+const BadLine kBadLines[] = {
+    {{"generate", "--diagrams", "1", "--symbols-per-diagram", "1", "--definitions", "1"},
+     "expected one ENCY"},
+    {{"generate", "e", "--symbols-per-diagram", "1", "--definitions", "1"},
+     "--diagrams is required"},
+    {{"generate", "e", "--diagrams", "1", "--definitions", "1"},
+     "--symbols-per-diagram is required"},
+    {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "1"},
+     "--definitions is required"},
+    {{"generate", "e", "--diagrams", "x", "--symbols-per-diagram", "1", "--definitions", "1"},
+     "--diagrams \"x\": expected a whole number from 0 to 99999"},
+    {{"generate", "e", "--diagrams", "-1", "--symbols-per-diagram", "1", "--definitions", "1"},
+     "--diagrams \"-1\""},
+    {{"generate", "e", "--diagrams", "100000", "--symbols-per-diagram", "1", "--definitions", "1"},
+     "--diagrams \"100000\""},
+    {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "30000", "--definitions", "1"},
+     "--symbols-per-diagram \"30000\": expected a whole number from 0 to 29999"},
+    {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "1", "--definitions", "1",
+      "--seed", "4294967296"},
+     "--seed \"4294967296\""},
+    {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "1", "--definitions", "1",
+      "--damage", "1.5"},
+     "--damage \"1.5\": expected a fraction from 0 to 1"},
+    {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "1", "--definitions", "1",
+      "--damage", "0.1x"},
+     "--damage \"0.1x\""},
+    {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "1", "--definitions", "1",
+      "--colour"},
+     "unknown option --colour"},
+};
+
+void PrintTo(const BadLine& bad, std::ostream* out) { *out << bad.reason; }
+
+class GenerateUsageErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(GenerateUsageErrors, ExitWithOneLineReasonAndCreateNothing) {
+    KivoSandbox sandbox;
+    const KivoResult result = sandbox.RunBare(GetParam().args);
+    EXPECT_EQ(result.exitCode, 64);
+    EXPECT_NE(result.err.find(GetParam().reason), std::string::npos) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_FALSE(Exists("e"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GenerateUsageErrors, ::testing::ValuesIn(kBadLines));
+
+class Generated : public ::testing::Test {
+protected:
+    KivoResult Generate(const std::string& name, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"generate", sandbox_.Path(name), "--diagrams", "12",
+                                         "--symbols-per-diagram", "9", "--definitions", "120"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return sandbox_.Run(args);
+    }
+    KivoResult Verify(const std::string& name, bool repair) {
+        std::vector<std::string> args = {"verify", sandbox_.Path(name), "--warnings"};
+        if (repair) args.push_back("--repair");
+        return sandbox_.Run(args);
+    }
+    std::string Export(const std::string& name) {
+        const KivoResult result = sandbox_.Run({"export", sandbox_.Path(name)});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.out;
+    }
+
+    KivoSandbox sandbox_;
+};
+
+TEST_F(Generated, SameSeedGivesTheSameRepositoryAndAnotherSeedAnother) {
+    ASSERT_EQ(Generate("a", {"--damage", "0.05"}).exitCode, 0);
+    ASSERT_EQ(Generate("b", {"--damage", "0.05", "--seed", "1"}).exitCode, 0);
+    ASSERT_EQ(Generate("c", {"--damage", "0.05", "--seed", "2"}).exitCode, 0);
+    const std::string first = Export("a");
+    EXPECT_EQ(first, Export("b"));
+    EXPECT_NE(first, Export("c"));
+}
+
+TEST_F(Generated, WithoutDamageVerifiesWithoutErrorsOrWarnings) {
+    const KivoResult generated = Generate("sound");
+    ASSERT_EQ(generated.exitCode, 0) << generated.err;
+    EXPECT_TRUE(generated.out.empty());
+    EXPECT_TRUE(generated.err.empty()) << "progress on a pipe: " << generated.err;
+    const KivoResult report = Verify("sound", false);
+    EXPECT_EQ(report.exitCode, 0) << report.out;
+    EXPECT_NE(report.out.find("        Warnings: 0\n        Errors:   0\n"), std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("12 diagrams, 120 definitions, 108 symbols"), std::string::npos)
+        << report.out;
+}
+
+TEST_F(Generated, SizesWithoutDefinitionsOrSymbolsAreSoundToo) {
+    for (const auto& [name, symbols, definitions] :
+         std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"empty", "0", "0"}, {"lines", "4", "0"}, {"hubs", "5", "3"}}) {
+        ASSERT_EQ(sandbox_.Run({"generate", sandbox_.Path(name), "--diagrams", "3",
+                                "--symbols-per-diagram", symbols, "--definitions", definitions})
+                      .exitCode,
+                  0)
+            << name;
+        const KivoResult report = Verify(name, false);
+        EXPECT_EQ(report.exitCode, 0) << name << "\n" << report.out;
+    }
+}
+
+TEST_F(Generated, RefusesAnEncyThatExistsAlready) {
+    sandbox_.WriteFile("taken", "x");
+    const KivoResult result = Generate("taken");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("exists and is not a folder"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadFile(sandbox_.Path("taken")), "x");
+}
+
+// Each fault kind and the pattern of a line of the repairing run's report that shows it was
+// found; the kinds that repair cannot mend show the same line in the next run.
+struct FaultReport {
+    const char* kind;
+    const char* line;
+    bool mended;
+};
+
+const FaultReport kFaultReports[] = {
+    {"duplicate-diagram-name", R"re(diagram ".+" renamed to ".+_1"\.)re", true},
+    {"diagram-without-guid", R"re(<.+> \(Diagram, .+\) has no GUID)re", false},
+    {"symbol-name-differs", R"re(Symbol name ".+ \(old\)" differs from the encyclopedia's)re", true},
+    {"symbol-not-on-diagram", R"re(is not related to its diagram [0-9]+\.)re", true},
+    {"symbol-definition-unrelated", R"re(is not related to its definition [0-9]+\.)re", true},
+    {"symbol-definition-missing", R"re(Definition [0-9]+ of symbol .+ is missing or not a)re", true},
+    {"stray-symbol", "stands on the diagram but not in its file", true},
+    {"symbol-without-diagram", R"re(Symbol [0-9]+ .+ belongs to no diagram\.)re", true},
+    {"symbol-not-in-store", "is missing from the encyclopedia", true},
+    {"connection-relationship-missing", R"re(lacks its relationship symbol begins line \(7\))re", true},
+    {"connection-leads-elsewhere", "has a relationship that leads elsewhere", true},
+    {"unknown-connection-kind", R"re(Unknown connection kind 7\.)re", false},
+    {"memo-name-without-line-break", "is faulty: line breaks were missing in its sections", true},
+    {"memo-attribute-twice", "is faulty: an attribute occurs twice", true},
+    {"definition-without-guid", R"re([0-9] <[^>]+> \(Definition, .+\) has no GUID)re", false},
+    {"shared-guid", "has the same GUID as", false},
+    {"shared-memo", R"re(Entities [0-9]+ and [0-9]+ share memo reference)re", false},
+    {"relationship-to-missing-entity", "type 0 .+: the to-end does not exist", true},
+    {"relationship-beyond-counter", "is above the identity counter", true},
+    {"relationship-of-invalid-type", R"re(Relationship type 300 is invalid\.)re", true},
+    {"unknown-definition-type", R"re(\(Definition, unknown type 999\))re", false},
+    {"empty-reference", R"re(reference attribute "Kept In" \(Definition, Data Store\) is empty)re",
+     false},
+    {"one-sided-relationship", R"re(0 reverse record\(s\) of relationship 1 -> [0-9]+, type 45)re",
+     true},
+    {"doubled-relationship", "2 forward records of relationship [0-9]+ -> 1, type 44", true},
+    {"missing-parent-name", "the parent name is empty", false},
+};
+
+// The placeholder that repair puts in place of a missing definition has no GUID of its own.
+const char* const kPlaceholderWithoutGuid = R"re(<> \(Definition, Generic Definition\) has no GUID)re";
+
+bool HasLine(const std::string& report, const char* pattern) {
+    return std::regex_search(report, std::regex(pattern));
+}
+
+std::vector<std::string> ErrorLines(const std::string& report) {
+    std::vector<std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    Error:", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(Generated, EveryFaultKindIsReportedAndRepairLeavesOnlyWhatItCannotMend) {
+    ASSERT_EQ(Generate("damaged", {"--damage", "0.02"}).exitCode, 0);
+    const KivoResult repair = Verify("damaged", true);
+    EXPECT_EQ(repair.exitCode, 1) << repair.out;
+    for (const FaultReport& fault : kFaultReports) {
+        EXPECT_TRUE(HasLine(repair.out, fault.line)) << fault.kind;
+    }
+
+    // The second run finds exactly the kinds that repair cannot mend, each once at least,
+    // and no error of another kind.
+    const KivoResult again = Verify("damaged", false);
+    EXPECT_EQ(again.exitCode, 1) << again.out;
+    for (const FaultReport& fault : kFaultReports) {
+        if (fault.mended) continue;
+        EXPECT_TRUE(HasLine(again.out, fault.line)) << fault.kind;
+    }
+    for (const std::string& line : ErrorLines(again.out)) {
+        const bool lasting = std::any_of(
+            std::begin(kFaultReports), std::end(kFaultReports),
+            [&line](const FaultReport& f) { return !f.mended && HasLine(line, f.line); });
+        EXPECT_TRUE(lasting || HasLine(line, kPlaceholderWithoutGuid)) << line;
+    }
+    // Nothing is left for a further repair to do.
+    const KivoResult third = Verify("damaged", true);
+    EXPECT_EQ(ErrorLines(third.out), ErrorLines(again.out));
+}
+
+}  // namespace
+}  // namespace kivotest
