@@ -21,7 +21,6 @@ DamageSite::DamageSite(Model* model, GeneratorRandom& random, DdId* nextId)
       damaged_(model->entities.size(), false) {
     for (std::size_t i = 0; i < model_.entities.size(); ++i) {
         const EntityModel& entity = model_.entities[i];
-        entityAt_[entity.ddId] = i;
         firstOfType_.emplace(std::make_pair(entity.majorType, entity.minorType), i);
         if (const std::string* fileName = DiagramFileName(entity)) {
             diagramOfFile_[*fileName] = entity.ddId;
@@ -44,11 +43,6 @@ FileSymbolModel* DamageSite::FileSymbol(DdId symbol) {
     return &model_.diagramFiles[found->second.file].structure.symbols[found->second.symbol];
 }
 
-DiagramFileModel* DamageSite::FileOf(DdId symbol) {
-    const auto found = placeOf_.find(symbol);
-    return found == placeOf_.end() ? nullptr : &model_.diagramFiles[found->second.file];
-}
-
 DdId DamageSite::DiagramOf(DdId symbol) const {
     const auto found = placeOf_.find(symbol);
     if (found == placeOf_.end()) return 0;
@@ -61,11 +55,6 @@ DdId DamageSite::SymbolInSameFile(DdId symbol, std::uint16_t xpEnt) const {
     if (found == placeOf_.end() || xpEnt == 0) return 0;
     const auto& symbols = model_.diagramFiles[found->second.file].structure.symbols;
     return xpEnt <= symbols.size() ? symbols[xpEnt - 1].ddId : 0;
-}
-
-EntityModel* DamageSite::EntityById(DdId ddId) {
-    const auto found = entityAt_.find(ddId);
-    return found == entityAt_.end() ? nullptr : &model_.entities[found->second];
 }
 
 void DamageSite::Finish() {
@@ -81,12 +70,6 @@ void DamageSite::Finish() {
                                       return droppedEntities_.count(entity.ddId) != 0;
                                   }),
                    entities.end());
-    auto& files = model_.diagramFiles;
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [this](const DiagramFileModel& file) {
-                                   return droppedFiles_.count(file.name) != 0;
-                               }),
-                files.end());
     const DdId highest = nextId_ - 1;
     model_.identity = IdentityModel{highest, highest};
 }

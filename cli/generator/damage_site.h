@@ -1,11 +1,12 @@
-// The generated model as the faults see it: where each entity and each symbol of a diagram
-// file is, and the changes that must wait until every fault has been applied (relationships,
-// entities and diagram files taken out), so that one fault never searches the whole model.
+// The generated model as the faults see it: where each symbol of a diagram file is, the first
+// entity of each type, and the changes that must wait until every fault has been applied
+// (relationships and entities taken out), so that one fault never searches the whole model.
 #pragma once
 
 #include <cstddef>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,12 +29,9 @@ public:
     // The symbol's place in a diagram file; null for a symbol no file holds (or a
     // non-symbol).
     FileSymbolModel* FileSymbol(DdId symbol);
-    DiagramFileModel* FileOf(DdId symbol);
     DdId DiagramOf(DdId symbol) const;
     // The ddId of the symbol with that xpEnt number in the same file as `symbol`.
     DdId SymbolInSameFile(DdId symbol, std::uint16_t xpEnt) const;
-    // The entity of that ddId; null when there is none.
-    EntityModel* EntityById(DdId ddId);
 
     // A ddId that no entity has, below the identity counter.
     DdId UnusedId() { return nextId_++; }
@@ -46,14 +44,15 @@ public:
     // The position of the first generated entity of that class and minor type.
     std::size_t FirstOfType(std::uint16_t majorType, std::uint16_t minorType) const;
 
-    void DropPair(DdId from, DdId to, std::uint16_t type) { droppedPairs_.insert({from, to, type}); }
+    void DropPair(DdId from, DdId to, std::uint16_t type) {
+        droppedPairs_.insert({from, to, type});
+    }
     void AddRecord(DdId from, DdId to, std::uint16_t type) {
         model_.relationshipRecords.push_back({from, to, type, false});
     }
     void DropEntity(DdId ddId) { droppedEntities_.insert(ddId); }
-    void DropDiagramFile(const std::string& name) { droppedFiles_.insert(name); }
 
-    // Takes out what was dropped and fixes the identity counters above every ddId handed out.
+    // Takes out what was dropped and sets the identity counters to the last ddId handed out.
     void Finish();
 
 private:
@@ -68,12 +67,10 @@ private:
     std::size_t entityCount_;
     std::vector<bool> damaged_;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> firstOfType_;
-    std::unordered_map<DdId, std::size_t> entityAt_;
     std::unordered_map<DdId, FilePlace> placeOf_;
     std::unordered_map<std::string, DdId> diagramOfFile_;
     std::set<std::tuple<DdId, DdId, std::uint16_t>> droppedPairs_;
     std::unordered_set<DdId> droppedEntities_;
-    std::set<std::string> droppedFiles_;
 };
 
 }  // namespace kivocli

@@ -94,7 +94,8 @@ void DefinitionWriter::Add(std::uint16_t kind, std::uint32_t number) {
             roles_.push_back(AddEntity(kind, "Role" + suffix, {{"Description", "Does work"}}));
             break;
         case kActor:
-            actors_.push_back(AddEntity(kind, "Actor" + suffix, {{"Description", "Uses the system"}}));
+            actors_.push_back(
+                AddEntity(kind, "Actor" + suffix, {{"Description", "Uses the system"}}));
             break;
         case kTable: {
             // Every table is kept in the first data store: the hub every table references.
@@ -159,9 +160,10 @@ SymbolSources AddDefinitions(std::uint32_t count, GeneratorRandom& random, DdId*
     constexpr std::array<std::uint16_t, 4> kFirstKinds = {kDataStore, kDomain, kRole, kActor};
     DefinitionWriter writer(random, nextId, model);
     for (std::uint32_t number = 0; number < count; ++number) {
-        const std::uint16_t kind = number < kFirstKinds.size()
-                                       ? kFirstKinds[number]
-                                       : kKindCycle[(number - kFirstKinds.size()) % kKindCycle.size()];
+        const std::uint16_t kind =
+            number < kFirstKinds.size()
+                ? kFirstKinds[number]
+                : kKindCycle[(number - kFirstKinds.size()) % kKindCycle.size()];
         writer.Add(kind, number + 1);
     }
     return writer.TakeSources();

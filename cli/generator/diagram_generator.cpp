@@ -72,7 +72,9 @@ DdId DiagramWriter::AddSymbol(DdId diagram, std::uint16_t type, std::string name
     symbol.definitionId = definition;
     symbol.memo = MemoModel{MemoModel::Form::Attributes, std::move(memo), {}};
     model_.relationships.push_back({diagram, symbol.ddId, kDiagramHoldsSymbol});
-    if (definition != 0) model_.relationships.push_back({symbol.ddId, definition, kSymbolRepresents});
+    if (definition != 0) {
+        model_.relationships.push_back({symbol.ddId, definition, kSymbolRepresents});
+    }
     model_.entities.push_back(std::move(symbol));
     return model_.entities.back().ddId;
 }

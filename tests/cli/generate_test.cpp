@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -66,6 +67,10 @@ TEST_P(GenerateUsageErrors, ExitWithOneLineReasonAndCreateNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, GenerateUsageErrors, ::testing::ValuesIn(kBadLines));
 
+std::string NumberedStrings() {
+    return std::string(std::getenv("KIVO_BUILD_DIR")) + "/numbered.strings";
+}
+
 class Generated : public ::testing::Test {
 protected:
     KivoResult Generate(const std::string& name, const std::vector<std::string>& extra = {}) {
@@ -75,7 +80,8 @@ protected:
         return sandbox_.Run(args);
     }
     KivoResult Verify(const std::string& name, bool repair) {
-        std::vector<std::string> args = {"verify", sandbox_.Path(name), "--warnings"};
+        std::vector<std::string> args = {"verify", sandbox_.Path(name), "--warnings",
+                                         "--strings", NumberedStrings()};
         if (repair) args.push_back("--repair");
         return sandbox_.Run(args);
     }
@@ -104,10 +110,10 @@ TEST_F(Generated, WithoutDamageVerifiesWithoutErrorsOrWarnings) {
     EXPECT_TRUE(generated.err.empty()) << "progress on a pipe: " << generated.err;
     const KivoResult report = Verify("sound", false);
     EXPECT_EQ(report.exitCode, 0) << report.out;
-    EXPECT_NE(report.out.find("        Warnings: 0\n        Errors:   0\n"), std::string::npos)
+    EXPECT_NE(report.out.find("        [50927] 0\n        [50928] 0\n"), std::string::npos)
         << report.out;
-    EXPECT_NE(report.out.find("12 diagrams, 120 definitions, 108 symbols"), std::string::npos)
-        << report.out;
+    // Entities, diagrams, definitions, symbols, all.
+    EXPECT_NE(report.out.find("[50971] 240 12 120 108 240\n"), std::string::npos) << report.out;
 }
 
 TEST_F(Generated, SizesWithoutDefinitionsOrSymbolsAreSoundToo) {
@@ -132,8 +138,9 @@ TEST_F(Generated, RefusesAnEncyThatExistsAlready) {
     EXPECT_EQ(ReadFile(sandbox_.Path("taken")), "x");
 }
 
-// Each fault kind and the pattern of a line of the repairing run's report that shows it was
-// found; the kinds that repair cannot mend show the same line in the next run.
+// Each fault kind and the pattern of a line of the repairing run's report (with the numbered
+// string table: each message shows its number and arguments) that shows it was found. The
+// kinds that repair cannot mend show the same line in the next run.
 struct FaultReport {
     const char* kind;
     const char* line;
@@ -141,47 +148,46 @@ struct FaultReport {
 };
 
 const FaultReport kFaultReports[] = {
-    {"duplicate-diagram-name", R"re(diagram ".+" renamed to ".+_1"\.)re", true},
-    {"diagram-without-guid", R"re(<.+> \(Diagram, .+\) has no GUID)re", false},
-    {"symbol-name-differs", R"re(Symbol name ".+ \(old\)" differs from the encyclopedia's)re", true},
-    {"symbol-not-on-diagram", R"re(is not related to its diagram [0-9]+\.)re", true},
-    {"symbol-definition-unrelated", R"re(is not related to its definition [0-9]+\.)re", true},
-    {"symbol-definition-missing", R"re(Definition [0-9]+ of symbol .+ is missing or not a)re", true},
-    {"stray-symbol", "stands on the diagram but not in its file", true},
-    {"symbol-without-diagram", R"re(Symbol [0-9]+ .+ belongs to no diagram\.)re", true},
-    {"symbol-not-in-store", "is missing from the encyclopedia", true},
-    {"connection-relationship-missing", R"re(lacks its relationship symbol begins line \(7\))re", true},
-    {"connection-leads-elsewhere", "has a relationship that leads elsewhere", true},
-    {"unknown-connection-kind", R"re(Unknown connection kind 7\.)re", false},
-    {"memo-name-without-line-break", "is faulty: line breaks were missing in its sections", true},
-    {"memo-attribute-twice", "is faulty: an attribute occurs twice", true},
-    {"definition-without-guid", R"re([0-9] <[^>]+> \(Definition, .+\) has no GUID)re", false},
-    {"shared-guid", "has the same GUID as", false},
-    {"shared-memo", R"re(Entities [0-9]+ and [0-9]+ share memo reference)re", false},
-    {"relationship-to-missing-entity", "type 0 .+: the to-end does not exist", true},
-    {"relationship-beyond-counter", "is above the identity counter", true},
-    {"relationship-of-invalid-type", R"re(Relationship type 300 is invalid\.)re", true},
-    {"unknown-definition-type", R"re(\(Definition, unknown type 999\))re", false},
-    {"empty-reference", R"re(reference attribute "Kept In" \(Definition, Data Store\) is empty)re",
-     false},
-    {"one-sided-relationship", R"re(0 reverse record\(s\) of relationship 1 -> [0-9]+, type 45)re",
-     true},
-    {"doubled-relationship", "2 forward records of relationship [0-9]+ -> 1, type 44", true},
-    {"missing-parent-name", "the parent name is empty", false},
+    {"duplicate-diagram-name", R"re(\[51121\] .+ Data Model 3_1)re", true},
+    {"diagram-without-guid", R"re(\[51083\] [0-9]+ <.+> \(Diagram, )re", false},
+    {"symbol-name-differs", R"re(\[51012\] .+ \(old\) )re", true},
+    {"symbol-not-on-diagram", R"re(\[51014\] )re", true},
+    {"symbol-definition-unrelated", R"re(\[51019\] )re", true},
+    {"symbol-definition-missing", R"re(\[51017\] )re", true},
+    {"stray-symbol", R"re(\[51091\] )re", true},
+    {"symbol-without-diagram", R"re(\[50963\] )re", true},
+    {"symbol-not-in-store", R"re(\[51009\] )re", true},
+    {"connection-relationship-missing", R"re(\[51040\] .+ symbol begins line 7 )re", true},
+    {"connection-leads-elsewhere", R"re(\[51114\] )re", true},
+    {"unknown-connection-kind", R"re(\[51038\] 7$)re", false},
+    {"memo-name-without-line-break", R"re(\[50940\] .+ \[51084\]$)re", true},
+    {"memo-attribute-twice", R"re(\[50940\] .+ \[50938\]$)re", true},
+    {"definition-without-guid", R"re(\[51083\] [0-9]+ <[^>]+> \(Definition, )re", false},
+    {"shared-guid", R"re(\[51082\] )re", false},
+    {"shared-memo", R"re(\[51081\] )re", false},
+    {"relationship-to-missing-entity", R"re(\[51049\] [0-9]+ [0-9]+ 0 )re", true},
+    {"relationship-beyond-counter", R"re(\[51050\] .+ \[50945\] )re", true},
+    {"relationship-of-invalid-type", R"re(\[51047\] 300$)re", true},
+    {"unknown-definition-type", R"re(\[51135\] .+ unknown type 999$)re", false},
+    {"empty-reference", R"re(\[51087\] .+ "Kept In" )re", false},
+    {"one-sided-relationship", R"re(\[51063\] 0 1 [0-9]+ 45 )re", true},
+    {"doubled-relationship", R"re(\[51060\] 2 [0-9]+ 1 44 )re", true},
+    {"missing-parent-name", R"re(\[51085\] )re", false},
 };
 
 // The placeholder that repair puts in place of a missing definition has no GUID of its own.
-const char* const kPlaceholderWithoutGuid = R"re(<> \(Definition, Generic Definition\) has no GUID)re";
+const char* const kPlaceholderWithoutGuid =
+    R"re(\[51083\] [0-9]+ <> \(Definition, Generic Definition\))re";
 
 bool HasLine(const std::string& report, const char* pattern) {
-    return std::regex_search(report, std::regex(pattern));
+    return std::regex_search(report, std::regex(pattern, std::regex::multiline));
 }
 
 std::vector<std::string> ErrorLines(const std::string& report) {
     std::vector<std::string> lines;
     std::istringstream in(report);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("    Error:", 0) == 0) lines.push_back(line);
+        if (line.rfind("    [51071] ", 0) == 0) lines.push_back(line);
     }
     return lines;
 }
