@@ -219,5 +219,16 @@ TEST_F(Generated, EveryFaultKindIsReportedAndRepairLeavesOnlyWhatItCannotMend) {
     EXPECT_EQ(ErrorLines(third.out), ErrorLines(again.out));
 }
 
+TEST_F(Generated, TheDamagedExampleIsMendedByOneRepairingRun) {
+    const std::string model = std::string(KIVO_SOURCE_DIR) + "/examples/damaged-model.json";
+    ASSERT_EQ(sandbox_.Run({"import", sandbox_.Path("example"), model}).exitCode, 0);
+    EXPECT_EQ(Verify("example", false).exitCode, 1);
+    const KivoResult repair = Verify("example", true);
+    EXPECT_EQ(repair.exitCode, 0) << repair.out;
+    const KivoResult again = Verify("example", false);
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_TRUE(ErrorLines(again.out).empty()) << again.out;
+}
+
 }  // namespace
 }  // namespace kivotest
