@@ -140,9 +140,9 @@ extern const Command kGenerateCommand = {
     "a domain most columns use, roles, actors, tables, columns, processes, use cases, each with\n"
     "a memo of attributes and a GUID and its references filled in), and N diagrams of K\n"
     "symbols each with diagram files that agree with the store. The same seed (default 1)\n"
-    "gives the same encyclopedia. --damage RATE (0 to 1) gives about that fraction of the\n"
-    "items that can have a fault one of the faults that `kivo verify` finds, every kind at\n"
-    "least once when RATE is above 0 and the encyclopedia is big enough.\n"
+    "gives the same encyclopedia. --damage RATE (0 to 1): each entity gets, with that\n"
+    "probability, a fault of a kind that `kivo verify` finds; every kind is there at least\n"
+    "once when RATE is above 0 and the encyclopedia is big enough (README.md lists them).\n"
     "On a terminal the progress is shown on standard error.\n",
     RunGenerate,
 };
