@@ -99,19 +99,19 @@ int RunGenerate(const Command& self, const CommandContext& context) {
         return ReportFailure(self, metamodelError);
     }
     ProgressLine progress;
-    progress.Show("building the model", 0, 1);
+    progress.Show("building the model");
     GeneratorRandom random(options.seed);
     kivohost::EncyclopediaContent content;
     try {
         DdId nextId = 0;
         Model model = BuildSoundModel(options, random, &nextId);
         if (options.damageRate > 0.0) {
-            progress.Show("damaging the model", 0, 1);
+            progress.Show("damaging the model");
             ApplyDamage(options.damageRate, random, &nextId, &model);
         }
-        progress.Show("checking the model", 0, 1);
+        progress.Show("checking the model");
         CheckModel(model);
-        progress.Show("building records and diagram files", 0, 1);
+        progress.Show("building records and diagram files");
         content = BuildContent(model);
     } catch (const ModelError& fault) {
         return ReportFailure(self, std::string("generated model: ") + fault.what());

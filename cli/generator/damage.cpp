@@ -3,6 +3,8 @@
 #include "cli/generator/damage_site.h"
 #include "cli/generator/fault_kinds.h"
 
+#include <vector>
+
 namespace kivocli {
 
 namespace {
@@ -23,11 +25,10 @@ bool GiveFault(DamageSite& site, const FaultKind& kind, std::size_t entity) {
 
 }  // namespace
 
-std::vector<std::size_t> ApplyDamage(double rate, GeneratorRandom& random, DdId* nextId,
-                                     Model* model) {
+void ApplyDamage(double rate, GeneratorRandom& random, DdId* nextId, Model* model) {
+    if (rate <= 0.0) return;
     const std::span<const FaultKind> kinds = FaultKinds();
-    std::vector<std::size_t> given(kinds.size(), 0);
-    if (rate <= 0.0) return given;
+    std::vector<bool> given(kinds.size(), false);
     DamageSite site(model, random, nextId);
     const std::size_t items = site.EntityCount();
     std::vector<std::size_t> fitting;
@@ -39,20 +40,16 @@ std::vector<std::size_t> ApplyDamage(double rate, GeneratorRandom& random, DdId*
         }
         if (fitting.empty()) continue;
         const std::size_t k = fitting[random.Below(static_cast<std::uint32_t>(fitting.size()))];
-        if (GiveFault(site, kinds[k], entity)) ++given[k];
+        if (GiveFault(site, kinds[k], entity)) given[k] = true;
     }
     for (std::size_t k = 0; k < kinds.size() && items > 0; ++k) {
-        if (given[k] != 0) continue;
+        if (given[k]) continue;
         const std::size_t start = random.Below(static_cast<std::uint32_t>(items));
         for (std::size_t i = 0; i < items; ++i) {
-            if (GiveFault(site, kinds[k], (start + i) % items)) {
-                ++given[k];
-                break;
-            }
+            if (GiveFault(site, kinds[k], (start + i) % items)) break;
         }
     }
     site.Finish();
-    return given;
 }
 
 }  // namespace kivocli

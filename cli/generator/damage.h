@@ -5,16 +5,12 @@
 // name, a GUID or a memo copy it from there, and other faults point at the hub data store.
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
 #include "cli/generator/generator_random.h"
 #include "cli/model.h"
 
 namespace kivocli {
 
-// The number of items given each kind, in the order of FaultKinds().
-std::vector<std::size_t> ApplyDamage(double rate, GeneratorRandom& random, DdId* nextId,
-                                     Model* model);
+// *nextId: the first ddId not handed out yet, on return also not.
+void ApplyDamage(double rate, GeneratorRandom& random, DdId* nextId, Model* model);
 
 }  // namespace kivocli

@@ -9,6 +9,7 @@ namespace kivocli {
 namespace {
 
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(250);
+constexpr std::size_t kItemsBetweenClockReads = 256;
 constexpr const char* kEraseLine = "\r\x1b[K";
 
 }  // namespace
@@ -22,15 +23,27 @@ ProgressLine::~ProgressLine() {
     }
 }
 
-void ProgressLine::Show(const char* phase, std::size_t done, std::size_t total) {
-    if (!onTerminal_) return;
+bool ProgressLine::IsTimeToDraw(const char* phase, std::size_t done) {
+    if (!onTerminal_) return false;
+    if (phase == lastPhase_ && done % kItemsBetweenClockReads != 0) return false;
     const auto now = std::chrono::steady_clock::now();
-    if (phase == lastPhase_ && now - lastDrawn_ < kRedrawPeriod) return;
+    if (phase == lastPhase_ && now - lastDrawn_ < kRedrawPeriod) return false;
     lastPhase_ = phase;
     lastDrawn_ = now;
+    shown_ = true;
+    return true;
+}
+
+void ProgressLine::Show(const char* phase, std::size_t done, std::size_t total) {
+    if (!IsTimeToDraw(phase, done)) return;
     std::fprintf(stderr, "%s%s: %zu/%zu", kEraseLine, phase, done, total);
     std::fflush(stderr);
-    shown_ = true;
+}
+
+void ProgressLine::Show(const char* phase) {
+    if (!IsTimeToDraw(phase, 0)) return;
+    std::fprintf(stderr, "%s%s...", kEraseLine, phase);
+    std::fflush(stderr);
 }
 
 }  // namespace kivocli

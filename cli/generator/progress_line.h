@@ -15,10 +15,15 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    // "phase: done/total"; shown when the last drawing is long enough ago or the phase changed.
+    // "phase: done/total"; drawn when the phase changed or the last drawing is long enough
+    // ago (the clock is read only every so many items).
     void Show(const char* phase, std::size_t done, std::size_t total);
+    // "phase..." for a phase without counts.
+    void Show(const char* phase);
 
 private:
+    bool IsTimeToDraw(const char* phase, std::size_t done);
+
     bool onTerminal_;
     bool shown_ = false;
     const char* lastPhase_ = nullptr;

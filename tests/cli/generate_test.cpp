@@ -67,6 +67,16 @@ TEST_P(GenerateUsageErrors, ExitWithOneLineReasonAndCreateNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, GenerateUsageErrors, ::testing::ValuesIn(kBadLines));
 
+// The error lines of a report written with the numbered string table.
+std::vector<std::string> ErrorLines(const std::string& report) {
+    std::vector<std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    [51071] ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string NumberedStrings() {
     return std::string(std::getenv("KIVO_BUILD_DIR")) + "/numbered.strings";
 }
@@ -130,6 +140,23 @@ TEST_F(Generated, SizesWithoutDefinitionsOrSymbolsAreSoundToo) {
     }
 }
 
+TEST_F(Generated, EverySizeTakesDamageAndRepairLeavesNothingForAnotherRepair) {
+    for (const auto& [name, diagrams, symbols, definitions] :
+         std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {"one", "1", "1", "1"}, {"few", "3", "3", "5"}, {"bare", "0", "0", "10"}}) {
+        ASSERT_EQ(sandbox_.Run({"generate", sandbox_.Path(name), "--diagrams", diagrams,
+                                "--symbols-per-diagram", symbols, "--definitions", definitions,
+                                "--damage", "1"})
+                      .exitCode,
+                  0)
+            << name;
+        const KivoResult repair = Verify(name, true);
+        EXPECT_LE(repair.exitCode, 1) << name << "\n" << repair.out;
+        const KivoResult again = Verify(name, false);
+        EXPECT_EQ(ErrorLines(Verify(name, true).out), ErrorLines(again.out)) << name;
+    }
+}
+
 TEST_F(Generated, RefusesAnEncyThatExistsAlready) {
     sandbox_.WriteFile("taken", "x");
     const KivoResult result = Generate("taken");
@@ -181,15 +208,6 @@ const char* const kPlaceholderWithoutGuid =
 
 bool HasLine(const std::string& report, const char* pattern) {
     return std::regex_search(report, std::regex(pattern, std::regex::multiline));
-}
-
-std::vector<std::string> ErrorLines(const std::string& report) {
-    std::vector<std::string> lines;
-    std::istringstream in(report);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("    [51071] ", 0) == 0) lines.push_back(line);
-    }
-    return lines;
 }
 
 TEST_F(Generated, EveryFaultKindIsReportedAndRepairLeavesOnlyWhatItCannotMend) {
