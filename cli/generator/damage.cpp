@@ -29,7 +29,7 @@ void ApplyDamage(double rate, GeneratorRandom& random, DdId* nextId, Model* mode
     if (rate <= 0.0) return;
     const std::span<const FaultKind> kinds = FaultKinds();
     std::vector<bool> given(kinds.size(), false);
-    DamageSite site(model, random, nextId);
+    DamageSite site(model, nextId);
     const std::size_t items = site.EntityCount();
     std::vector<std::size_t> fitting;
     for (std::size_t entity = 0; entity < items; ++entity) {

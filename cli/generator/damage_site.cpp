@@ -16,8 +16,8 @@ const std::string* DiagramFileName(const EntityModel& entity) {
 
 }  // namespace
 
-DamageSite::DamageSite(Model* model, GeneratorRandom& random, DdId* nextId)
-    : model_(*model), random_(random), nextId_(*nextId), entityCount_(model->entities.size()),
+DamageSite::DamageSite(Model* model, DdId* nextId)
+    : model_(*model), nextId_(*nextId), entityCount_(model->entities.size()),
       damaged_(model->entities.size(), false) {
     for (std::size_t i = 0; i < model_.entities.size(); ++i) {
         const EntityModel& entity = model_.entities[i];
@@ -72,6 +72,9 @@ void DamageSite::Finish() {
                    entities.end());
     const DdId highest = nextId_ - 1;
     model_.identity = IdentityModel{highest, highest};
+    for (const std::size_t position : beyondCounter_) {
+        model_.relationshipRecords[position].to = highest + 1000;
+    }
 }
 
 }  // namespace kivocli

@@ -12,17 +12,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/generator/generator_random.h"
 #include "cli/model.h"
 
 namespace kivocli {
 
 class DamageSite {
 public:
-    DamageSite(Model* model, GeneratorRandom& random, DdId* nextId);
+    DamageSite(Model* model, DdId* nextId);
 
     Model& model() { return model_; }
-    GeneratorRandom& random() { return random_; }
     EntityModel& Entity(std::size_t position) { return model_.entities[position]; }
     std::size_t EntityCount() const { return entityCount_; }  // those generated sound
 
@@ -35,13 +33,12 @@ public:
 
     // A ddId that no entity has, below the identity counter.
     DdId UnusedId() { return nextId_++; }
-    // A ddId above the identity counter.
-    DdId IdBeyondCounter() const { return nextId_ + 1000; }
     DdId NewId() { return nextId_++; }
 
     bool IsDamaged(std::size_t position) const { return damaged_[position]; }
     void MarkDamaged(std::size_t position) { damaged_[position] = true; }
-    // The position of the first generated entity of that class and minor type.
+    // The position of the first generated entity of that class and minor type; EntityCount()
+    // when there is none.
     std::size_t FirstOfType(std::uint16_t majorType, std::uint16_t minorType) const;
 
     void DropPair(DdId from, DdId to, std::uint16_t type) {
@@ -49,6 +46,12 @@ public:
     }
     void AddRecord(DdId from, DdId to, std::uint16_t type) {
         model_.relationshipRecords.push_back({from, to, type, false});
+    }
+    // A record from `from` to a ddId above the identity counter (set by Finish, when every
+    // ddId has been handed out).
+    void AddRecordBeyondCounter(DdId from, std::uint16_t type) {
+        beyondCounter_.push_back(model_.relationshipRecords.size());
+        AddRecord(from, 0, type);
     }
     void DropEntity(DdId ddId) { droppedEntities_.insert(ddId); }
 
@@ -62,7 +65,6 @@ private:
     };
 
     Model& model_;
-    GeneratorRandom& random_;
     DdId& nextId_;
     std::size_t entityCount_;
     std::vector<bool> damaged_;
@@ -71,6 +73,7 @@ private:
     std::unordered_map<std::string, DdId> diagramOfFile_;
     std::set<std::tuple<DdId, DdId, std::uint16_t>> droppedPairs_;
     std::unordered_set<DdId> droppedEntities_;
+    std::vector<std::size_t> beyondCounter_;  // positions in Model::relationshipRecords
 };
 
 }  // namespace kivocli

@@ -208,7 +208,7 @@ bool LinkToMissingEntity(DamageSite& site, std::size_t entity) {
 }
 
 bool LinkBeyondCounter(DamageSite& site, std::size_t entity) {
-    site.AddRecord(site.Entity(entity).ddId, site.IdBeyondCounter(), kLinkedTo);
+    site.AddRecordBeyondCounter(site.Entity(entity).ddId, kLinkedTo);
     return true;
 }
 
