@@ -29,6 +29,7 @@ DamageSite::DamageSite(Model* model, DdId* nextId)
     for (std::size_t f = 0; f < model_.diagramFiles.size(); ++f) {
         const std::vector<FileSymbolModel>& symbols = model_.diagramFiles[f].structure.symbols;
         for (std::size_t s = 0; s < symbols.size(); ++s) placeOf_[symbols[s].ddId] = {f, s};
+        fileAt_[model_.diagramFiles[f].name] = f;
     }
 }
 
@@ -48,6 +49,13 @@ DdId DamageSite::DiagramOf(DdId symbol) const {
     if (found == placeOf_.end()) return 0;
     const auto diagram = diagramOfFile_.find(model_.diagramFiles[found->second.file].name);
     return diagram == diagramOfFile_.end() ? 0 : diagram->second;
+}
+
+DiagramStructure* DamageSite::FileOfDiagram(const EntityModel& diagram) {
+    const std::string* name = DiagramFileName(diagram);
+    if (name == nullptr) return nullptr;
+    const auto found = fileAt_.find(*name);
+    return found == fileAt_.end() ? nullptr : &model_.diagramFiles[found->second].structure;
 }
 
 DdId DamageSite::SymbolInSameFile(DdId symbol, std::uint16_t xpEnt) const {

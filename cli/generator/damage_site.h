@@ -28,6 +28,8 @@ public:
     // non-symbol).
     FileSymbolModel* FileSymbol(DdId symbol);
     DdId DiagramOf(DdId symbol) const;
+    // The structure of the diagram file that the diagram names; null for none.
+    DiagramStructure* FileOfDiagram(const EntityModel& diagram);
     // The ddId of the symbol with that xpEnt number in the same file as `symbol`.
     DdId SymbolInSameFile(DdId symbol, std::uint16_t xpEnt) const;
 
@@ -71,6 +73,7 @@ private:
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::size_t> firstOfType_;
     std::unordered_map<DdId, FilePlace> placeOf_;
     std::unordered_map<std::string, DdId> diagramOfFile_;
+    std::unordered_map<std::string, std::size_t> fileAt_;
     std::set<std::tuple<DdId, DdId, std::uint16_t>> droppedPairs_;
     std::unordered_set<DdId> droppedEntities_;
     std::vector<std::size_t> beyondCounter_;  // positions in Model::relationshipRecords

@@ -67,6 +67,28 @@ bool RemoveGuid(DamageSite& site, std::size_t entity) {
     return DropAttribute(site.Entity(entity), "GUID");
 }
 
+// A highest element index one below the last index of the file's connections and elements
+// (numbered from 1 in the file's order).
+bool LowerHighestElement(DamageSite& site, std::size_t entity) {
+    DiagramStructure* file = site.FileOfDiagram(site.Entity(entity));
+    if (file == nullptr) return false;
+    std::size_t indexes = 0;
+    for (const FileSymbolModel& symbol : file->symbols) {
+        indexes += symbol.connections.size() + symbol.elements.size();
+    }
+    if (indexes == 0) return false;
+    file->highestElement = static_cast<std::uint16_t>(indexes - 1);
+    return true;
+}
+
+// The first symbol of the file refers to a symbol number above the file's highest.
+bool ReferBeyondHighestSymbol(DamageSite& site, std::size_t entity) {
+    DiagramStructure* file = site.FileOfDiagram(site.Entity(entity));
+    if (file == nullptr || file->symbols.empty()) return false;
+    file->symbols.front().refSymbol = static_cast<std::uint16_t>(file->symbols.size() + 1);
+    return true;
+}
+
 // ---- symbols
 
 bool RenameSymbolInFile(DamageSite& site, std::size_t entity) {
@@ -251,6 +273,8 @@ bool RemoveParentName(DamageSite& site, std::size_t entity) {
 const FaultKind kFaultKinds[] = {
     {"duplicate-diagram-name", FaultTarget::Diagram, GiveDuplicateDiagramName},
     {"diagram-without-guid", FaultTarget::Diagram, RemoveGuid},
+    {"element-index-beyond-highest", FaultTarget::Diagram, LowerHighestElement},
+    {"symbol-reference-beyond-highest", FaultTarget::Diagram, ReferBeyondHighestSymbol},
     {"symbol-name-differs", FaultTarget::Shape, RenameSymbolInFile},
     {"symbol-not-on-diagram", FaultTarget::Shape, RemoveSymbolFromDiagram},
     {"symbol-definition-unrelated", FaultTarget::Shape, RemoveDefinitionRelationship},

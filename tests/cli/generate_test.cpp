@@ -177,6 +177,8 @@ struct FaultReport {
 const FaultReport kFaultReports[] = {
     {"duplicate-diagram-name", R"re(\[51121\] .+ Data Model 3_1)re", true},
     {"diagram-without-guid", R"re(\[51083\] [0-9]+ <.+> \(Diagram, )re", false},
+    {"element-index-beyond-highest", R"re(\[51023\] [0-9]+ [0-9]+$)re", false},
+    {"symbol-reference-beyond-highest", R"re(\[51006\] [0-9]+ [0-9]+$)re", false},
     {"symbol-name-differs", R"re(\[51012\] .+ \(old\) )re", true},
     {"symbol-not-on-diagram", R"re(\[51014\] )re", true},
     {"symbol-definition-unrelated", R"re(\[51019\] )re", true},
