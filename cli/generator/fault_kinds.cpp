@@ -97,6 +97,15 @@ bool RenameSymbolInFile(DamageSite& site, std::size_t entity) {
     return true;
 }
 
+// The diagram file keeps only the first property of the symbol's memo.
+bool DropPropertiesInFile(DamageSite& site, std::size_t entity) {
+    const EntityModel& symbol = site.Entity(entity);
+    if (symbol.memo->attributes.size() < 2) return false;
+    site.FileSymbol(symbol.ddId)->memo =
+        MemoModel{MemoModel::Form::Attributes, {symbol.memo->attributes.front()}, {}};
+    return true;
+}
+
 bool RemoveSymbolFromDiagram(DamageSite& site, std::size_t entity) {
     const DdId symbol = site.Entity(entity).ddId;
     site.DropPair(site.DiagramOf(symbol), symbol, kDiagramHoldsSymbol);
@@ -249,6 +258,14 @@ bool GiveUnknownType(DamageSite& site, std::size_t entity) {
 
 // ---- tables and columns: the hub data store is the first definition
 
+// The table takes the name of the first table: two definitions of one key.
+bool RepeatTableName(DamageSite& site, std::size_t entity) {
+    const std::size_t first = FindGiver(site, entity);
+    if (first == site.EntityCount()) return false;
+    site.Entity(entity).name = site.Entity(first).name;
+    return true;
+}
+
 bool EmptyKeptIn(DamageSite& site, std::size_t entity) {
     return DropAttribute(site.Entity(entity), "Kept In");
 }
@@ -276,6 +293,7 @@ const FaultKind kFaultKinds[] = {
     {"element-index-beyond-highest", FaultTarget::Diagram, LowerHighestElement},
     {"symbol-reference-beyond-highest", FaultTarget::Diagram, ReferBeyondHighestSymbol},
     {"symbol-name-differs", FaultTarget::Shape, RenameSymbolInFile},
+    {"symbol-properties-lost-in-file", FaultTarget::Shape, DropPropertiesInFile},
     {"symbol-not-on-diagram", FaultTarget::Shape, RemoveSymbolFromDiagram},
     {"symbol-definition-unrelated", FaultTarget::Shape, RemoveDefinitionRelationship},
     {"symbol-definition-missing", FaultTarget::Shape, PointSymbolAtMissingDefinition},
@@ -294,6 +312,7 @@ const FaultKind kFaultKinds[] = {
     {"relationship-beyond-counter", FaultTarget::Definition, LinkBeyondCounter},
     {"relationship-of-invalid-type", FaultTarget::Definition, LinkWithInvalidType},
     {"unknown-definition-type", FaultTarget::Definition, GiveUnknownType},
+    {"duplicate-table", FaultTarget::Table, RepeatTableName},
     {"empty-reference", FaultTarget::Table, EmptyKeptIn},
     {"one-sided-relationship", FaultTarget::Table, MakeKeptInOneSided},
     {"doubled-relationship", FaultTarget::Table, DoubleKeptIn},
