@@ -59,7 +59,8 @@ bool ParseGenerateRequest(const CommandContext& context, std::string* ency,
                          {"--symbols-per-diagram", true},
                          {"--definitions", true},
                          {"--seed", true},
-                         {"--damage", true}},
+                         {"--damage", true},
+                         {"--repairable", false}},
                         &arguments, error)) {
         return false;
     }
@@ -82,6 +83,11 @@ bool ParseGenerateRequest(const CommandContext& context, std::string* ency,
     }
     if (arguments.Has("--seed") &&
         !ParseCount(arguments, "--seed", 0xFFFFFFFFu, &options->seed, error)) {
+        return false;
+    }
+    options->repairableOnly = arguments.Has("--repairable");
+    if (options->repairableOnly && !arguments.Has("--damage")) {
+        *error = "--repairable goes with --damage";
         return false;
     }
     return !arguments.Has("--damage") ||
@@ -107,7 +113,7 @@ int RunGenerate(const Command& self, const CommandContext& context) {
         Model model = BuildSoundModel(options, random, &nextId);
         if (options.damageRate > 0.0) {
             progress.Show("damaging the model");
-            ApplyDamage(options.damageRate, random, &nextId, &model);
+            ApplyDamage(options.damageRate, options.repairableOnly, random, &nextId, &model);
         }
         progress.Show("checking the model");
         CheckModel(model);
@@ -133,7 +139,7 @@ int RunGenerate(const Command& self, const CommandContext& context) {
 extern const Command kGenerateCommand = {
     "generate",
     "generate ENCY --diagrams N --symbols-per-diagram K --definitions M [--seed S] "
-    "[--damage RATE]",
+    "[--damage RATE [--repairable]]",
     "Create a realistic encyclopedia of a given size, sound or with faults.",
     "ENCY is a directory store's folder that must not exist yet (or be empty), as for\n"
     "`kivo new`. The encyclopedia gets M definitions (a data store that every table is kept in,\n"
@@ -143,6 +149,7 @@ extern const Command kGenerateCommand = {
     "gives the same encyclopedia. --damage RATE (0 to 1): each entity gets, with that\n"
     "probability, a fault of a kind that `kivo verify` finds; every kind is there at least\n"
     "once when RATE is above 0 and the encyclopedia is big enough (README.md lists them).\n"
+    "--repairable: only the kinds that one `kivo verify --repair` mends completely.\n"
     "On a terminal the progress is shown on standard error.\n",
     RunGenerate,
 };

@@ -25,9 +25,13 @@ bool GiveFault(DamageSite& site, const FaultKind& kind, std::size_t entity) {
 
 }  // namespace
 
-void ApplyDamage(double rate, GeneratorRandom& random, DdId* nextId, Model* model) {
+void ApplyDamage(double rate, bool repairableOnly, GeneratorRandom& random, DdId* nextId,
+                 Model* model) {
     if (rate <= 0.0) return;
-    const std::span<const FaultKind> kinds = FaultKinds();
+    std::vector<FaultKind> kinds;
+    for (const FaultKind& kind : FaultKinds()) {
+        if (kind.mendedByRepair || !repairableOnly) kinds.push_back(kind);
+    }
     std::vector<bool> given(kinds.size(), false);
     DamageSite site(model, nextId);
     const std::size_t items = site.EntityCount();

@@ -10,7 +10,9 @@
 
 namespace kivocli {
 
-// *nextId: the first ddId not handed out yet, on return also not.
-void ApplyDamage(double rate, GeneratorRandom& random, DdId* nextId, Model* model);
+// *nextId: the first ddId not handed out yet, on return also not. repairableOnly: only the
+// kinds that one repairing run mends without leaving a finding behind.
+void ApplyDamage(double rate, bool repairableOnly, GeneratorRandom& random, DdId* nextId,
+                 Model* model);
 
 }  // namespace kivocli

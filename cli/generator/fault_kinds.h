@@ -25,6 +25,8 @@ struct FaultKind {
     // Applies the fault to the entity at that position; false when this entity cannot take
     // it (nothing is changed then).
     bool (*apply)(DamageSite& site, std::size_t entity);
+    // Whether one repairing run mends it without leaving a finding behind.
+    bool mendedByRepair;
 };
 
 std::span<const FaultKind> FaultKinds();

@@ -11,6 +11,7 @@ struct GenerateOptions {
     std::uint32_t definitions = 0;
     std::uint32_t seed = 1;
     double damageRate = 0.0;  // fraction of eligible items given a fault, 0 to 1
+    bool repairableOnly = false;  // only faults that one repairing run mends completely
 };
 
 }  // namespace kivocli

@@ -50,6 +50,9 @@ const BadLine kBadLines[] = {
     {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "1", "--definitions", "1",
       "--colour"},
      "unknown option --colour"},
+    {{"generate", "e", "--diagrams", "1", "--symbols-per-diagram", "1", "--definitions", "1",
+      "--repairable"},
+     "--repairable goes with --damage"},
 };
 
 void PrintTo(const BadLine& bad, std::ostream* out) { *out << bad.reason; }
@@ -239,6 +242,23 @@ TEST_F(Generated, EveryFaultKindIsReportedAndRepairLeavesOnlyWhatItCannotMend) {
     // Nothing is left for a further repair to do.
     const KivoResult third = Verify("damaged", true);
     EXPECT_EQ(ErrorLines(third.out), ErrorLines(again.out));
+}
+
+TEST_F(Generated, RepairableDamageIsMendedByOneRepairingRun) {
+    ASSERT_EQ(Generate("repairable", {"--damage", "0.05", "--repairable"}).exitCode, 0);
+    // A repair that mends every finding exits as if the encyclopedia had been sound.
+    const KivoResult repair = Verify("repairable", true);
+    EXPECT_EQ(repair.exitCode, 0) << repair.out;
+    EXPECT_FALSE(ErrorLines(repair.out).empty()) << repair.out;
+    for (const FaultReport& fault : kFaultReports) {
+        if (!fault.mended) {
+            EXPECT_FALSE(HasLine(repair.out, fault.line)) << fault.kind;
+        }
+    }
+    const KivoResult again = Verify("repairable", false);
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_NE(again.out.find("        [50927] 0\n        [50928] 0\n"), std::string::npos)
+        << again.out;
 }
 
 TEST_F(Generated, TheDamagedExampleIsMendedByOneRepairingRun) {
