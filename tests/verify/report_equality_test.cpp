@@ -144,6 +144,16 @@ protected:
         ASSERT_EQ(outcome.status, 0) << outcome.output;
     }
 
+    // Creates the encyclopedia to compare on with kivo generate.
+    void GeneratePristine(const std::string& arguments) {
+        std::error_code ignored;
+        std::filesystem::remove_all(Pristine(), ignored);
+        const CommandOutcome outcome =
+            RunShellCommand(BuildDir() + "/kivo --settings " + workFolder_ + "/kivo.ini generate " +
+                            Pristine() + " " + arguments);
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+    }
+
     std::string Pristine() const { return workFolder_ + "/pristine"; }
 
     // Verifies (or repairs) a fresh copy of the pristine encyclopedia.
@@ -183,6 +193,19 @@ TEST_F(ReportEqualityTest, DamagedHubModel) {
         EXPECT_GT(CountErrors(number), 0) << number;
     }
     ExpectSameReports();
+}
+
+// Generated repositories with faults of every kind, spread by the generator's seed.
+TEST_F(ReportEqualityTest, GeneratedDamagedRepositories) {
+    const char* const cases[] = {
+        "--diagrams 3 --symbols-per-diagram 6 --definitions 100 --damage 0.05 --seed 3",
+        "--diagrams 4 --symbols-per-diagram 5 --definitions 150 --damage 0.1 --seed 11",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        ASSERT_NO_FATAL_FAILURE(GeneratePristine(arguments));
+        ExpectSameReports();
+    }
 }
 
 }  // namespace
