@@ -9,6 +9,8 @@
 #include "verify/entity_text.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/search_mode.h"
+#include "verify/table_indexes.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -28,23 +30,48 @@ void ReadGuidText(char (&value)[kGuidTextSize], const char* memo) {
     }
 }
 
-// Compares the parsed GUID with those of the entities met before in this pass, so that
-// upper- and lower-case spellings of one GUID count as the same.
-void CompareWithEarlierGuids(const EntityRecord& entity, const UUID& guid, const char* value) {
-    GuidTable& table = *VerifyRun.guidTable;
+void ReportSharedGuid(const EntityRecord& entity, const GuidEntry& entry, const char* value) {
+    char described[kReportTextSize];
+    DescribeEntityWithId(described, entity);
+    char text[kReportTextSize];
+    FormatMessage(text, kFormatLimit, kMsgSharedGuid, described, entry.ddId, value);
+    ReportError(text);
+}
+
+// Reports every other entity of the table with the GUID; returns whether the entity is in
+// the table.
+bool ReportSharersPlainly(const GuidTable& table, const EntityRecord& entity, const UUID& guid,
+                          const char* value) {
     bool seen = false;
     for (int i = 0; i < table.count; ++i) {
         const GuidEntry& entry = table.entry[i];
         if (entry.ddId == entity.ddId) {
             seen = true;
         } else if (std::memcmp(&entry.guid, &guid, sizeof guid) == 0) {
-            char described[kReportTextSize];
-            DescribeEntityWithId(described, entity);
-            char text[kReportTextSize];
-            FormatMessage(text, kFormatLimit, kMsgSharedGuid, described, entry.ddId, value);
-            ReportError(text);
+            ReportSharedGuid(entity, entry, value);
         }
     }
+    return seen;
+}
+
+bool ReportSharersIndexed(const GuidTable& table, const EntityRecord& entity, const UUID& guid,
+                          const char* value) {
+    GuidIndex& index = GuidTableIndex();
+    index.Follow(table);
+    if (const std::vector<int>* sharers = index.WithKey(GuidKey{guid})) {
+        for (const int i : *sharers) {
+            if (table.entry[i].ddId != entity.ddId) ReportSharedGuid(entity, table.entry[i], value);
+        }
+    }
+    return index.FirstOf(entity.ddId) >= 0;
+}
+
+// Compares the parsed GUID with those of the entities met before in this pass, so that
+// upper- and lower-case spellings of one GUID count as the same.
+void CompareWithEarlierGuids(const EntityRecord& entity, const UUID& guid, const char* value) {
+    GuidTable& table = *VerifyRun.guidTable;
+    const bool seen = PlainSearches() ? ReportSharersPlainly(table, entity, guid, value)
+                                      : ReportSharersIndexed(table, entity, guid, value);
     if (!seen) table.entry[table.count++] = {entity.ddId, guid};
 }
 

@@ -12,6 +12,8 @@
 #include "verify/entity_text.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/search_mode.h"
+#include "verify/table_indexes.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -27,24 +29,47 @@ int MemoReferenceNumber(const ControlBlock& controlBlock) {
     return static_cast<int>(std::strtol(digits, nullptr, 10));
 }
 
+void ReportSharer(DdId ddId, const MemoRefEntry& entry) {
+    char text[kReportTextSize];
+    FormatMessage(text, kFormatLimit, kMsgSharedMemoReference, ddId, entry.ddId,
+                  entry.refNumber);
+    ReportError(text);
+}
+
+// Reports every entity of the table, other than ddId, with the reference; returns whether
+// ddId is in the table.
+bool ReportSharersPlainly(const MemoRefTable& table, DdId ddId, int reference) {
+    bool seen = false;
+    for (int i = 0; i < table.count; ++i) {
+        const MemoRefEntry& entry = table.entry[i];
+        if (entry.ddId == ddId) {
+            seen = true;
+        } else if (entry.refNumber == reference) {
+            ReportSharer(ddId, entry);
+        }
+    }
+    return seen;
+}
+
+bool ReportSharersIndexed(const MemoRefTable& table, DdId ddId, int reference) {
+    MemoRefIndex& index = MemoReferenceIndex();
+    index.Follow(table);
+    if (const std::vector<int>* sharers = index.WithKey(reference)) {
+        for (const int i : *sharers) {
+            if (table.entry[i].ddId != ddId) ReportSharer(ddId, table.entry[i]);
+        }
+    }
+    return index.FirstOf(ddId) >= 0;
+}
+
 // Two entities of a directory store must not point at the same memo. Every other entity
 // met with the same reference is reported; an entity met again is not recorded twice.
 void CheckSharedMemoReference(DdId ddId, const ControlBlock& controlBlock) {
     MemoRefTable* table = VerifyRun.memoRefTable.get();
     const int reference = MemoReferenceNumber(controlBlock);
     if (table == nullptr || reference == 0 || table->count >= MemoRefTable::kCapacity) return;
-    bool seen = false;
-    for (int i = 0; i < table->count; ++i) {
-        const MemoRefEntry& entry = table->entry[i];
-        if (entry.ddId == ddId) {
-            seen = true;
-        } else if (entry.refNumber == reference) {
-            char text[kReportTextSize];
-            FormatMessage(text, kFormatLimit, kMsgSharedMemoReference, ddId, entry.ddId,
-                          reference);
-            ReportError(text);
-        }
-    }
+    const bool seen = PlainSearches() ? ReportSharersPlainly(*table, ddId, reference)
+                                      : ReportSharersIndexed(*table, ddId, reference);
     if (!seen) table->entry[table->count++] = {ddId, reference};
 }
 

@@ -1,11 +1,16 @@
 #include "verify/entity_relationships.h"
 
+#include <utility>
+#include <vector>
+
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "verify/relationship_counts.h"
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/search_mode.h"
 #include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
@@ -98,6 +103,11 @@ int CollectEntityRelationships(DdId ddId) {
 
 int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
     if (!HasMaskEntry(relType)) return -1;
+    const bool keepHubs = !PlainSearches();
+    if (keepHubs) {
+        const int kept = CountKeptRecords(fromEnd, toEnd, relType, kCountReadLimit);
+        if (kept >= 0) return kept;
+    }
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     RelTypeMask mask;
     SelectOneRelType(mask, relType);
@@ -105,15 +115,28 @@ int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
     DdId otherEnd = 0;
     std::uint16_t type = 0;
     int count = 0;
+    int read = 0;
+    std::vector<DdId> otherEnds;
     int status = KIVODBIO_FirstRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
                                             kRelModeMasked, kTagCount);
     // Records come in ascending order of their other end: past toEnd none can follow.
-    for (int read = 0; status == 0 && otherEnd <= toEnd && read < kCountReadLimit; ++read) {
+    for (; status == 0 && otherEnd <= toEnd && read < kCountReadLimit; ++read) {
         if (otherEnd == toEnd) ++count;
+        if (keepHubs) otherEnds.push_back(otherEnd);
         status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
                                            kRelModeMasked, kTagCount);
     }
     if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedRelationships, fromEnd, status);
+    // A hub's records are read on to their end and kept. A failure past toEnd is no failure
+    // of this count: the list is then not kept, and the next count reads the store again.
+    if (keepHubs && status == 0 && read >= kHubRecordReads) {
+        while (status == 0) {
+            otherEnds.push_back(otherEnd);
+            status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
+                                               kRelModeMasked, kTagCount);
+        }
+        if (status == kStoreMissing) KeepHubRecords(fromEnd, relType, std::move(otherEnds));
+    }
     KIVODBIO_DoneRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask, kRelModeMasked,
                               kTagCount);
     return count;

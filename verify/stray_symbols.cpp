@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
@@ -9,6 +10,7 @@
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/search_mode.h"
 #include "verify/store_failure.h"
 #include "verify/verify_run.h"
 #include "verify/xpent_map.h"
@@ -18,9 +20,35 @@ namespace {
 constexpr int kTagDiagramSymbols = 11007;
 constexpr int kTagStrayEntity = 11008;
 
-bool HeldByFile(DdId symbol) {
-    return std::find(std::begin(xpEntMap), std::end(xpEntMap), symbol) != std::end(xpEntMap);
-}
+// The symbols of the file, as xpEntMap holds them. Most of the map is empty, so its
+// non-zero entries are gathered once per diagram rather than searched for every symbol.
+class FileSymbols {
+public:
+    FileSymbols() {
+        if (PlainSearches()) return;
+        for (const DdId ddId : xpEntMap) {
+            if (ddId == 0) {
+                holdsZero_ = true;
+            } else {
+                held_.push_back(ddId);
+            }
+        }
+        std::sort(held_.begin(), held_.end());
+    }
+
+    bool Holds(DdId symbol) const {
+        if (PlainSearches()) {
+            return std::find(std::begin(xpEntMap), std::end(xpEntMap), symbol) !=
+                   std::end(xpEntMap);
+        }
+        if (symbol == 0) return holdsZero_;
+        return std::binary_search(held_.begin(), held_.end(), symbol);
+    }
+
+private:
+    std::vector<DdId> held_;
+    bool holdsZero_ = false;
+};
 
 // "<name> (type name, type) ddId n" of a symbol read from the store.
 void DescribeStraySymbol(char (&out)[kReportTextSize], EntityRecord& entity) {
@@ -42,8 +70,8 @@ void QueueStraySymbol(const EntityRecord& entity, const char* description) {
     ReportIndentedLine(text);
 }
 
-void CheckDiagramSymbol(DdId symbol) {
-    if (HeldByFile(symbol)) return;
+void CheckDiagramSymbol(const FileSymbols& fileSymbols, DdId symbol) {
+    if (fileSymbols.Holds(symbol)) return;
     EntityRecord entity{};
     const int result = Get_dB3_Entity_Via_Id(&entity, symbol, kTagStrayEntity);
     if (IsStoreFailure(result)) {
@@ -67,13 +95,14 @@ void FindStraySymbols(DdId diagramId) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     RelTypeMask mask;
     SelectOneRelType(mask, kRelDiagramToSymbol);
+    const FileSymbols fileSymbols;
     DdId diagram = diagramId;
     DdId symbol = 0;
     std::uint16_t relType = 0;
     int result = KIVODBIO_FirstRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
                                             kRelModeMasked, kTagDiagramSymbols);
     while (result == 0 && !StoreFailed()) {
-        CheckDiagramSymbol(symbol);
+        CheckDiagramSymbol(fileSymbols, symbol);
         result = KIVODBIO_NextRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
                                            kRelModeMasked, kTagDiagramSymbols);
     }

@@ -9,6 +9,8 @@
 #include "frame/messages.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/search_mode.h"
+#include "verify/table_indexes.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -117,7 +119,8 @@ void ReportDiagramSummary(DdId diagramId, const DiagramCounts& counts) {
 }
 
 // Counts the symbols of the diagram of entry `first`, from that entry to the end of the
-// table, and reports the diagram when something is amiss.
+// table, and reports the diagram when something is amiss. Entry `first` is the diagram's
+// first unreported one: with the index, the diagram's entries are those the index lists.
 void ReportDiagram(SymbolTallies& tallies, int first) {
     const DdId diagramId = tallies.entry[first].diagramId;
     char text[kReportTextSize];
@@ -126,8 +129,16 @@ void ReportDiagram(SymbolTallies& tallies, int first) {
         ReportIndentedLine(text);
     }
     DiagramCounts counts;
-    for (int n = first; n < tallies.count; ++n) {
-        if (tallies.entry[n].diagramId == diagramId) CountSymbol(tallies.entry[n], counts);
+    if (PlainSearches()) {
+        for (int n = first; n < tallies.count; ++n) {
+            if (tallies.entry[n].diagramId == diagramId) CountSymbol(tallies.entry[n], counts);
+        }
+    } else {
+        TallyIndex& index = SymbolTallyIndex();
+        index.Follow(tallies);
+        for (const int n : *index.WithKey(diagramId)) {
+            if (n >= first) CountSymbol(tallies.entry[n], counts);
+        }
     }
     if (counts.fewerInFile == 0 && counts.lostValues == 0 && counts.bareTyped == 0) return;
     if (diagramId == 0) {

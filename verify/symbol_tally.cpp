@@ -1,15 +1,23 @@
 #include "verify/symbol_tally.h"
 
 #include "frame/host/kivo_design.h"
+#include "verify/search_mode.h"
+#include "verify/table_indexes.h"
 #include "verify/verify_run.h"
 
 namespace {
 
 SymbolTally* FindTally(SymbolTallies& tallies, DdId symbolId) {
-    for (int i = 0; i < tallies.count; ++i) {
-        if (tallies.entry[i].symbolId == symbolId) return &tallies.entry[i];
+    if (PlainSearches()) {
+        for (int i = 0; i < tallies.count; ++i) {
+            if (tallies.entry[i].symbolId == symbolId) return &tallies.entry[i];
+        }
+        return nullptr;
     }
-    return nullptr;
+    TallyIndex& index = SymbolTallyIndex();
+    index.Follow(tallies);
+    const int first = index.FirstOf(symbolId);
+    return first >= 0 ? &tallies.entry[first] : nullptr;
 }
 
 // Whether symbols of the entity's type have properties: the type dictionary of the

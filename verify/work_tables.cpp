@@ -1,6 +1,8 @@
 // The tables are large (a few megabytes together), so they live on the heap for one pass only.
 #include <new>
 
+#include "verify/relationship_counts.h"
+#include "verify/table_indexes.h"
 #include "verify/verify_run.h"
 
 namespace {
@@ -25,6 +27,7 @@ bool AllocateWorkTables() {
     VerifyRun.symbolTallies->count = 0;
     VerifyRun.memoRefTable->count = 0;
     VerifyRun.guidTable->count = 0;
+    ForgetHubRecords();
     return true;
 }
 
@@ -35,4 +38,6 @@ void FreeWorkTables() {
     VerifyRun.symbolTallies.reset();
     VerifyRun.memoRefTable.reset();
     VerifyRun.guidTable.reset();
+    ReleaseTableIndexes();
+    ForgetHubRecords();
 }
