@@ -40,6 +40,7 @@ std::map<TimerKey, Timer> gTimers;
 std::uint64_t gLastGeneration = 0;
 UINT gLastWindowlessId = kFirstWindowlessId;
 unsigned gTimerSpeed = 1;  // timer periods per wall period; 0 as fast as possible
+TimerCallTotals gCallTotals;  // only the loop's own thread touches them
 
 // The wall time of one period of a timer at the current speed; none at the fastest. The
 // caller holds gTimerMutex.
@@ -92,7 +93,10 @@ bool CallTimer(const TimerKey& key, std::uint64_t generation) {
         timer.due = Clock::now() + WallPeriod(timer.elapseMs);
         proc = timer.proc;
     }
+    const Clock::time_point start = Clock::now();
     proc(key.first, kWmTimer, key.second, GetTickCount());
+    ++gCallTotals.calls;
+    gCallTotals.time += Clock::now() - start;
     std::lock_guard lock(gTimerMutex);
     const auto found = gTimers.find(key);
     if (found != gTimers.end() && found->second.generation == generation) {
@@ -120,6 +124,10 @@ int PumpDueTimers() {
         called += CallTimer(key, generation) ? 1 : 0;
     }
     return called;
+}
+
+TimerCallTotals ReadTimerCallTotals() {
+    return gCallTotals;
 }
 
 void SetTimerSpeed(unsigned factor) {
