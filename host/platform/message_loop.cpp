@@ -106,13 +106,16 @@ bool CallTimer(const TimerKey& key, std::uint64_t generation) {
 }
 
 // Waits until the earliest timer is due, a timer is set or killed, or the longest sleep has
-// passed (so that keepRunning is asked again).
+// passed (so that keepRunning is asked again). A timer already due is served at once: at the
+// fastest speed every timer is, and a wait that ends at once still costs a system call.
 void SleepUntilNextTimer() {
     std::unique_lock lock(gTimerMutex);
-    Clock::time_point wake = Clock::now() + kLongestSleep;
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = now + kLongestSleep;
     for (const auto& entry : gTimers) {
         wake = std::min(wake, entry.second.due);
     }
+    if (wake <= now) return;
     gTimersChanged.wait_until(lock, wake);
 }
 
