@@ -127,9 +127,10 @@ no_settings=$work/no-settings.ini
 : >"$no_settings"
 
 declare -A verify_wall floor_wall sqlite_wall
+declare -A label=([full]=capacity [quarter]=quarter)
 for size in full quarter; do
   ency=$work/${!size}
-  progress "floor passes: $size"
+  progress "floor passes: ${label[$size]}"
   measure "floor-$size" "$floor" "$ency"
   [ "$STATUS" -eq 0 ] || { cat "$out/floor-$size.err" >&2; exit 1; }
   floor_wall[$size]=$WALL
@@ -139,9 +140,9 @@ for size in full quarter; do
   sqlite_wall[$size]=$WALL
   same=$(cmp -s "$out/floor-$size.out" "$out/sqlite-$size.out" && echo "same data" ||
          echo "DIFFERENT DATA")
-  row 1 "floor pass, store operations ($size)" "${floor_wall[$size]}" "$floor_peak" \
+  row 1 "floor pass, store operations (${label[$size]})" "${floor_wall[$size]}" "$floor_peak" \
     "$(ratio "${floor_wall[$size]}" "$WALL")" "x plain SQLite ($same)"
-  row 1 "floor pass, plain SQLite ($size)" "$WALL" "$PEAK" "" "$(cat "$out/sqlite-$size.out")"
+  row 1 "floor pass, plain SQLite (${label[$size]})" "$WALL" "$PEAK" "" "$(cat "$out/sqlite-$size.out")"
 done
 floor_target=$(at_most "$(ratio "${floor_wall[full]}" "${sqlite_wall[full]}")" 3)
 
@@ -153,11 +154,11 @@ for bench in 1 2; do
     what="verify-only, relationship check on"
   fi
   for size in full quarter; do
-    progress "benchmark $bench: $what ($size)"
+    progress "benchmark $bench: $what (${label[$size]})"
     measure "verify$bench-$size" "$kivo" --settings "$settings" verify "$work/${!size}"
     verify_wall[$bench$size]=$WALL
     memory=$(at_most "$PEAK" 128)
-    row "$bench" "$what ($size)" "$WALL" "$PEAK" "$(ratio "$WALL" "${floor_wall[$size]}")" \
+    row "$bench" "$what (${label[$size]})" "$WALL" "$PEAK" "$(ratio "$WALL" "${floor_wall[$size]}")" \
       "x floor; $(verdict "$STATUS"); peak < 128 MB $memory"
   done
   linear=$(ratio "${verify_wall[${bench}full]}" "${verify_wall[${bench}quarter]}")
@@ -182,7 +183,7 @@ printf '[General]\nLogFolder=%s\nSeed=%s\n' "$load_logs" "$kSeed" >"$work/load.i
 progress "benchmark 4: a simulated hour of load"
 measure loadgen "$kivo" --settings "$no_settings" loadgen "$work/load-copy" --run BENCH \
   --ini "$work/load.ini" --speed max --timing
-read -r _ ticks _ served _ tick _ store _ own < <(grep '^timing:' "$out/loadgen.err" || echo)
+read -r _ _ ticks _ served _ tick _ store _ own < <(grep '^timing:' "$out/loadgen.err" || echo)
 rate=$(ratio "${ticks:-0}" "${served:-0}")
 row 4 "simulated hour at --speed max (capacity)" "$WALL" "$PEAK" "$rate" \
   "load s per wall s over $served s; target >= 500 $(at_least "$rate" 500); exit $STATUS"
