@@ -108,7 +108,7 @@ verdict() {
 }
 
 rows=()
-row() { rows+=("$(printf '%-3s %-44s %10s %9s %8s  %s' "$@")"); }
+row() { rows+=("$(printf '%-3s %-46s %10s %9s %8s  %s' "$@")"); }
 
 full=capacity-d$full_diagrams-m$full_definitions-s$kSeed
 quarter=quarter-d$quarter_diagrams-m$quarter_definitions-s$kSeed
@@ -190,7 +190,7 @@ row 4 "simulated hour at --speed max (capacity)" "$WALL" "$PEAK" "$rate" \
 row 4 "time inside the ticks, s" "${tick:--}" "" "" \
   "store ${store:--} s, own ${own:--} s: $(ratio "$(awk -v s="${own:-0}" 'BEGIN { print s * 1000 }')" "${ticks:-0}") ms a tick"
 
-printf '%-3s %-44s %10s %9s %8s  %s\n' "#" "benchmark" "wall s" "peak MB" "ratio" "note"
+printf '%-3s %-46s %10s %9s %8s  %s\n' "#" "benchmark" "wall s" "peak MB" "ratio" "note"
 printf '%s\n' "${rows[@]}"
 echo "floor pass within 3x plain SQLite (capacity): $floor_target"
 capacity_ratio=$(ratio "${verify_wall[1full]}" "${floor_wall[full]}")
