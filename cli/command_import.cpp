@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/content_builder.h"
+#include "cli/content_writer.h"
 #include "cli/encyclopedia_creation.h"
 #include "cli/model_check.h"
 #include "cli/model_reader.h"
@@ -10,28 +11,6 @@
 namespace kivocli {
 
 namespace {
-
-bool WriteContent(const kivohost::EncyclopediaLocation& where,
-                  const kivohost::EncyclopediaContent& content, std::string* error) {
-    kivohost::EncyclopediaWriter writer;
-    if (!writer.Begin(where, error) || !writer.WriteKind(content.kind, error) ||
-        !writer.WriteCounters(content.identityCounter0, content.identityCounter1, error)) {
-        return false;
-    }
-    for (const kivohost::RawMemo& memo : content.memos) {
-        if (!writer.WriteMemo(memo.reference, memo.text, error)) return false;
-    }
-    for (const kivohost::RawEntity& entity : content.entities) {
-        if (!writer.WriteEntity(entity.record, entity.memoReference, error)) return false;
-    }
-    for (const kivohost::RawRelationship& relationship : content.relationships) {
-        if (!writer.WriteRelationship(relationship, error)) return false;
-    }
-    for (const kivohost::RawFile& file : content.files) {
-        if (!writer.WriteFile(file.name, file.bytes, error)) return false;
-    }
-    return writer.Commit(error);
-}
 
 int RunImport(const Command& self, const CommandContext& context) {
     Arguments arguments;
@@ -57,7 +36,7 @@ int RunImport(const Command& self, const CommandContext& context) {
     request.name = model.store.kind == StoreKind::Named ? model.store.name : "";
     request.filesViaStore = model.store.filesViaStore;
     EncyclopediaCreation creation;
-    if (!creation.Create(request, &error) || !WriteContent(creation.location(), content, &error) ||
+    if (!creation.Create(request, &error) || !WriteEncyclopediaContent(creation.location(), content, nullptr, &error) ||
         !creation.Keep(&error)) {
         return ReportFailure(self, error);
     }

@@ -8,6 +8,7 @@
 #define KIVO_SUBCOMMANDS(X) \
     X(kNewCommand)          \
     X(kImportCommand)       \
+    X(kGenerateCommand)     \
     X(kExportCommand)       \
     X(kVerifyCommand)       \
     X(kLoadGenCommand)      \

@@ -1,0 +1,36 @@
+// Every kind of fault the generator can put into a repository, in one table: its name, the
+// items it can be given to, whether `kivo verify --repair` mends it, and the function that
+// applies it to one item.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "cli/generator/damage_site.h"
+
+namespace kivocli {
+
+enum class FaultTarget {
+    Diagram,     // a diagram entity
+    Shape,       // a symbol of a diagram file that shows a definition
+    LineStart,   // a shape whose connection begins a connector line
+    Definition,  // any definition
+    Table,       // a table definition (kept in the hub data store)
+    Column,      // a column definition
+};
+
+struct FaultKind {
+    const char* name;
+    FaultTarget target;
+    bool mended;  // a repairing run mends it; otherwise it stays and is reported again
+    // Applies the fault to the entity at that position; false when this entity cannot take
+    // it (nothing is changed then).
+    bool (*apply)(DamageSite& site, std::size_t entity);
+};
+
+std::span<const FaultKind> FaultKinds();
+
+// Whether the entity at that position is one of the target's items.
+bool IsFaultTarget(DamageSite& site, FaultTarget target, std::size_t entity);
+
+}  // namespace kivocli
