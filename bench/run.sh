@@ -99,10 +99,12 @@ copy() {
   cp -a "$work/$1" "$work/$2"
 }
 
+# verdict STATUS [REPORT]: what a verification's exit status says, with the number of errors
+# of its last pass when the report is given.
 verdict() {
   case "$1" in
     0) echo "sound" ;;
-    1) echo "errors found" ;;
+    1) echo "errors found${2:+ ($(awk '/^ *Errors: /{n=$2} END{print n}' "$2") in the last pass)}" ;;
     *) echo "failed (exit $1)" ;;
   esac
 }
@@ -169,9 +171,10 @@ done
 copy "$damaged" repair-copy
 progress "benchmark 3: repair"
 measure repair "$kivo" --settings "$no_settings" verify "$work/repair-copy" --repair
-row 3 "repair pass, damage $kDamage (quarter)" "$WALL" "$PEAK" "" "$(verdict "$STATUS") at the end"
+row 3 "repair pass, damage $kDamage (quarter)" "$WALL" "$PEAK" "" \
+  "$(verdict "$STATUS" "$out/repair.out") at the end"
 measure repaired "$kivo" --settings "$no_settings" verify "$work/repair-copy"
-row 3 "verify-only after the repair" "$WALL" "$PEAK" "" "$(verdict "$STATUS")"
+row 3 "verify-only after the repair" "$WALL" "$PEAK" "" "$(verdict "$STATUS" "$out/repaired.out")"
 
 # Benchmark 4: a simulated hour of default load at full speed on the capacity encyclopedia.
 copy "$full" load-copy
