@@ -8,6 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
+#include "cli/loadgen_timing.h"
 #include "cli/module_strings.h"
 #include "cli/stop_request.h"
 #include "frame/host/kivo_store.h"
@@ -38,6 +39,7 @@ struct LoadGenRequest {
     std::string runName;
     std::string settingsFile;  // empty: KIVOLOADGN.INI in the current folder
     unsigned speed = 1;        // timer periods per wall period; 0 as fast as possible
+    bool timing = false;       // print what the ticks cost on standard error at the end
 };
 
 // The run name becomes the name of the run's files in the log folder. The module refuses the
@@ -62,7 +64,8 @@ bool ParseSpeed(const std::string& text, unsigned* speed) {
 bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
                          std::string* error) {
     Arguments arguments;
-    if (!ParseArguments(context.args, {{"--run", true}, {"--ini", true}, {"--speed", true}},
+    if (!ParseArguments(context.args,
+                        {{"--run", true}, {"--ini", true}, {"--speed", true}, {"--timing", false}},
                         &arguments, error)) {
         return false;
     }
@@ -83,6 +86,7 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
         return false;
     }
     request->settingsFile = arguments.Value("--ini");
+    request->timing = arguments.Has("--timing");
     if (arguments.Has("--speed") && !ParseSpeed(arguments.Value("--speed"), &request->speed)) {
         *error = "--speed \"" + arguments.Value("--speed") +
                  "\": expected a number of at least 1 or max";
@@ -146,14 +150,17 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
         return ReportFailure(self, "the load run " + request.runName + " on " + request.ency +
                                        " did not start");
     }
-    return ServeRun(self, request, exports);
+    const LoadGenTimingMark started = MarkLoadGenTiming();
+    const int status = ServeRun(self, request, exports);
+    if (request.timing) PrintLoadGenTiming(stderr, started, MarkLoadGenTiming());
+    return status;
 }
 
 }  // namespace
 
 extern const Command kLoadGenCommand = {
     "loadgen",
-    "loadgen ENCY --run NAME [--ini FILE] [--speed N|max]",
+    "loadgen ENCY --run NAME [--ini FILE] [--speed N|max] [--timing]",
     "Run simulated multi-user load on an encyclopedia and log its statistics.",
     "ENCY is a directory store's folder or a named store's database file.\n"
     "  --run NAME       the run's name: it names the run's files NAME.LOG and NAME.CSV in the\n"
@@ -163,6 +170,10 @@ extern const Command kLoadGenCommand = {
     "                   without one, every setting has its default)\n"
     "  --speed N|max    serve N seconds of the load clock per second (default 1), or max: as\n"
     "                   fast as possible; logged times stay real milliseconds\n"
+    "  --timing         at the end, print on standard error what the ticks cost:\n"
+    "                   \"timing: ticks N wall S tick S store S own S\" (seconds: between the\n"
+    "                   start and the end, inside the ticks, the store's share of that, the\n"
+    "                   rest)\n"
     "The run ends after its Duration, or when stop.tmp is found. Marker files in the log\n"
     "folder, created and removed from elsewhere (their content does not matter):\n"
     "  wait.tmp         present at the start: the run waits until it is removed\n"

@@ -59,6 +59,15 @@ void BrowserTree::Load(TreeContent content) {
         openRelated_.clear();
     }
     content_ = std::move(content);
+    typeRanges_.clear();
+    for (std::size_t i = 0; i < content_.entities.size(); ++i) {
+        const TreeEntity& entity = content_.entities[i];
+        if (typeRanges_.empty() || typeRanges_.back().major != entity.major ||
+            typeRanges_.back().type != entity.type) {
+            typeRanges_.push_back({entity.major, entity.type, i, i});
+        }
+        typeRanges_.back().end = i + 1;
+    }
 }
 
 std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {
@@ -76,15 +85,17 @@ std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {
             for (DdId other : found->second) nodes.push_back({0, 0, other, parent.ddId});
             continue;
         }
-        for (const TreeEntity& entity : content_.entities) {
-            if (entity.major != parent.major) continue;
+        for (const TypeRange& range : typeRanges_) {
+            if (range.major != parent.major) continue;
             if (level == 2) {
-                if (nodes.empty() || nodes.back().type != entity.type ||
-                    nodes.back().major != entity.major) {
-                    nodes.push_back({entity.major, entity.type});
+                if (nodes.empty() || nodes.back().type != range.type ||
+                    nodes.back().major != range.major) {
+                    nodes.push_back({range.major, range.type});
                 }
-            } else if (entity.type == parent.type) {
-                nodes.push_back({entity.major, entity.type, entity.ddId});
+            } else if (range.type == parent.type) {
+                for (std::size_t i = range.begin; i < range.end; ++i) {
+                    nodes.push_back({range.major, range.type, content_.entities[i].ddId});
+                }
             }
         }
     }

@@ -57,10 +57,20 @@ private:
         DdId ddId = 0;
         DdId parent = 0;
     };
+    // The entities of one type: content_.entities[begin, end). The store delivers them grouped
+    // by class and type, in ascending order, so each type's entities lie side by side and a
+    // level shows its nodes without a walk through every entity of the encyclopedia.
+    struct TypeRange {
+        int major = 0;
+        int type = 0;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
     std::vector<Node> NodesAt(int level) const;
     bool IsOpen(int level, const Node& node) const;
 
     TreeContent content_;
+    std::vector<TypeRange> typeRanges_;  // in the order of content_.entities
     std::set<int> openClasses_;
     std::set<std::pair<int, int>> openTypes_;
     std::set<DdId> openEntities_;

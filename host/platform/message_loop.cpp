@@ -40,6 +40,7 @@ std::map<TimerKey, Timer> gTimers;
 std::uint64_t gLastGeneration = 0;
 UINT gLastWindowlessId = kFirstWindowlessId;
 unsigned gTimerSpeed = 1;  // timer periods per wall period; 0 as fast as possible
+TimerCallTotals gCallTotals;  // only the loop's own thread touches them
 
 // The wall time of one period of a timer at the current speed; none at the fastest. The
 // caller holds gTimerMutex.
@@ -92,7 +93,10 @@ bool CallTimer(const TimerKey& key, std::uint64_t generation) {
         timer.due = Clock::now() + WallPeriod(timer.elapseMs);
         proc = timer.proc;
     }
+    const Clock::time_point start = Clock::now();
     proc(key.first, kWmTimer, key.second, GetTickCount());
+    ++gCallTotals.calls;
+    gCallTotals.time += Clock::now() - start;
     std::lock_guard lock(gTimerMutex);
     const auto found = gTimers.find(key);
     if (found != gTimers.end() && found->second.generation == generation) {
@@ -102,13 +106,16 @@ bool CallTimer(const TimerKey& key, std::uint64_t generation) {
 }
 
 // Waits until the earliest timer is due, a timer is set or killed, or the longest sleep has
-// passed (so that keepRunning is asked again).
+// passed (so that keepRunning is asked again). A timer already due is served at once: at the
+// fastest speed every timer is, and a wait that ends at once still costs a system call.
 void SleepUntilNextTimer() {
     std::unique_lock lock(gTimerMutex);
-    Clock::time_point wake = Clock::now() + kLongestSleep;
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = now + kLongestSleep;
     for (const auto& entry : gTimers) {
         wake = std::min(wake, entry.second.due);
     }
+    if (wake <= now) return;
     gTimersChanged.wait_until(lock, wake);
 }
 
@@ -120,6 +127,10 @@ int PumpDueTimers() {
         called += CallTimer(key, generation) ? 1 : 0;
     }
     return called;
+}
+
+TimerCallTotals ReadTimerCallTotals() {
+    return gCallTotals;
 }
 
 void SetTimerSpeed(unsigned factor) {

@@ -1,6 +1,8 @@
 // The host's message loop: it serves the timers set with SetTimer on the thread that runs it.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "frame/host/kivo_types.h"
@@ -21,5 +23,13 @@ KIVO_HOST_CPP int PumpDueTimers();
 // milliseconds. A change counts at once: every timer is next due one period (at the new
 // speed) from now.
 KIVO_HOST_CPP void SetTimerSpeed(unsigned factor);
+
+// How many timer procedures the loop has called in this process and the wall time they took,
+// so that a caller can tell a timer's own cost from the loop's sleeping and scheduling.
+struct TimerCallTotals {
+    std::uint64_t calls = 0;
+    std::chrono::steady_clock::duration time{};
+};
+KIVO_HOST_CPP TimerCallTotals ReadTimerCallTotals();
 
 }  // namespace kivohost

@@ -62,7 +62,10 @@ Lookup ReadEntity(ControlBlock* cb, DdId ddId, EntityRecord* record, std::vector
     const int found = KIVODBIO_FirstEntityByID(cb, record, ddId, kTag);
     if (found == kStoreMissing) return Lookup::kMissing;
     if (found != 0) return Lookup::kFailed;
-    memo->assign(kMemoBufferSize, '\0');
+    // A buffer read into before is reused as it is: clearing all of it for every entity cost
+    // more than the reading.
+    if (memo->size() != kMemoBufferSize) memo->assign(kMemoBufferSize, '\0');
+    (*memo)[0] = '\0';
     return KIVODBIO_ReadEntityMemo(cb, memo->data(), kTag) == 0 ? Lookup::kFound
                                                                 : Lookup::kFailed;
 }

@@ -166,6 +166,27 @@ TEST_F(LoadGenRun, ShortRunWritesHeaderRowsAndTotals) {
     EXPECT_NE(runLog.find("Load Duration: 2:01"), std::string::npos) << runLog;
 }
 
+// --timing tells the benchmarks what the ticks cost, on standard error only: the run's
+// outputs stay as they are.
+TEST_F(LoadGenRun, TimingIsPrintedOnStandardErrorOnlyWhenAsked) {
+    const std::string ini = WriteRunSettings("timed.ini", "Duration=30\nTraceLog=4\nSeed=7\n");
+    const KivoResult timed = sandbox_.Run(
+        {"loadgen", ency_, "--run", "TIMED", "--ini", ini, "--speed", "max", "--timing"});
+    ASSERT_EQ(timed.exitCode, 0) << timed.err;
+    EXPECT_EQ(timed.out, "");
+    // The gate's tick serves the first second; the tick after the 30th ends the run.
+    EXPECT_TRUE(std::regex_match(
+        timed.err, std::regex(R"(timing: ticks 31 wall \d+\.\d{3} tick \d+\.\d{3} )"
+                              R"(store \d+\.\d{3} own -?\d+\.\d{3}\n)")))
+        << timed.err;
+    EXPECT_EQ(ReadFile(LogPath("TIMED.LOG")).find("timing"), std::string::npos);
+
+    const KivoResult untimed =
+        sandbox_.Run({"loadgen", ency_, "--run", "UNTIMED", "--ini", ini, "--speed", "max"});
+    ASSERT_EQ(untimed.exitCode, 0) << untimed.err;
+    EXPECT_EQ(untimed.err, "");
+}
+
 TEST_F(LoadGenRun, InterruptStopsARunningRunThroughTheModule) {
     WriteRunSettings("KIVOLOADGN.INI", "Duration=0\nTraceLog=4\n");
     auto child = sandbox_.Start({"loadgen", ency_, "--run", "ENDLESS", "--speed", "1"});
