@@ -114,10 +114,12 @@ row() { rows+=("$(printf '%-3s %-46s %10s %9s %8s  %s' "$@")"); }
 
 full=capacity-d$full_diagrams-m$full_definitions-s$kSeed
 quarter=quarter-d$quarter_diagrams-m$quarter_definitions-s$kSeed
-damaged=damaged-d$quarter_diagrams-m$quarter_definitions-s$kSeed-r$kDamage
+damaged=damaged-d$quarter_diagrams-m$quarter_definitions-s$kSeed-r$kDamage-repairable
 generate "$full" "$full_diagrams" "$full_definitions"
 generate "$quarter" "$quarter_diagrams" "$quarter_definitions"
-generate "$damaged" "$quarter_diagrams" "$quarter_definitions" --damage "$kDamage"
+# Only the faults that one repair mends, so that the verification after it can find the
+# encyclopedia sound.
+generate "$damaged" "$quarter_diagrams" "$quarter_definitions" --damage "$kDamage" --repairable
 
 measure start-up "$kivo" --help
 row 0 "start-up of a program (kivo --help)" "$WALL" "$PEAK" "" ""
