@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/host/win32.h"
+#include "host/store/read_snapshot.h"
 
 namespace kivohost {
 namespace {
@@ -149,6 +150,9 @@ void RunMessageLoop(std::function<bool()> keepRunning) {
         if (!keepRunning()) {
             break;
         }
+        // A process that waits for its next timer holds no store snapshot meanwhile, and
+        // reads other processes' writes after it.
+        store::ReleaseReadSnapshots();
         SleepUntilNextTimer();
     }
 }

@@ -144,6 +144,9 @@ public:
     bool Commit(std::string* error);
 
 private:
+    // Begun and not yet committed.
+    bool UnderWay() const;
+
     struct State;
     std::unique_ptr<State> state_;
 };

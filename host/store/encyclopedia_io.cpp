@@ -160,6 +160,10 @@ struct EncyclopediaWriter::State {
 EncyclopediaWriter::EncyclopediaWriter() = default;
 EncyclopediaWriter::~EncyclopediaWriter() = default;
 
+bool EncyclopediaWriter::UnderWay() const {
+    return state_ != nullptr && !state_->committed;
+}
+
 bool EncyclopediaWriter::Begin(const EncyclopediaLocation& where, std::string* error) {
     if (state_ != nullptr) {
         SetError(error, "an import is already under way");
@@ -180,7 +184,7 @@ bool EncyclopediaWriter::Begin(const EncyclopediaLocation& where, std::string* e
 }
 
 bool EncyclopediaWriter::WriteKind(StoreKind kind, std::string* error) {
-    if (state_ == nullptr) {
+    if (!UnderWay()) {
         SetError(error, "no import under way");
         return false;
     }
@@ -196,7 +200,7 @@ bool EncyclopediaWriter::WriteKind(StoreKind kind, std::string* error) {
 
 bool EncyclopediaWriter::WriteCounters(std::uint32_t counter0, std::uint32_t counter1,
                                        std::string* error) {
-    if (state_ == nullptr) {
+    if (!UnderWay()) {
         SetError(error, "no import under way");
         return false;
     }
@@ -209,7 +213,7 @@ bool EncyclopediaWriter::WriteCounters(std::uint32_t counter0, std::uint32_t cou
 
 bool EncyclopediaWriter::WriteEntity(const EntityRecord& record, std::uint32_t memoReference,
                                      std::string* error) {
-    if (state_ == nullptr) {
+    if (!UnderWay()) {
         SetError(error, "no import under way");
         return false;
     }
@@ -218,9 +222,9 @@ bool EncyclopediaWriter::WriteEntity(const EntityRecord& record, std::uint32_t m
 
 bool EncyclopediaWriter::WriteMemo(std::uint32_t reference, std::string_view text,
                                    std::string* error) {
-    if (state_ == nullptr || reference == 0) {
+    if (!UnderWay() || reference == 0) {
         SetError(error,
-                 state_ == nullptr ? "no import under way" : "memo reference 0 names no memo");
+                 !UnderWay() ? "no import under way" : "memo reference 0 names no memo");
         return false;
     }
     return store::WriteMemo(*state_->db, reference, text) || state_->Fail(error);
@@ -228,7 +232,7 @@ bool EncyclopediaWriter::WriteMemo(std::uint32_t reference, std::string_view tex
 
 bool EncyclopediaWriter::WriteRelationship(const RawRelationship& relationship,
                                            std::string* error) {
-    if (state_ == nullptr) {
+    if (!UnderWay()) {
         SetError(error, "no import under way");
         return false;
     }
@@ -246,7 +250,7 @@ bool EncyclopediaWriter::WriteRelationship(const RawRelationship& relationship,
 
 bool EncyclopediaWriter::WriteFile(std::string_view name, std::string_view bytes,
                                    std::string* error) {
-    if (state_ == nullptr) {
+    if (!UnderWay()) {
         SetError(error, "no import under way");
         return false;
     }
@@ -286,6 +290,10 @@ bool EncyclopediaWriter::Commit(std::string* error) {
     }
     if (!state.transaction->Commit()) return state.Fail(error);
     state.committed = true;
+    // A committed import holds the database no longer: closed by its last user, the database
+    // takes in its write-ahead log and is whole in its own file.
+    state.transaction.reset();
+    state.db.reset();
     for (const auto& path : state.staged) {
         if (::rename((path + kStagingSuffix).c_str(), path.c_str()) != 0) {
             SetError(error, "cannot move " + path + " in place");

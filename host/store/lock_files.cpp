@@ -11,6 +11,7 @@
 #include "frame/host/store_file_names.h"
 #include "host/store/control_blocks.h"
 #include "host/store/performance_counters.h"
+#include "host/store/read_snapshot.h"
 
 namespace kivohost::store {
 namespace {
@@ -42,6 +43,9 @@ bool TakeLockFile(const std::string& path) {
         return false;
     }
     HeldLocks()[path] = fd;
+    // What the lock guards is read as the last holder left it, not as an older snapshot
+    // shows it.
+    ReleaseReadSnapshots();
     return true;
 }
 

@@ -50,11 +50,53 @@ sqlite3* OpenConnection(const std::string& path, int flags, std::string* error) 
     return db;
 }
 
+// A path as an SQLite URI's path: the characters that would end it or start an escape are
+// escaped themselves.
+std::string UriPath(const std::string& path) {
+    std::string uri;
+    for (const char c : path) {
+        switch (c) {
+            case '%': uri += "%25"; break;
+            case '?': uri += "%3f"; break;
+            case '#': uri += "%23"; break;
+            default: uri += c;
+        }
+    }
+    return uri;
+}
+
+// A database in write-ahead-log mode needs its log's files beside it; where they neither lie
+// nor can be made (a place this process may only read), the database is read as it lies.
+// No other process is using it then, or its log's files would be there.
+sqlite3* OpenAsItLies(const std::string& path, std::string* error) {
+    return OpenConnection("file:" + UriPath(path) + "?immutable=1",
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+}
+
+bool IsLogUnavailable(sqlite3* db) {
+    return (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_CANTOPEN;
+}
+
+// The journal mode the connection is in, lower case ("wal", "delete", ...).
+std::string JournalMode(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        if (text != nullptr) mode = reinterpret_cast<const char*>(text);
+    }
+    sqlite3_finalize(stmt);
+    return mode;
+}
+
 }  // namespace
 
-Database::Database(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+Database::Database(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)), snapshot_(db) {}
 
 Database::~Database() {
+    snapshot_.End();
     for (auto& [sql, stmt] : statements_)
         sqlite3_finalize(stmt);
     sqlite3_close(db_);
@@ -75,6 +117,15 @@ std::unique_ptr<Database> Database::OpenExisting(const std::string& path, OpenEr
         return nullptr;
     }
     std::unique_ptr<Database> db(new Database(handle, path));
+    if (!IsEncyclopediaSchema(*db) && IsLogUnavailable(db->handle())) {
+        handle = OpenAsItLies(path, error);
+        if (handle == nullptr) {
+            *code = kOpenFailed;
+            return nullptr;
+        }
+        ClearStoreError();
+        db.reset(new Database(handle, path));
+    }
     if (!IsEncyclopediaSchema(*db)) {
         *code = kOpenDamaged;
         // A database that cannot be read has recorded why; one that can is not ours.
@@ -82,6 +133,7 @@ std::unique_ptr<Database> Database::OpenExisting(const std::string& path, OpenEr
         if (error != nullptr) *error = "not an encyclopedia: " + path;
         return nullptr;
     }
+    db->UseWriteAheadLog();
     *code = kOpenOk;
     return db;
 }
@@ -101,7 +153,19 @@ std::unique_ptr<Database> Database::CreateNew(const std::string& path, int kind,
         ::unlink(path.c_str());
         return nullptr;
     }
+    db->UseWriteAheadLog();
     return db;
+}
+
+void Database::UseWriteAheadLog() {
+    snapshot_.End();
+    std::string mode = JournalMode(db_, "PRAGMA journal_mode");
+    // A change of mode that cannot be had now (a read-only place, another process in the
+    // middle of a write) leaves the database as it was; it is tried again at the next open.
+    if (mode != "wal" && sqlite3_db_readonly(db_, "main") == 0) {
+        mode = JournalMode(db_, "PRAGMA journal_mode = WAL");
+    }
+    snapshot_.Hold(mode == "wal");
 }
 
 std::string Database::LastError() const {
@@ -114,27 +178,34 @@ void Database::RecordError() const {
 
 Statement Database::Prepare(const char* sql) {
     auto found = statements_.find(sql);
-    if (found != statements_.end()) return Statement(*this, found->second);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        RecordError();
-        return Statement(*this, nullptr);
+    sqlite3_stmt* stmt = found != statements_.end() ? found->second : nullptr;
+    if (stmt == nullptr) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
+            RecordError();
+            return Statement(*this, nullptr);
+        }
+        statements_.emplace(sql, stmt);
     }
-    statements_.emplace(sql, stmt);
+    snapshot_.BeforeStatement(sqlite3_stmt_readonly(stmt) != 0);
     return Statement(*this, stmt);
 }
 
 bool Database::Execute(const char* sql) {
+    snapshot_.BeforeStatement(false);
     ScopedTimer timer(Counters().ioTimeMs);
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    RecordError();
-    return false;
+    const bool done = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    // What was written is for every connection of the process to read from now on.
+    NoteOwnWrite();
+    if (!done) RecordError();
+    return done;
 }
 
 Statement::~Statement() {
     if (stmt_ != nullptr) {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
+        db_->snapshot().StatementEnded();
     }
 }
 
@@ -199,6 +270,7 @@ WriteTransaction::WriteTransaction(Database& db) : db_(db) {
     // Inside a transaction that a host service began to group several store calls, a call's
     // writes become a savepoint of it: the call still changes all or nothing, and the
     // service's transaction decides whether any of it lasts.
+    db_.EndReadSnapshot();
     nested_ = sqlite3_get_autocommit(db_.handle()) == 0;
     started_ = db_.Execute(nested_ ? "SAVEPOINT store_call" : "BEGIN IMMEDIATE");
 }

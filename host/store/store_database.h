@@ -1,6 +1,6 @@
-// One connection to an encyclopedia's SQLite database, with cached prepared statements and
-// write transactions. Every value goes in through bound parameters; no SQL is ever built
-// from text.
+// One connection to an encyclopedia's SQLite database, with cached prepared statements, a
+// read snapshot kept across calls (read_snapshot.h) and write transactions. Every value goes
+// in through bound parameters; no SQL is ever built from text.
 #pragma once
 
 #include <sqlite3.h>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "host/store/read_snapshot.h"
 
 namespace kivohost::store {
 
@@ -31,10 +33,15 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing encyclopedia database and checks that it is one.
+    // Opens an existing encyclopedia database and checks that it is one. A database in
+    // rollback-journal mode is turned into write-ahead-log mode where it can be; one that
+    // cannot (a place this process may not write) keeps its mode and is read call by call.
+    // A database in write-ahead-log mode that this process cannot give the log's files is
+    // opened read-only as it lies.
     static std::unique_ptr<Database> OpenExisting(const std::string& path, OpenError* code,
                                                   std::string* error);
-    // Creates a new database file (which must not exist) with the encyclopedia's schema.
+    // Creates a new database file (which must not exist) with the encyclopedia's schema, in
+    // write-ahead-log mode.
     static std::unique_ptr<Database> CreateNew(const std::string& path, int kind,
                                                std::string* error);
 
@@ -46,21 +53,36 @@ public:
     void RecordError() const;
 
     // A cached statement for `sql`, which must be a string literal (its address is the key).
+    // A reading statement runs inside the connection's read snapshot; a writing one ends it.
     Statement Prepare(const char* sql);
+    // Runs SQL that is not a read (transaction control, schema, maintenance), outside the
+    // read snapshot.
     bool Execute(const char* sql);
+
+    // Ends the read snapshot, when one is open, so that the connection is in no transaction
+    // of its own.
+    void EndReadSnapshot() { snapshot_.End(); }
+    ReadSnapshot& snapshot() { return snapshot_; }
 
 private:
     Database(sqlite3* db, std::string path);
+    // Puts the connection in write-ahead-log mode where it can be, and keeps read snapshots
+    // when it is in that mode.
+    void UseWriteAheadLog();
+
     sqlite3* db_;
     std::string path_;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
+    ReadSnapshot snapshot_;
 };
 
 // A prepared statement in use: bound on the way in, reset when it goes out of scope. A
 // failure is recorded as the store's last error (store_errors.h).
 class Statement {
 public:
-    Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
+    Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {
+        if (stmt_ != nullptr) db_->snapshot().StatementStarted();
+    }
     ~Statement();
     Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
         other.stmt_ = nullptr;
@@ -97,7 +119,8 @@ private:
 
 // A write transaction (BEGIN IMMEDIATE) that rolls back unless committed, so a store call
 // either changes everything it meant to or nothing. Begun inside another transaction it is
-// a savepoint of that one.
+// a savepoint of that one; the connection's read snapshot is never such a transaction: it
+// ends before the write begins.
 class WriteTransaction {
 public:
     explicit WriteTransaction(Database& db);

@@ -3,18 +3,37 @@
 #include <cstring>
 
 #include "frame/host/kivo_store.h"
-#include "host/store/guarded_call.h"
+#include "frame/host/store_file_names.h"
 #include "frame/host/win32.h"
+#include "host/store/guarded_call.h"
 #include "host/store/store_errors.h"
 #include "host/store/store_location.h"
 #include "host/store/table_file.h"
 
 namespace kivohost::store {
 
+namespace {
+
+// The files SQLite and the store keep beside a directory store's database while it is in
+// use ("kivo.db-wal", "kivo.db-shm", ...): they come and go with its users, so they are no
+// files of the encyclopedia.
+bool IsDatabaseCompanion(std::string_view name) {
+    for (const char* companion : kStoreDatabaseCompanions) {
+        if (storenames::SameNameNoCase(name, std::string(kStoreDatabaseName) + companion)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool FileNameInStore(const StoreSite& site, std::string_view requested, std::string* name) {
     const std::string_view plain =
         site.filesInDatabase ? requested : StripStoreFolder(requested, site.folder);
-    if (!IsPlainFileName(plain)) return false;
+    if (!IsPlainFileName(plain) || (!site.filesInDatabase && IsDatabaseCompanion(plain))) {
+        return false;
+    }
     *name = std::string(plain);
     return true;
 }

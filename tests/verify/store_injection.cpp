@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "host/store/read_snapshot.h"
+
 namespace verifytest {
 
 namespace {
@@ -63,6 +65,9 @@ void StoreInjection::Execute(const std::string& sql) const {
     const std::string message = error != nullptr ? error : "";
     sqlite3_free(error);
     sqlite3_close(db);
+    // The change stands for another program's: the store reads it from its next call on, as
+    // it would after its next message-loop turn.
+    kivohost::store::ReleaseReadSnapshots();
     ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
 }
 
