@@ -3,26 +3,13 @@
 #include <array>
 #include <string>
 
+#include "cli/generator/generated_types.h"
+
 namespace kivocli {
 
 namespace {
 
-// Minor types of the definitions made here and the relationship types of their references.
-constexpr std::uint16_t kTable = 15;
-constexpr std::uint16_t kProcess = 20;
-constexpr std::uint16_t kRole = 21;
-constexpr std::uint16_t kDataStore = 22;
-constexpr std::uint16_t kUseCase = 28;
-constexpr std::uint16_t kActor = 29;
-constexpr std::uint16_t kColumn = 105;
-constexpr std::uint16_t kDomain = 107;
-
-constexpr std::uint16_t kColumnOfTable = 40;
-constexpr std::uint16_t kTableInStore = 44;
-constexpr std::uint16_t kColumnUsesDomain = 46;
-constexpr std::uint16_t kProcessByRole = 48;
-constexpr std::uint16_t kProcessReadsStore = 50;
-constexpr std::uint16_t kUseCaseServesActor = 58;
+using namespace generated;
 
 // After the four first definitions (data store, domain, role, actor) the kinds repeat in
 // this order: three columns to a table, a process and a use case now and then, and every

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/generator/generated_types.h"
+
 namespace kivocli {
 
 namespace {
 
-constexpr std::uint16_t kDiagramHoldsSymbol = 2;
-constexpr std::uint16_t kSymbolBeginsLine = 7;  // reverse of "line begins at symbol"
-constexpr std::uint16_t kSymbolEndsLine = 9;    // reverse of "line ends at symbol"
-constexpr std::uint16_t kSymbolRepresents = 16;
+using namespace generated;
 
 constexpr std::uint16_t kConnectorLine = 2;
 

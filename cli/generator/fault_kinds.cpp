@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/generator/generated_types.h"
 #include "cli/memo_text.h"
 
 namespace kivocli {
 
 namespace {
 
-constexpr std::uint16_t kDiagramHoldsSymbol = 2;
-constexpr std::uint16_t kSymbolBeginsLine = 7;
-constexpr std::uint16_t kSymbolRepresents = 16;
-constexpr std::uint16_t kLinkedTo = 0;
-constexpr std::uint16_t kTableInStore = 44;
+using namespace generated;
+
 constexpr std::uint16_t kInvalidRelationType = 300;
 constexpr std::uint16_t kUnknownDefinitionType = 999;
 constexpr std::int8_t kUnknownConnectionKind = 7;
-constexpr std::uint16_t kTable = 15;
-constexpr std::uint16_t kColumn = 105;
 
 std::vector<Attribute>& Attributes(EntityModel& entity) { return entity.memo->attributes; }
 
