@@ -36,6 +36,16 @@ Statement& BindRecord(Statement& s, const EntityRecord& record, std::uint32_t me
         .BindBlob(6, &record, sizeof record);
 }
 
+// The next entity of the key's class, type and name after the key's ddId.
+StoreStatus FetchSameNameAfter(Database& db, const EntityKey& key, EntityRow* row) {
+    Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
+                             " FROM entity"
+                             " WHERE major = ? AND typenum = ? AND name = ? AND ddid > ?"
+                             KIVO_ENTITY_ORDER);
+    s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name).Bind(4, key.ddId);
+    return ReadRow(s, row);
+}
+
 }  // namespace
 
 std::string NameOf(const EntityRecord& record) {
@@ -56,11 +66,17 @@ StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
                              EntityRow* row) {
     switch (after) {
         case After::kKey: {
+            // Two seeks rather than one comparison of all four columns: SQLite seeks such a
+            // comparison on its first three only and then walks every entity of the same
+            // name, which made iterating over many entities of one name (unnamed lines)
+            // quadratic.
+            const StoreStatus sameName = FetchSameNameAfter(db, key, row);
+            if (sameName != StoreStatus::kMissing) return sameName;
             Statement s =
                 db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
                            " FROM entity"
-                           " WHERE (major, typenum, name, ddid) > (?, ?, ?, ?)" KIVO_ENTITY_ORDER);
-            s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name).Bind(4, key.ddId);
+                           " WHERE (major, typenum, name) > (?, ?, ?)" KIVO_ENTITY_ORDER);
+            s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name);
             return ReadRow(s, row);
         }
         case After::kType: {
