@@ -105,13 +105,13 @@ TEST_F(ReadSnapshotTest, AnotherProcessWritesAtOnceAndIsReadAfterARelease) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.release);
         ASSERT_EQ(KIVODBIO_FirstEntity(cb_, &record_, "", 0, 0, &mask_, 0), 0);
-        ASSERT_EQ(record_.ddId, kFirst);
+        ASSERT_EQ(+record_.ddId, kFirst);
 
         ASSERT_EQ(WriteInAnotherProcess(), 1) << "the writer had to wait for this reader";
         c.act();
 
         ASSERT_EQ(KIVODBIO_NextEntity(cb_, &record_, "", 0, 0, &mask_, 0), 0);
-        EXPECT_EQ(record_.ddId, kSecond);
+        EXPECT_EQ(+record_.ddId, kSecond);
         EXPECT_EQ(KIVODBIO_NextEntity(cb_, &record_, "", 0, 0, &mask_, 0), 0)
             << "the other process's entity is read";
         EXPECT_EQ(KIVODBIO_EntityExistsByID(cb_, kWrittenElsewhere, 0), 0);
@@ -214,7 +214,7 @@ TEST_F(ReadSnapshotTest, StoreInAFolderThatTakesNoFileIsReadAsItLies) {
     ASSERT_EQ(opened, 0);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
-    EXPECT_EQ(record_.ddId, kSecond);
+    EXPECT_EQ(+record_.ddId, kSecond);
     EXPECT_EQ(end, kStoreEnd);
     EXPECT_TRUE(IsStoreFailure(added)) << added;
 }
