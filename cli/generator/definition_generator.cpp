@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/generator/generated_types.h"
+#include "cli/generator/new_entity.h"
 
 namespace kivocli {
 
@@ -52,15 +53,9 @@ private:
 
 std::size_t DefinitionWriter::AddEntity(std::uint16_t kind, std::string name,
                                         std::vector<Attribute> attributes) {
-    EntityModel entity;
-    entity.ddId = nextId_++;
-    entity.majorType = 3;
-    entity.minorType = kind;
-    entity.typeNumber = kind;
-    entity.name = std::move(name);
-    attributes.emplace_back("GUID", random_.Guid(entity.ddId));
-    entity.memo = MemoModel{MemoModel::Form::Attributes, std::move(attributes), {}};
-    model_.entities.push_back(std::move(entity));
+    const DdId ddId = nextId_++;
+    attributes.emplace_back("GUID", random_.Guid(ddId));
+    model_.entities.push_back(NewEntity(ddId, 3, kind, std::move(name), std::move(attributes)));
     return model_.entities.size() - 1;
 }
 

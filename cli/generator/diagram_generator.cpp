@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/generator/generated_types.h"
+#include "cli/generator/new_entity.h"
 
 namespace kivocli {
 
@@ -62,14 +63,8 @@ private:
 
 DdId DiagramWriter::AddSymbol(DdId diagram, std::uint16_t type, std::string name,
                               DdId definition, std::vector<Attribute> memo) {
-    EntityModel symbol;
-    symbol.ddId = nextId_++;
-    symbol.majorType = 2;
-    symbol.minorType = type;
-    symbol.typeNumber = type;
-    symbol.name = std::move(name);
+    EntityModel symbol = NewEntity(nextId_++, 2, type, std::move(name), std::move(memo));
     symbol.definitionId = definition;
-    symbol.memo = MemoModel{MemoModel::Form::Attributes, std::move(memo), {}};
     model_.relationships.push_back({diagram, symbol.ddId, kDiagramHoldsSymbol});
     if (definition != 0) {
         model_.relationships.push_back({symbol.ddId, definition, kSymbolRepresents});
@@ -117,19 +112,14 @@ void DiagramWriter::Add(std::uint32_t number, std::uint32_t symbolCount) {
     std::snprintf(fileName, sizeof fileName, "D%05u.DGX", number);
     const DiagramKind* kind = kinds_.empty() ? nullptr : kinds_[number % kinds_.size()];
 
-    EntityModel diagram;
-    diagram.ddId = nextId_++;
-    diagram.majorType = 1;
-    diagram.minorType = kind != nullptr ? kind->diagramType : kDiagramKinds[0].diagramType;
-    diagram.typeNumber = diagram.minorType;
-    diagram.name = std::string(kind != nullptr ? kind->title : "Lines") + " " +
-                   std::to_string(number);
-    diagram.memo = MemoModel{MemoModel::Form::Attributes,
-                             {{"DGX File Name", fileName},
-                              {"Description", "Generated diagram " + std::to_string(number)},
-                              {"Author", "kivo generate"},
-                              {"GUID", random_.Guid(diagram.ddId)}},
-                             {}};
+    const DdId ddId = nextId_++;
+    EntityModel diagram = NewEntity(
+        ddId, 1, kind != nullptr ? kind->diagramType : kDiagramKinds[0].diagramType,
+        std::string(kind != nullptr ? kind->title : "Lines") + " " + std::to_string(number),
+        {{"DGX File Name", fileName},
+         {"Description", "Generated diagram " + std::to_string(number)},
+         {"Author", "kivo generate"},
+         {"GUID", random_.Guid(ddId)}});
     const DdId diagramId = diagram.ddId;
     model_.entities.push_back(std::move(diagram));
 
