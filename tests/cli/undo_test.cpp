@@ -2,10 +2,12 @@
 // private copy and leaves every file of the encyclopedia as it was; a repair killed at a
 // store write leaves a store that opens, verifies and can be undone.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,23 +35,40 @@ std::string NumberedStrings() {
     return std::string(std::getenv("KIVO_BUILD_DIR")) + "/numbered.strings";
 }
 
-// Every file under a folder, by its path inside it, with its bytes; the undo folder only
-// when asked for.
-std::map<std::string, std::string> FilesUnder(const std::string& folder, bool withUndo) {
-    std::map<std::string, std::string> files;
+// Files by their path inside a folder, each with its size and a hash of its bytes, so that a
+// difference shows which file differs without printing it.
+using FileDigests = std::map<std::string, std::string>;
+
+std::string DigestOf(const std::string& bytes) {
+    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// Every file under a folder; the undo folder only when asked for.
+FileDigests FilesUnder(const std::string& folder, bool withUndo) {
+    FileDigests files;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::end(it); ++it) {
         const std::string relative = fs::relative(it->path(), folder).string();
         if (!withUndo && relative.rfind(".kivo-undo", 0) == 0) continue;
-        if (it->is_regular_file()) files[relative] = ReadFile(it->path().string());
+        if (it->is_regular_file()) files[relative] = DigestOf(ReadFile(it->path().string()));
     }
     return files;
 }
 
 // The files of a directory store that are its own: not the database and its companions.
-std::map<std::string, std::string> EncyclopediaFiles(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& [name, bytes] : FilesUnder(folder, false)) {
-        if (name.rfind("kivo.db", 0) != 0) files[name] = bytes;
+FileDigests EncyclopediaFiles(const std::string& folder) {
+    FileDigests files;
+    for (const auto& [name, digest] : FilesUnder(folder, false)) {
+        if (name.rfind("kivo.db", 0) != 0) files[name] = digest;
+    }
+    return files;
+}
+
+// Everything under a directory store's folder but the lock files that come and go with its
+// users.
+FileDigests FilesWithoutLocks(const std::string& folder) {
+    FileDigests files;
+    for (const auto& [name, digest] : FilesUnder(folder, true)) {
+        if (name.rfind("kivo.db.lock", 0) != 0) files[name] = digest;
     }
     return files;
 }
@@ -127,8 +146,7 @@ TEST_P(UndoAfterRepair, PutsBackTheExportAndTheFilesByteForByte) {
     KivoSandbox sandbox;
     const DamagedEncyclopedia damaged = ImportDamaged(sandbox, GetParam());
     const std::string before = ExportOf(sandbox, damaged.ency);
-    const auto filesBefore = GetParam() ? std::map<std::string, std::string>{}
-                                        : EncyclopediaFiles(damaged.ency);
+    const FileDigests filesBefore = GetParam() ? FileDigests{} : EncyclopediaFiles(damaged.ency);
 
     const KivoResult repaired = sandbox.Run({"verify", damaged.ency, "--repair", "--log"});
     EXPECT_EQ(repaired.exitCode, 0) << repaired.err;
@@ -275,13 +293,13 @@ TEST_P(UndoRefuses, ADamagedOrForeignCopy) {
     ASSERT_EQ(sandbox.Run({"verify", damaged.ency, "--repair"}).exitCode, 0);
     GetParam().spoil(sandbox, damaged,
                      damaged.undoFolder + "/" + CopiesIn(damaged.undoFolder).front());
-    const auto filesBefore = FilesUnder(damaged.ency, true);
+    const FileDigests filesBefore = FilesWithoutLocks(damaged.ency);
 
     const KivoResult undone = sandbox.Run({"undo", damaged.ency});
     EXPECT_EQ(undone.exitCode, 1);
     EXPECT_NE(undone.err.find(GetParam().reason), std::string::npos) << undone.err;
     EXPECT_NE(undone.err.find("nothing was changed"), std::string::npos) << undone.err;
-    EXPECT_EQ(FilesUnder(damaged.ency, true), filesBefore);
+    EXPECT_EQ(FilesWithoutLocks(damaged.ency), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, UndoRefuses, ::testing::ValuesIn(kRefusals),
@@ -304,7 +322,7 @@ TEST(UndoRefuses, WhileAnotherProcessHasTheStoreOpenOrLocked) {
         EXPECT_NE(undone.err.find("has the database " + database + " open"), std::string::npos)
             << undone.err;
     }
-    for (const std::string lock : {database + ".lock", database + ".locks/entity-101"}) {
+    for (const std::string& lock : {database + ".lock", database + ".locks/entity-101"}) {
         fs::create_directories(fs::path(lock).parent_path());
         const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
         ASSERT_EQ(::flock(fd, LOCK_EX), 0);
@@ -341,8 +359,13 @@ TEST_P(DryRun, ChangesNoFileAndShowsTheRepairLines) {
 INSTANTIATE_TEST_SUITE_P(Stores, DryRun, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Directory"; });
 
+// Store calls that failed, as the numbered string table shows them in a report.
+const char* const kStoreFailures[] = {"[50948]", "[51045]", "[51123]", "[51124]", "[51125]",
+                                      "[51126]", "[51127]", "[51128]", "[51129]", "[51132]"};
+
 // A repair killed at its Nth store write (before that write commits) leaves a store that
-// opens and verifies, and an undo puts the generated repository back.
+// opens and verifies (the generated faults may still fail the pass, but no store call
+// fails), and an undo puts the generated repository back.
 TEST(KilledRepair, LeavesAStoreThatVerifiesAndCanBeUndone) {
     for (const char* due : {"1", "3", "8"}) {
         SCOPED_TRACE(due);
@@ -358,8 +381,12 @@ TEST(KilledRepair, LeavesAStoreThatVerifiesAndCanBeUndone) {
         ::unsetenv("KIVO_TEST_KILL_AT_COMMIT");
         EXPECT_EQ(killed.exitCode, kSigkillStatus) << killed.out;
 
-        const int verified = sandbox.Run({"verify", ency}).exitCode;
-        EXPECT_TRUE(verified == 0 || verified == 1) << verified;
+        const KivoResult verified = sandbox.Run({"verify", ency, "--strings", NumberedStrings()});
+        EXPECT_NE(verified.out.find("[50947]"), std::string::npos) << verified.out;
+        EXPECT_NE(verified.out.find("[51080]"), std::string::npos) << verified.out;
+        for (const char* failure : kStoreFailures) {
+            EXPECT_EQ(verified.out.find(failure), std::string::npos) << verified.out;
+        }
         const KivoResult undone = sandbox.Run({"undo", ency});
         EXPECT_EQ(undone.exitCode, 0) << undone.err;
         EXPECT_EQ(ExportOf(sandbox, ency), before);
