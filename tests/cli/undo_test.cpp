@@ -335,6 +335,45 @@ TEST(UndoRefuses, WhileAnotherProcessHasTheStoreOpenOrLocked) {
     EXPECT_EQ(sandbox.Run({"undo", damaged.ency}).exitCode, 0);
 }
 
+// An undo interrupted after it committed leaves its plan and staged files in the undo
+// folder: a repair refuses to start on that half-restored state, and the next undo finishes
+// it. Staged files without a plan (interrupted before the commit) hold nothing up.
+TEST(InterruptedUndo, IsFinishedByTheNextUndo) {
+    KivoSandbox sandbox;
+    const DamagedEncyclopedia damaged = ImportDamaged(sandbox, false);
+    const std::string before = ExportOf(sandbox, damaged.ency);
+    const FileDigests filesBefore = EncyclopediaFiles(damaged.ency);
+    ASSERT_EQ(sandbox.Run({"verify", damaged.ency, "--repair", "--log"}).exitCode, 0);
+    const std::string stamp = CopiesIn(damaged.undoFolder).front();
+    const std::string staging = damaged.undoFolder + "/restoring";
+
+    // Interrupted before the commit: a staged file, no plan.
+    fs::create_directories(staging + "/files");
+    std::ofstream(staging + "/files/ORDERS.DGX") << "half written";
+    const KivoResult uncommitted = sandbox.Run({"verify", damaged.ency, "--repair"});
+    EXPECT_EQ(uncommitted.exitCode, 0) << uncommitted.err;
+
+    // Interrupted after the commit: the kept files staged, the plan in place, nothing moved.
+    const std::string planStamp = CopiesIn(damaged.undoFolder).front();
+    fs::remove_all(staging);
+    fs::create_directories(staging);
+    fs::copy(damaged.undoFolder + "/" + planStamp + "/files", staging + "/files");
+    std::ofstream(staging + "/plan") << "kivo undo restore 1\nstamp " << planStamp
+                                     << "\nremove kivoverify.log\nremove error.log\n";
+    const KivoResult refused = sandbox.Run({"verify", damaged.ency, "--repair"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("an undo of this encyclopedia was interrupted"), std::string::npos)
+        << refused.err;
+
+    const KivoResult finished = sandbox.Run({"undo", damaged.ency, "20000101-000000-000"});
+    ASSERT_EQ(finished.exitCode, 0) << finished.err;
+    EXPECT_NE(finished.out.find("Finished the interrupted undo"), std::string::npos);
+    EXPECT_EQ(planStamp, stamp);
+    EXPECT_EQ(ExportOf(sandbox, damaged.ency), before);
+    EXPECT_EQ(EncyclopediaFiles(damaged.ency), filesBefore);
+    EXPECT_FALSE(Exists(staging));
+}
+
 class DryRun : public ::testing::TestWithParam<bool> {};
 
 TEST_P(DryRun, ChangesNoFileAndShowsTheRepairLines) {
