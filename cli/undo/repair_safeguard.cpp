@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -55,15 +54,13 @@ std::string StorePathOf(const ControlBlock& controlBlock) {
 // The report of a preview names the encyclopedia where the report of a real repair does: the
 // private copy's folder is shown as the encyclopedia's.
 void ShowCopyAsOriginal(const std::string& copyPath, const std::string& originalPath) {
-    kivohost::SetReportSink([copyPath, originalPath](const std::string& line) {
+    kivohost::SetReportLineRewrite([copyPath, originalPath](const std::string& line) {
         std::string shown = line;
         for (std::size_t at = shown.find(copyPath); at != std::string::npos;
              at = shown.find(copyPath, at + originalPath.size())) {
             shown.replace(at, copyPath.size(), originalPath);
         }
-        std::fputs(shown.c_str(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        return shown;
     });
 }
 
@@ -71,7 +68,7 @@ void ShowCopyAsOriginal(const std::string& copyPath, const std::string& original
 
 RepairSafeguard::~RepairSafeguard() {
     if (previewFolder_.empty()) return;
-    kivohost::SetReportSink({});
+    kivohost::SetReportLineRewrite({});
     std::error_code ignored;
     fs::remove_all(previewFolder_, ignored);
 }
