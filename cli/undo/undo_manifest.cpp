@@ -10,6 +10,8 @@
 #include <memory>
 #include <sstream>
 
+#include "frame/host/store_file_names.h"
+
 namespace kivocli::undo {
 
 namespace {
@@ -62,8 +64,7 @@ bool ParseFileLine(const std::string& rest, KeptFile* file) {
         return false;
     }
     std::getline(in, file->name);
-    return !file->name.empty() && file->name.find('/') == std::string::npos &&
-           file->name != "." && file->name != "..";
+    return true;
 }
 
 bool ParseManifest(std::istream& in, UndoManifest* manifest) {
@@ -77,11 +78,14 @@ bool ParseManifest(std::istream& in, UndoManifest* manifest) {
         if (kind == "encyclopedia" && manifest->encyclopedia.empty() && !rest.empty()) {
             manifest->encyclopedia = rest;
         } else if (kind == "database" && !haveDatabase) {
-            if (!ParseFileLine(rest, &manifest->database)) return false;
+            if (!ParseFileLine(rest, &manifest->database) ||
+                manifest->database.name != kCopiedDatabaseName) {
+                return false;
+            }
             haveDatabase = true;
         } else if (kind == "file") {
             KeptFile file;
-            if (!ParseFileLine(rest, &file)) return false;
+            if (!ParseFileLine(rest, &file) || !IsKeptFileName(file.name)) return false;
             manifest->files.push_back(file);
         } else {
             return false;
@@ -98,6 +102,11 @@ bool MatchesFile(const std::string& path, const KeptFile& expected) {
 }
 
 }  // namespace
+
+bool IsKeptFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != ".." &&
+           !HasControlCharacter(name) && !IsStoreDatabaseFileName(name);
+}
 
 std::string EncyclopediaIdentity(const std::string& databasePath) {
     std::error_code ignored;

@@ -30,6 +30,10 @@ struct UndoManifest {
     std::vector<KeptFile> files;
 };
 
+// A name that a kept file, put back, may take in the encyclopedia's folder: a plain name,
+// never one of the store's database files or the undo folder.
+bool IsKeptFileName(const std::string& name);
+
 // The absolute, normalized form of a database path, as manifests record it.
 std::string EncyclopediaIdentity(const std::string& databasePath);
 

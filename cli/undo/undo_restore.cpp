@@ -38,7 +38,7 @@ bool ReadPlan(const UndoSite& site, RestorePlan* plan) {
     while (std::getline(in, line)) {
         if (line.rfind("stamp ", 0) == 0) {
             plan->stamp = line.substr(6);
-        } else if (line.rfind("remove ", 0) == 0) {
+        } else if (line.rfind("remove ", 0) == 0 && IsKeptFileName(line.substr(7))) {
             plan->removals.push_back(line.substr(7));
         } else {
             return false;

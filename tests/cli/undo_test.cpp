@@ -267,6 +267,15 @@ void RemoveManifest(const KivoSandbox&, const DamagedEncyclopedia&, const std::s
     fs::remove(copy + "/manifest");
 }
 
+// A kept file that would be put back over the database, its checksum right.
+void KeepFileOverDatabase(const KivoSandbox&, const DamagedEncyclopedia&, const std::string& copy) {
+    const std::string manifest = ReadFile(copy + "/manifest");
+    const std::size_t database = manifest.find("\ndatabase ") + 1;
+    const std::string line = manifest.substr(database, manifest.find('\n', database) - database);
+    fs::copy_file(copy + "/kivo.db", copy + "/files/kivo.db");
+    std::ofstream(copy + "/manifest", std::ios::app) << "file" << line.substr(8) << "\n";
+}
+
 // The copy of another encyclopedia, with its manifest intact.
 void PutForeignCopy(const KivoSandbox& sandbox, const DamagedEncyclopedia& damaged,
                     const std::string& copy) {
@@ -282,6 +291,7 @@ const Refusal kRefusals[] = {
     {"DatabaseByte", FlipDatabaseByte, "is damaged: its database does not match its manifest"},
     {"KeptFile", ChangeKeptFile, "is damaged: its file ORDERS.DGX does not match its manifest"},
     {"Manifest", RemoveManifest, "is damaged: it has no manifest"},
+    {"FileOverDatabase", KeepFileOverDatabase, "is damaged: its manifest is damaged"},
     {"Foreign", PutForeignCopy, "was taken of "},
 };
 
