@@ -207,6 +207,25 @@ TEST(UndoCopies, TheSettingKeepsTheNewestN) {
     EXPECT_EQ(CopiesIn(damaged.undoFolder).size(), 3u);
 }
 
+// A copy whose writing was cut short keeps its temporary name: an undo never takes it, even
+// when it is the newest, and the next repair's copy clears it away.
+TEST(UndoCopies, AnUnfinishedCopyIsNeverTakenForOne) {
+    KivoSandbox sandbox;
+    const DamagedEncyclopedia damaged = ImportDamaged(sandbox, false);
+    const std::string before = ExportOf(sandbox, damaged.ency);
+    ASSERT_EQ(sandbox.Run({"verify", damaged.ency, "--repair"}).exitCode, 0);
+    const std::string unfinished = damaged.undoFolder + "/29991231-235959-999.partial";
+    fs::create_directories(unfinished);
+    std::ofstream(unfinished + "/kivo.db") << "cut short";
+
+    const KivoResult undone = sandbox.Run({"undo", damaged.ency});
+    ASSERT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_EQ(ExportOf(sandbox, damaged.ency), before);
+    ASSERT_EQ(sandbox.Run({"verify", damaged.ency, "--repair"}).exitCode, 0);
+    EXPECT_FALSE(Exists(unfinished));
+    EXPECT_EQ(CopiesIn(damaged.undoFolder).size(), 2u);
+}
+
 TEST(UndoCopies, NoUndoRepairsWithoutACopy) {
     KivoSandbox sandbox;
     const DamagedEncyclopedia damaged = ImportDamaged(sandbox, false);
