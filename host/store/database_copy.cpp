@@ -4,6 +4,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "frame/host/store_file_names.h"
+
 namespace kivohost::store {
 
 namespace {
@@ -31,20 +35,46 @@ bool Open(const std::string& path, int flags, Connection* connection, std::strin
 }
 
 // Copies every page of `from` into `to` in one step: one read transaction of the source and
-// one write transaction of the destination.
-bool CopyPages(sqlite3* from, sqlite3* to, const std::string& toPath, std::string* error) {
+// one write transaction of the destination. Returns SQLite's result code.
+int CopyPages(sqlite3* from, sqlite3* to, const std::string& toPath, std::string* error) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
     if (backup == nullptr) {
         *error = toPath + ": " + sqlite3_errmsg(to);
-        return false;
+        return sqlite3_errcode(to);
     }
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
-    if (step != SQLITE_DONE || finish != SQLITE_OK) {
-        *error = toPath + ": " + sqlite3_errstr(step != SQLITE_DONE ? step : finish);
+    const int rc = step != SQLITE_DONE ? step : finish;
+    if (rc != SQLITE_OK) *error = toPath + ": " + sqlite3_errstr(rc);
+    return rc;
+}
+
+// A database too damaged to be written page by page is replaced as a file: the copy is
+// written beside it under a name the store never opens, the damaged database's log files go,
+// and a rename puts the copy in its place.
+bool ReplaceDamagedDatabase(const std::string& copy, const std::string& target,
+                            std::string* error) {
+    namespace fs = std::filesystem;
+    const std::string staged = target + kStoreStagingSuffix;
+    std::error_code ec;
+    fs::copy_file(copy, staged, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        fs::remove(target + "-wal", ec);
+        fs::remove(target + "-shm", ec);
+        fs::remove(target + "-journal", ec);
+        fs::rename(staged, target, ec);
+    }
+    if (ec) {
+        *error = "cannot replace the damaged database " + target + ": " + ec.message();
+        fs::remove(staged, ec);
         return false;
     }
     return true;
+}
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 }  // namespace
@@ -65,7 +95,7 @@ bool CopyDatabase(const std::string& source, const std::string& copy, std::strin
         return false;
     }
     // The copy is a file on its own, without log files beside it.
-    if (!CopyPages(from.db, to.db, copy, error)) return false;
+    if (CopyPages(from.db, to.db, copy, error) != SQLITE_OK) return false;
     if (sqlite3_exec(to.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         *error = copy + ": " + sqlite3_errmsg(to.db);
         return false;
@@ -80,7 +110,12 @@ bool RestoreDatabase(const std::string& copy, const std::string& target, std::st
         !Open(target, SQLITE_OPEN_READWRITE, &to, error)) {
         return false;
     }
-    return CopyPages(from.db, to.db, target, error);
+    const int rc = CopyPages(from.db, to.db, target, error);
+    if (rc == SQLITE_OK) return true;
+    if (!IsDamage(rc)) return false;
+    sqlite3_close(to.db);
+    to.db = nullptr;
+    return ReplaceDamagedDatabase(copy, target, error);
 }
 
 bool IsDatabaseOpenElsewhere(const std::string& databasePath) {

@@ -16,7 +16,9 @@ KIVO_HOST_CPP bool CopyDatabase(const std::string& source, const std::string& co
 
 // Replaces the whole content of the database at `target` by that of `copy`, in one write
 // transaction of the target: interrupted, the target keeps its old content, and its log's
-// files stay consistent with it (the file is never replaced under them).
+// files stay consistent with it (the file is never replaced under them). A target too
+// damaged for that (not a database, or corrupt) is replaced as a whole file. Only while no
+// other process has the target open.
 KIVO_HOST_CPP bool RestoreDatabase(const std::string& copy, const std::string& target,
                                    std::string* error);
 

@@ -187,6 +187,21 @@ TEST(UndoAfterRepair, NamedStampPutsBackThatCopy) {
     EXPECT_EQ(sandbox.Run({"undo", damaged.ency, "latest"}).exitCode, 64);
 }
 
+// A database damaged after the repair (here no longer a database at all) cannot take the
+// copy page by page; the undo replaces the file.
+TEST(UndoAfterRepair, PutsBackADatabaseDamagedSince) {
+    KivoSandbox sandbox;
+    const DamagedEncyclopedia damaged = ImportDamaged(sandbox, false);
+    const std::string before = ExportOf(sandbox, damaged.ency);
+    ASSERT_EQ(sandbox.Run({"verify", damaged.ency, "--repair"}).exitCode, 0);
+    std::ofstream(damaged.ency + "/kivo.db", std::ios::binary) << "no longer a database";
+    ASSERT_EQ(sandbox.Run({"export", damaged.ency}).exitCode, 1);
+
+    const KivoResult undone = sandbox.Run({"undo", damaged.ency});
+    ASSERT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_EQ(ExportOf(sandbox, damaged.ency), before);
+}
+
 TEST(UndoCopies, TheSettingKeepsTheNewestN) {
     KivoSandbox sandbox;
     sandbox.WriteFile("kivo.ini", "[Verify]\nUndoCopies=2\n");
