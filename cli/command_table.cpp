@@ -11,6 +11,7 @@
     X(kGenerateCommand)     \
     X(kExportCommand)       \
     X(kVerifyCommand)       \
+    X(kUndoCommand)         \
     X(kLoadGenCommand)      \
     X(kDumpCommand)
 

@@ -1,12 +1,14 @@
 // kivo verify: verifies (and on request repairs) an encyclopedia through the module's
 // KivoVerify export, as the host calls it, with the report on standard output.
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
 #include "cli/module_strings.h"
+#include "cli/undo/repair_safeguard.h"
 #include "cli/verify_log_name.h"
 #include "frame/host/kivo_strings.h"
 #include "frame/host/kivo_store.h"
@@ -37,6 +39,7 @@ struct VerifyRequest {
     std::string logName;
     bool warnings = false;
     std::string stringsFile;
+    undo::RepairGuard guard = undo::RepairGuard::kNone;
 };
 
 bool IsOptionWord(const std::string& word) { return word.size() >= 2 && word[0] == '-'; }
@@ -82,7 +85,9 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
                          {"--title", true},
                          {"--log", false},
                          {"--warnings", false},
-                         {"--strings", true}},
+                         {"--strings", true},
+                         {"--no-undo", false},
+                         {"--dry-run", false}},
                         &arguments, error)) {
         return false;
     }
@@ -96,6 +101,16 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
     request->title = arguments.Value("--title");
     request->warnings = arguments.Has("--warnings");
     request->stringsFile = arguments.Value("--strings");
+    if (!request->repair && (arguments.Has("--no-undo") || arguments.Has("--dry-run"))) {
+        *error = std::string(arguments.Has("--dry-run") ? "--dry-run" : "--no-undo") +
+                 " goes with --repair";
+        return false;
+    }
+    if (request->repair) {
+        request->guard = arguments.Has("--dry-run")   ? undo::RepairGuard::kPreview
+                         : arguments.Has("--no-undo") ? undo::RepairGuard::kNone
+                                                      : undo::RepairGuard::kUndoCopy;
+    }
     return true;
 }
 
@@ -151,6 +166,8 @@ int RunVerify(const Command& self, const CommandContext& context) {
     if (request.warnings) kivohost::OverrideHostSetting("Verify", "Warnings", "Y");
 
     kivohost::EncyclopediaLocation where;
+    undo::RepairSafeguard safeguard;
+    std::string note;
     if (!LocateEncyclopedia(request.ency, &where, &error) ||
         !kivohost::AttachEncyclopedia(where, &error)) {
         ReportFailure(self, error);
@@ -161,6 +178,11 @@ int RunVerify(const Command& self, const CommandContext& context) {
             return refused;
         }
     }
+    if (!safeguard.Prepare(request.guard, request.ency, &where, &note, &error)) {
+        ReportFailure(self, error);
+        return kExitVerificationFailed;
+    }
+    if (!note.empty()) ReportFailure(self, note);
 
     // The host hands the store's own name for the encyclopedia, in a buffer the module may
     // extend by a separator.
@@ -174,6 +196,7 @@ int RunVerify(const Command& self, const CommandContext& context) {
         verify(repositoryPath, request.repair ? 1 : 0, request.hasTitle ? request.title.c_str() : nullptr,
                0, request.log ? 1 : 0, request.hasLogName ? request.logName.c_str() : nullptr,
                hostTableA.data(), hostTableB.data());
+    if (!safeguard.ClosingLine().empty()) std::cout << safeguard.ClosingLine() << std::endl;
     return ExitStatusOf(result);
 }
 
@@ -181,11 +204,15 @@ int RunVerify(const Command& self, const CommandContext& context) {
 
 extern const Command kVerifyCommand = {
     "verify",
-    "verify ENCY [--repair] [--title TEXT] [--log [NAME]] [--warnings] [--strings FILE]",
+    "verify ENCY [--repair [--no-undo|--dry-run]] [--title TEXT] [--log [NAME]] [--warnings] "
+    "[--strings FILE]",
     "Verify an encyclopedia, and repair it on request; the report goes to standard output.",
     "ENCY is a directory store's folder or a named store's database file.\n"
     "  --repair         mend what can be mended; passes repeat while one finds errors, up to\n"
-    "                   the setting [Verify] RepairPasses (default 3)\n"
+    "                   the setting [Verify] RepairPasses (default 3); first keeps an undo\n"
+    "                   copy (see kivo undo --help) and names it in the last line\n"
+    "  --no-undo        repair without keeping an undo copy\n"
+    "  --dry-run        show every repair on a private copy; the encyclopedia stays unchanged\n"
     "  --title TEXT     the report's title\n"
     "  --log [NAME]     also append the report to the verification log in the encyclopedia\n"
     "                   (NAME follows ENCY, or write --log=NAME; default kivoverify.log);\n"

@@ -18,6 +18,10 @@ inline constexpr const char* kStoreDatabaseCompanions[] = {"-journal", "-wal", "
                                                            kStoreLocksFolderSuffix};
 // The store's error log, which receives every verification's summary.
 inline constexpr char kStoreErrorLogName[] = "error.log";
+// The folder of the copies that repairs keep of a directory store, in its folder; a named
+// store's lie beside its database ("<database>.kivo-undo"). Neither is part of the
+// encyclopedia, and no file of it may take that name.
+inline constexpr char kUndoFolderName[] = ".kivo-undo";
 // What an import appends to a folder file's name until the import has committed.
 inline constexpr char kStoreStagingSuffix[] = ".kivo-import";
 
@@ -48,11 +52,12 @@ inline bool SameNameNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace storenames
 
-// The store's database or one of its companions, or a file an import is still writing: no
-// file of a model may take such a name.
+// The store's database or one of its companions, a file an import is still writing, or the
+// folder of the copies kept before repairs: no file of a model may take such a name.
 inline bool IsStoreDatabaseFileName(std::string_view name) {
     return storenames::StartsWithNoCase(name, kStoreDatabaseName) ||
-           storenames::EndsWithNoCase(name, kStoreStagingSuffix);
+           storenames::EndsWithNoCase(name, kStoreStagingSuffix) ||
+           storenames::StartsWithNoCase(name, kUndoFolderName);
 }
 
 // Every file the store writes for itself, its error log included: neither a diagram file

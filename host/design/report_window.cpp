@@ -13,6 +13,7 @@ namespace {
 
 struct ReportWindow {
     std::function<void(const std::string&)> sink;
+    std::function<std::string(const std::string&)> rewrite;
     bool open = false;
     int lastEndFlag = 0;
 };
@@ -23,8 +24,9 @@ ReportWindow& Window() {
 }
 
 void WriteReportLine(const char* text) {
-    const std::string line = text != nullptr ? text : "";
     ReportWindow& window = Window();
+    std::string line = text != nullptr ? text : "";
+    if (window.rewrite) line = window.rewrite(line);
     if (window.sink) {
         window.sink(line);
         return;
@@ -38,6 +40,10 @@ void WriteReportLine(const char* text) {
 }  // namespace
 
 void SetReportSink(std::function<void(const std::string&)> sink) { Window().sink = std::move(sink); }
+
+void SetReportLineRewrite(std::function<std::string(const std::string&)> rewrite) {
+    Window().rewrite = std::move(rewrite);
+}
 
 bool ReportWindowOpen() { return Window().open; }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/store/commit_kill_switch.h"
 #include "host/store/performance_counters.h"
 #include "host/store/store_errors.h"
 #include "host/store/store_schema.h"
@@ -282,6 +283,7 @@ WriteTransaction::~WriteTransaction() {
 bool WriteTransaction::Commit() {
     if (!started_ || finished_) return false;
     finished_ = true;
+    if (!nested_) CountCommitAndKillWhenDue();
     if (db_.Execute(nested_ ? "RELEASE store_call" : "COMMIT")) return true;
     RollBack();
     return false;

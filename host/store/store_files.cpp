@@ -31,7 +31,10 @@ bool IsDatabaseCompanion(std::string_view name) {
 bool FileNameInStore(const StoreSite& site, std::string_view requested, std::string* name) {
     const std::string_view plain =
         site.filesInDatabase ? requested : StripStoreFolder(requested, site.folder);
-    if (!IsPlainFileName(plain) || (!site.filesInDatabase && IsDatabaseCompanion(plain))) {
+    // The folder of the copies kept before repairs is no file of the encyclopedia either.
+    if (!IsPlainFileName(plain) ||
+        (!site.filesInDatabase && (IsDatabaseCompanion(plain) ||
+                                   storenames::StartsWithNoCase(plain, kUndoFolderName)))) {
         return false;
     }
     *name = std::string(plain);

@@ -46,6 +46,8 @@ TEST_F(LogNames, NamesOfTheStoreAndOfDiagramFilesAreRefused) {
         {"database journal after ENCY", {"--log", "kivo.db-journal"},
          "--log kivo.db-journal: is reserved for the store's database"},
         {"error log", {"--log=error.log"}, "--log error.log: is the store's error log"},
+        {"undo folder", {"--log=.kivo-undo"},
+         "--log .kivo-undo: is reserved for the store's database and its files"},
         {"diagram file", {"--log=ORDERS.DGX"},
          "--log ORDERS.DGX: is the diagram file ORDERS.DGX of the encyclopedia"},
         {"diagram file in other case", {"--repair", "--log=orders.dgx"},

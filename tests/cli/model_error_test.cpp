@@ -99,6 +99,8 @@ const BadModel kBadModels[] = {
      "files[0].name: \"a.kivo-import\": is reserved for the store's database and its files"},
     {"diagram file named like the database", R"({"diagramFiles": [{"name": "kivo.db"}]})",
      "diagramFiles[0].name: \"kivo.db\": is reserved for the store's database and its files"},
+    {"diagram file named like the undo folder", R"({"diagramFiles": [{"name": ".kivo-undo"}]})",
+     "diagramFiles[0].name: \".kivo-undo\": is reserved for the store's database and its files"},
     {"diagram file named like the error log", R"({"diagramFiles": [{"name": "Error.Log"}]})",
      "diagramFiles[0].name: \"Error.Log\": is reserved for the store's error log"},
     {"diagram file named like the verification log",

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -116,6 +117,19 @@ TEST_F(StoreTest, FolderStoreTakesPathsInsideItsFolder) {
         EXPECT_EQ(KIVODBIO_EncyFileOpen_FileHandle(cb_, path.c_str(), kEncyFileRead), HFILE_ERROR)
             << path;
     }
+}
+
+// The copies that repairs keep lie in the folder's undo folder, which is no file of the
+// encyclopedia: the store neither opens nor makes a file of that name, in any case.
+TEST_F(StoreTest, FolderStoreTakesNothingOfItsUndoFolder) {
+    CreateAndOpen();
+    for (const std::string& name :
+         {std::string(".kivo-undo"), std::string(".KIVO-Undo"), Folder() + "/.kivo-undo"}) {
+        EXPECT_EQ(KIVODBIO_EncyFileCreate_FileHandle(cb_, name.c_str(), 0), HFILE_ERROR) << name;
+        EXPECT_EQ(KIVODBIO_EncyFileOpen_FileHandle(cb_, name.c_str(), kEncyFileRead), HFILE_ERROR)
+            << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/.kivo-undo"));
 }
 
 TEST_F(StoreTest, ErrorLogWithoutAnEncyclopediaDoesNothing) {
