@@ -12,6 +12,7 @@
     X(kExportCommand)       \
     X(kVerifyCommand)       \
     X(kLoadGenCommand)      \
+    X(kLoadReportCommand)   \
     X(kDumpCommand)
 
 namespace kivocli {
