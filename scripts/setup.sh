@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev:i386
   libgtest-dev:i386
   libinih-dev:i386
+  libjs-chart.js
   nlohmann-json3-dev
   time
 )
