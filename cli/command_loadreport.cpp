@@ -43,7 +43,7 @@ bool TakeThresholds(std::vector<std::string>* args, std::vector<Threshold>* thre
         const std::string& text = (*args)[++i];
         Threshold threshold;
         if (!ParseThreshold(text, &threshold)) {
-            *error = "--check \"" + ExcerptOf(text) + "\" is not a threshold; " + ThresholdForms() + "\n";
+            *error = "--check \"" + ExcerptOf(text) + "\" is not a threshold; " + ThresholdForms();
             return false;
         }
         thresholds->push_back(threshold);
@@ -95,6 +95,22 @@ bool CheckOutPath(const std::string& out, std::string* error) {
     return true;
 }
 
+// The report never takes the place of a file it reports on.
+bool CheckOutIsNoRunFile(const std::string& out, const std::string& folder,
+                         const std::vector<std::string>& runs, std::string* error) {
+    for (const std::string& run : runs) {
+        for (const char* extension : {".CSV", ".LOG"}) {
+            std::error_code failure;
+            if (std::filesystem::equivalent(out, RunFilePath(folder, run, extension), failure)) {
+                *error = "--out " + out + " is the run's own " + run + extension +
+                         "; name another file";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool WriteReportPage(const std::string& out, const std::string& title,
                      const std::vector<RunFigures>& runs, const RunFigures& sum,
                      const SkippedInputs& skipped, std::string* error) {
@@ -136,6 +152,9 @@ int RunLoadReport(const Command& self, const CommandContext& context) {
         return ReportFailure(self, "no run " + request.run + " in " + request.folder + " (neither " +
                                        request.run + ".CSV nor " + request.run + ".LOG, nor " +
                                        request.run + "-1.CSV or .LOG)");
+    }
+    if (!request.out.empty() && !CheckOutIsNoRunFile(request.out, request.folder, names, &error)) {
+        return ReportFailure(self, error);
     }
     SkippedInputs skipped;
     std::vector<RunFigures> runs;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,8 +185,13 @@ void TellParentStartReturned() {
     const char* end = text + std::strlen(text);
     const auto parsed = std::from_chars(text, end, fd, 10);
     ::unsetenv(kStartedFdVariable);
-    // Outside text: only a plain descriptor number beyond the standard three is used.
-    if (parsed.ec != std::errc() || parsed.ptr != end || fd <= 2) return;
+    // Outside text: only a plain descriptor number beyond the standard three, and only a pipe,
+    // so that a stray value cannot put a byte into one of this process's files.
+    struct stat status;
+    if (parsed.ec != std::errc() || parsed.ptr != end || fd <= 2 || ::fstat(fd, &status) != 0 ||
+        !S_ISFIFO(status.st_mode)) {
+        return;
+    }
     const char byte = 1;
     while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
     }

@@ -59,6 +59,10 @@ void PrintLines(std::ostream& out, const char* title, const std::vector<std::str
 
 void PrintRunSummary(std::ostream& out, const RunFigures& run) {
     out << "Run " << run.name << '\n';
+    if (!run.hasLog) {
+        out << "Settings and totals: only the run log has them, and it is missing (TraceLog "
+               "without 4?)\n";
+    }
     PrintLines(out, "Settings:", run.log.settingsLines);
     PrintLines(out, "Totals:", run.log.totalsLines);
     if (const auto utilizations = WholeRunUtilizations(run)) {

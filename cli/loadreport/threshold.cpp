@@ -164,15 +164,12 @@ ThresholdOutcome EvaluateUtilization(const Threshold& threshold, const RunFigure
 }  // namespace
 
 const char* ThresholdForms() {
-    return "accepted forms:\n"
-           "  \"KIND STATISTIC OP LIMIT\"     e.g. \"diagram-open p95 < 1.5s\", \"fkprop max < 30s\"\n"
-           "    KIND       diagram-open diagram-close definition-open definition-close\n"
-           "               browser-open browser-refresh add-definition delete-definition fkprop\n"
-           "    STATISTIC  count, mean, max, or pN (a percentile, N above 0 up to 100: p95, p99.9)\n"
-           "    LIMIT      a time in s or ms (1.5s, 250ms); a count has no unit (count >= 10)\n"
-           "  \"RESOURCE-utilization OP LIMIT%\"  e.g. \"lock-utilization < 20%\"\n"
-           "    RESOURCE   operation, io, lock or wait\n"
-           "  OP is one of < <= > >=";
+    return "accepted forms: \"KIND STATISTIC OP LIMIT\" such as \"diagram-open p95 < 1.5s\" or "
+           "\"fkprop max < 30s\" (KIND diagram-open, diagram-close, definition-open, "
+           "definition-close, browser-open, browser-refresh, add-definition, delete-definition "
+           "or fkprop; STATISTIC count, mean, max or pN with N above 0 up to 100, e.g. p99.9; "
+           "LIMIT in s or ms, none for a count), or \"RESOURCE-utilization OP LIMIT%\" such as "
+           "\"lock-utilization < 20%\" (RESOURCE operation, io, lock or wait); OP < <= > or >=";
 }
 
 bool ParseThreshold(const std::string& text, Threshold* threshold) {

@@ -2,11 +2,15 @@
 // two users' runs that kivo loadgen --users started on one encyclopedia.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/loadreport/html_report.h"
@@ -63,6 +67,7 @@ TEST(LoadReportCommandLine, WrongCommandLinesAreRefused) {
         SCOPED_TRACE(c.args.back());
         EXPECT_EQ(result.exitCode, 64) << result.out;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
 }
 
@@ -79,6 +84,8 @@ TEST(LoadReportCommandLine, MissingRunsFoldersAndOutputsFailClearly) {
         {{sandbox.Path("logs"), "R2"}, "no run R2"},
         {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("logs")}, "is a folder"},
         {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("absent/r.html")}, "does not exist"},
+        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("logs/../logs/R1.LOG")},
+         "is the run's own R1.LOG"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"loadreport"};
@@ -89,6 +96,7 @@ TEST(LoadReportCommandLine, MissingRunsFoldersAndOutputsFailClearly) {
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
     }
     EXPECT_FALSE(Exists(sandbox.Path("absent")));
+    EXPECT_EQ(ReadFile(sandbox.Path("logs/R1.LOG")), kSmallRunLog);
 }
 
 // The small run: diagram-open times 0.1, 0.2 and 2.0 s; lock 25% and I/O 1% of 100 s.
@@ -248,6 +256,9 @@ TEST(LoadReportUsers, TwoUsersRunAndTheReportSumsThem) {
     ASSERT_TRUE(std::regex_search(log1, first, seedLine));
     ASSERT_TRUE(std::regex_search(log2, second, seedLine));
     EXPECT_NE(first[1], second[1]);
+    EXPECT_NE(run.out.find("starting TWO-1 (seed " + first[1].str() + ")"), std::string::npos)
+        << "each user runs with the seed drawn for it: " << run.out;
+    EXPECT_NE(run.out.find("starting TWO-2 (seed " + second[1].str() + ")"), std::string::npos);
 
     const KivoResult report = sandbox.Run({"loadreport", sandbox.Path("logs"), "TWO", "--check",
                                            "definition-open count >= 1"});
@@ -260,6 +271,33 @@ TEST(LoadReportUsers, TwoUsersRunAndTheReportSumsThem) {
         EXPECT_EQ(KindCount(report.out, sumTitle, kind), one + two) << kind << report.out;
     }
     EXPECT_EQ(report.out.find("Skipped:"), std::string::npos) << report.out;
+}
+
+// Ctrl-C reaches every user through the parent: each stops and writes its totals.
+TEST(LoadReportUsers, InterruptIsPassedOnToEveryUser) {
+    KivoSandbox sandbox;
+    const std::string ency = sandbox.Path("ency");
+    ASSERT_EQ(sandbox.Run({"import", ency, SampleModelPath()}).exitCode, 0);
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    const std::string ini = sandbox.WriteFile(
+        "endless.ini", "[General]\nLogFolder=" + sandbox.Path("logs") + "\nDuration=0\nTraceLog=4\n");
+    auto parent = sandbox.Start({"loadgen", ency, "--run", "ENDLESS", "--users", "2", "--ini", ini,
+                                 "--speed", "1"});
+    // Both users have begun once their logs say so; give up after a generous while.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (const char* name : {"logs/ENDLESS-1.LOG", "logs/ENDLESS-2.LOG"}) {
+        while (ReadFile(sandbox.Path(name)).find("Load Generation starting") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << name;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    parent->Signal(SIGINT);
+    const KivoResult result = parent->Wait(std::chrono::seconds(120));
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const char* name : {"logs/ENDLESS-1.LOG", "logs/ENDLESS-2.LOG"}) {
+        EXPECT_NE(ReadFile(sandbox.Path(name)).find("Load Duration: "), std::string::npos)
+            << name << " wrote its totals";
+    }
 }
 
 }  // namespace

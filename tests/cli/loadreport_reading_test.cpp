@@ -221,5 +221,28 @@ TEST(LoadReportStatistics, RowsThatDoNotFitTheHeaderAreSkipped) {
     EXPECT_EQ(utilizations->operation, 750u);
 }
 
+// Without a run log a kind's count and mean come from the rows; FK propagation is not there.
+TEST(LoadReportStatistics, AveragesFromTheRowsWithoutARunLog) {
+    KivoSandbox sandbox;
+    const std::string path = sandbox.WriteFile(
+        "RUN.CSV", StatisticsHeader() + "\r\n" +
+                       StatisticsRow("1:00", {{kColumnDiagramOpenCount, "2"},
+                                              {kColumnDiagramOpenCount + 1, "0.300"}}) +
+                       "\r\n" +
+                       StatisticsRow("2:00", {{kColumnDiagramOpenCount, "1"},
+                                              {kColumnDiagramOpenCount + 1, "0.600"}}) +
+                       "\r\n");
+    RunFigures run;
+    SkippedInputs skipped;
+    run.hasStatistics = ReadStatisticsFile(path, "RUN.CSV", &run.statistics, &skipped);
+    ASSERT_TRUE(run.hasStatistics);
+    EXPECT_TRUE(skipped.empty());
+    const auto diagramOpen = AverageFromStatistics(run, OperationKind::kDiagramOpen);
+    ASSERT_TRUE(diagramOpen.has_value());
+    EXPECT_EQ(diagramOpen->count, 3u);
+    EXPECT_EQ(diagramOpen->meanMs, 300u);
+    EXPECT_FALSE(AverageFromStatistics(run, OperationKind::kFkProp).has_value());
+}
+
 }  // namespace
 }  // namespace kivotest
