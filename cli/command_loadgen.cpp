@@ -117,7 +117,8 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
     request->seed = arguments.Value("--seed");
     std::uint32_t seed = 0;
     // The settings reader takes a seed as a signed 32-bit number.
-    if (arguments.Has("--seed") && (!ParseWholeNumber(request->seed, &seed) || seed > 0x7fffffffu)) {
+    if (arguments.Has("--seed") &&
+        (!ParseWholeNumber(request->seed, &seed) || seed > 0x7fffffffu)) {
         *error = "--seed \"" + request->seed + "\": expected a whole number from 0 to 2147483647";
         return false;
     }
@@ -187,7 +188,8 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
         kivohost::SetNamedSettingsFilePath(kLoadGenSettingsFile, request.settingsFile);
     }
     if (request.users > 0) {
-        return RunUsers(self, {request.sharedArgs, request.runName, request.users, BaseSeed(request)});
+        return RunUsers(self,
+                        {request.sharedArgs, request.runName, request.users, BaseSeed(request)});
     }
     if (!request.seed.empty()) {
         kivohost::OverrideNamedSetting(kLoadGenSettingsFile, "General", "Seed", request.seed);

@@ -102,8 +102,8 @@ bool CheckOutIsNoRunFile(const std::string& out, const std::string& folder,
         for (const char* extension : {".CSV", ".LOG"}) {
             std::error_code failure;
             if (std::filesystem::equivalent(out, RunFilePath(folder, run, extension), failure)) {
-                *error = "--out " + out + " is the run's own " + run + extension +
-                         "; name another file";
+                *error =
+                    "--out " + out + " is the run's own " + run + extension + "; name another file";
                 return false;
             }
         }
@@ -149,23 +149,24 @@ int RunLoadReport(const Command& self, const CommandContext& context) {
     }
     const std::vector<std::string> names = FindRuns(request.folder, request.run);
     if (names.empty()) {
-        return ReportFailure(self, "no run " + request.run + " in " + request.folder + " (neither " +
-                                       request.run + ".CSV nor " + request.run + ".LOG, nor " +
-                                       request.run + "-1.CSV or .LOG)");
+        return ReportFailure(self, "no run " + request.run + " in " + request.folder +
+                                       " (neither " + request.run + ".CSV nor " + request.run +
+                                       ".LOG, nor " + request.run + "-1.CSV or .LOG)");
     }
     if (!request.out.empty() && !CheckOutIsNoRunFile(request.out, request.folder, names, &error)) {
         return ReportFailure(self, error);
     }
     SkippedInputs skipped;
     std::vector<RunFigures> runs;
-    for (const std::string& name : names) runs.push_back(ReadRunFigures(request.folder, name, &skipped));
+    for (const std::string& name : names)
+        runs.push_back(ReadRunFigures(request.folder, name, &skipped));
 
     for (const RunFigures& run : runs) {
         PrintRunSummary(std::cout, run);
         std::cout << '\n';
     }
-    const RunFigures sum = SumRunFigures(
-        request.run + " (the sum of " + std::to_string(runs.size()) + " runs)", runs);
+    const RunFigures sum =
+        SumRunFigures(request.run + " (the sum of " + std::to_string(runs.size()) + " runs)", runs);
     if (runs.size() > 1) {
         PrintRunSummary(std::cout, sum);
         std::cout << '\n';
@@ -210,7 +211,8 @@ extern const Command kLoadReportCommand = {
     "      OP is < <= > or >=. Each prints \"passed:\" or \"FAILED:\" with what was measured; a\n"
     "      kind without operations, or a figure the files do not give, fails.\n"
     "Exit status: 0 reported and every threshold passed; 1 a threshold failed, no such\n"
-    "folder or run, or the HTML file could not be written; 64 wrong command line (a malformed threshold among them).\n",
+    "folder or run, or the HTML file could not be written; 64 wrong command line (a malformed "
+    "threshold among them).\n",
     RunLoadReport,
 };
 

@@ -76,8 +76,8 @@ bool SpawnUser(const std::string& program, const UserRuns& runs, User* user, int
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    const int failed = ::posix_spawn(&user->pid, program.c_str(), nullptr, &attributes,
-                                     argv.data(), envp.data());
+    const int failed =
+        ::posix_spawn(&user->pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) {
         *error = "cannot start " + program + ": " + std::strerror(failed);
@@ -124,7 +124,8 @@ void AwaitUsers(std::vector<User>* users) {
 
 int RunUsers(const Command& self, const UserRuns& runs) {
     const std::string program = OwnExecutable();
-    if (program.empty()) return ReportFailure(self, "cannot find the kivo executable to start users");
+    if (program.empty())
+        return ReportFailure(self, "cannot find the kivo executable to start users");
     const std::vector<std::uint32_t> seeds = DrawSeeds(runs.seed, runs.users);
     std::vector<User> users(runs.users);
     for (unsigned i = 0; i < runs.users; ++i) {
@@ -141,12 +142,14 @@ int RunUsers(const Command& self, const UserRuns& runs) {
         int pipeFds[2];
         std::string error;
         if (::pipe(pipeFds) != 0) {
-            std::cerr << "kivo loadgen: cannot start " << user.runName << ": " << std::strerror(errno) << '\n';
+            std::cerr << "kivo loadgen: cannot start " << user.runName << ": "
+                      << std::strerror(errno) << '\n';
             allStarted = false;
             break;
         }
         ::fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-        std::cout << "loadgen: starting " << user.runName << " (seed " << user.seed << ")" << std::endl;
+        std::cout << "loadgen: starting " << user.runName << " (seed " << user.seed << ")"
+                  << std::endl;
         const bool spawned = SpawnUser(program, runs, &user, pipeFds[1], &error);
         ::close(pipeFds[1]);
         if (spawned) AwaitStart(pipeFds[0]);

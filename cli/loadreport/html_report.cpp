@@ -138,13 +138,21 @@ void AddCharts(const RunFigures& run, const std::string& idPrefix, json* charts)
         utilizations.push_back(Dataset(label, values));
     }
 
-    charts->push_back({{"id", idPrefix + "-operations"}, {"title", "Operations per interval"},
-                       {"unit", "operations"}, {"labels", labels}, {"datasets", operations}});
-    charts->push_back({{"id", idPrefix + "-utilization"}, {"title", "Utilization per interval"},
-                       {"unit", "%"}, {"labels", labels}, {"datasets", utilizations}});
+    charts->push_back({{"id", idPrefix + "-operations"},
+                       {"title", "Operations per interval"},
+                       {"unit", "operations"},
+                       {"labels", labels},
+                       {"datasets", operations}});
+    charts->push_back({{"id", idPrefix + "-utilization"},
+                       {"title", "Utilization per interval"},
+                       {"unit", "%"},
+                       {"labels", labels},
+                       {"datasets", utilizations}});
     charts->push_back({{"id", idPrefix + "-averages"},
                        {"title", "Average time per kind per interval"},
-                       {"unit", "seconds"}, {"labels", labels}, {"datasets", averages}});
+                       {"unit", "seconds"},
+                       {"labels", labels},
+                       {"datasets", averages}});
 }
 
 void AppendLines(std::string* page, const char* title, const std::vector<std::string>& lines) {
@@ -156,9 +164,10 @@ void AppendLines(std::string* page, const char* title, const std::vector<std::st
 
 void AppendTimesTable(std::string* page, const RunFigures& run) {
     if (!run.hasLog) {
-        *page += "<h3>Operation times (s), averaged over the statistics file's intervals</h3>"
-                 "<p>There is no run log, so there are no percentiles.</p>"
-                 "<table><tr><th>kind</th><th>count</th><th>mean</th></tr>";
+        *page +=
+            "<h3>Operation times (s), averaged over the statistics file's intervals</h3>"
+            "<p>There is no run log, so there are no percentiles.</p>"
+            "<table><tr><th>kind</th><th>count</th><th>mean</th></tr>";
         for (const OperationKindName& name : OperationKinds()) {
             const auto average = AverageFromStatistics(run, name.kind);
             *page += std::string("<tr><td>") + name.id + "</td>";
@@ -172,13 +181,15 @@ void AppendTimesTable(std::string* page, const RunFigures& run) {
         *page += "</table>";
         return;
     }
-    *page += "<h3>Operation times (s), from every operation line of the run log</h3>"
-             "<table><tr><th>kind</th><th>count</th><th>mean</th><th>p50</th><th>p90</th>"
-             "<th>p99</th><th>max</th></tr>";
+    *page +=
+        "<h3>Operation times (s), from every operation line of the run log</h3>"
+        "<table><tr><th>kind</th><th>count</th><th>mean</th><th>p50</th><th>p90</th>"
+        "<th>p99</th><th>max</th></tr>";
     const auto summaries = SummarizeKinds(run);
     for (const OperationKindName& name : OperationKinds()) {
         const LatencySummary& s = summaries[KindIndex(name.kind)];
-        *page += std::string("<tr><td>") + name.id + "</td><td>" + std::to_string(s.count) + "</td>";
+        *page +=
+            std::string("<tr><td>") + name.id + "</td><td>" + std::to_string(s.count) + "</td>";
         for (const std::uint32_t ms : {s.meanMs, s.p50Ms, s.p90Ms, s.p99Ms, s.maxMs}) {
             *page += "<td>" + (s.count == 0 ? std::string("-") : SecondsText(ms)) + "</td>";
         }
@@ -193,9 +204,9 @@ void AppendSection(std::string* page, const RunFigures& run, const std::string& 
     AppendLines(page, "Totals", run.log.totalsLines);
     if (const auto u = WholeRunUtilizations(run)) {
         *page += "<p>Utilization (" +
-                 std::string(u->fromTotals ? "run totals" : "statistics file") +
-                 "): operation " + PercentText(u->operation) + ", I/O " + PercentText(u->io) +
-                 ", lock " + PercentText(u->lock) + ", wait " + PercentText(u->wait) + "</p>";
+                 std::string(u->fromTotals ? "run totals" : "statistics file") + "): operation " +
+                 PercentText(u->operation) + ", I/O " + PercentText(u->io) + ", lock " +
+                 PercentText(u->lock) + ", wait " + PercentText(u->wait) + "</p>";
     }
     AppendTimesTable(page, run);
     *page += "<h3>Over the run's time (" + std::to_string(run.statistics.rows.size()) +

@@ -2,9 +2,8 @@
 // attribute value, and as JSON inside a script element.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace kivocli::loadreport {
 

@@ -20,8 +20,8 @@ bool TakeDigits(std::string_view* text, std::size_t exactly, std::uint32_t* valu
 }
 
 // "whole<separator>part" with exactly partDigits digits after the separator.
-bool TakeScaled(std::string_view* text, char separator, std::size_t partDigits,
-                std::uint64_t scale, std::uint32_t* value) {
+bool TakeScaled(std::string_view* text, char separator, std::size_t partDigits, std::uint64_t scale,
+                std::uint32_t* value) {
     std::string_view rest = *text;
     std::uint32_t whole = 0;
     std::uint32_t part = 0;

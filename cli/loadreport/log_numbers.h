@@ -10,8 +10,8 @@ namespace kivocli::loadreport {
 // Each reads its form from the front of text, advances text past it and returns true; false
 // (text unchanged) when the form is not there or its value does not fit in 32 bits.
 bool TakeCount(std::string_view* text, std::uint32_t* value);
-bool TakeMilliseconds(std::string_view* text, std::uint32_t* ms);           // "s.mmm"
-bool TakeClockSeconds(std::string_view* text, std::uint32_t* seconds);      // "m:ss"
+bool TakeMilliseconds(std::string_view* text, std::uint32_t* ms);          // "s.mmm"
+bool TakeClockSeconds(std::string_view* text, std::uint32_t* seconds);     // "m:ss"
 bool TakeUtilization(std::string_view* text, std::uint32_t* thousandths);  // "p.ppp%"
 // Advances text past the literal prefix; false when text does not begin with it.
 bool TakeLiteral(std::string_view* text, std::string_view literal);

@@ -46,24 +46,28 @@ RunFigures ReadRunFigures(const std::string& folder, const std::string& run,
     const std::string logName = run + ".LOG";
     const std::string csvName = run + ".CSV";
     figures.hasLog = ReadRunLog(RunFilePath(folder, run, ".LOG"), logName, &figures.log, skipped);
-    figures.hasStatistics = ReadStatisticsFile(RunFilePath(folder, run, ".CSV"), csvName,
-                                               &figures.statistics, skipped);
+    figures.hasStatistics =
+        ReadStatisticsFile(RunFilePath(folder, run, ".CSV"), csvName, &figures.statistics, skipped);
     if (!figures.hasStatistics) {
-        skipped->push_back({csvName, 0, "missing or unreadable: no statistics over the run's time"});
+        skipped->push_back(
+            {csvName, 0, "missing or unreadable: no statistics over the run's time"});
     }
     if (figures.hasLog && !figures.log.ended) {
-        skipped->push_back({logName, 0, "the run has not written its totals: it is still "
-                                         "running, or it was killed"});
+        skipped->push_back({logName, 0,
+                            "the run has not written its totals: it is still "
+                            "running, or it was killed"});
     }
     if (figures.log.earlierStarts > 0) {
-        skipped->push_back({logName, 0, std::to_string(figures.log.earlierStarts) +
-                                            " earlier start(s) in the file: only the last is "
-                                            "reported"});
+        skipped->push_back({logName, 0,
+                            std::to_string(figures.log.earlierStarts) +
+                                " earlier start(s) in the file: only the last is "
+                                "reported"});
     }
     if (figures.statistics.earlierStarts > 0) {
-        skipped->push_back({csvName, 0, std::to_string(figures.statistics.earlierStarts) +
-                                            " earlier start(s) in the file: only the last is "
-                                            "reported"});
+        skipped->push_back({csvName, 0,
+                            std::to_string(figures.statistics.earlierStarts) +
+                                " earlier start(s) in the file: only the last is "
+                                "reported"});
     }
     return figures;
 }

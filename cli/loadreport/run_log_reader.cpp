@@ -119,11 +119,13 @@ public:
         : displayName_(displayName), log_(log), skipped_(skipped) {}
 
     void Read(const TextLine& line) {
-        if (line.cut) return Skip(line.number, "longer than " + std::to_string(kLongestLine) +
-                                                    " characters");
+        if (line.cut)
+            return Skip(line.number, "longer than " + std::to_string(kLongestLine) + " characters");
         if (!line.ended) {
-            return Skip(line.number, "incomplete, without its line end (the run may still be "
-                                     "writing it): \"" + ExcerptOf(line.text) + "\"");
+            return Skip(line.number,
+                        "incomplete, without its line end (the run may still be "
+                        "writing it): \"" +
+                            ExcerptOf(line.text) + "\"");
         }
         std::string_view text = line.text;
         if (!TakeTimeText(&text)) {
@@ -148,8 +150,8 @@ private:
                 log_->timesMs[KindIndex(kind)].push_back(ms);
                 break;
             case SessionLine::kUnreadable:
-                Skip(line.number,
-                     "an operation line whose time cannot be read: \"" + ExcerptOf(line.text) + "\"");
+                Skip(line.number, "an operation line whose time cannot be read: \"" +
+                                      ExcerptOf(line.text) + "\"");
                 break;
             case SessionLine::kOther:
                 break;

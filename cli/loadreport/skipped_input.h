@@ -7,8 +7,8 @@
 namespace kivocli::loadreport {
 
 struct SkippedInput {
-    std::string file;    // the file's name as the user gave its folder
-    unsigned line = 0;   // 0: the whole file
+    std::string file;   // the file's name as the user gave its folder
+    unsigned line = 0;  // 0: the whole file
     std::string reason;
 };
 

@@ -24,7 +24,8 @@ std::vector<std::string> SplitFields(const std::string& row) {
 }
 
 bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The form of a column follows from its name in the header.
@@ -40,7 +41,8 @@ const std::array<ColumnForm, kStatisticsColumnCount>& ColumnForms() {
     static const std::array<ColumnForm, kStatisticsColumnCount> forms = [] {
         std::array<ColumnForm, kStatisticsColumnCount> result{};
         const std::vector<std::string> names = SplitFields(StatisticsHeader());
-        for (std::size_t i = 0; i < kStatisticsColumnCount; ++i) result[i] = FormOfColumn(i, names[i]);
+        for (std::size_t i = 0; i < kStatisticsColumnCount; ++i)
+            result[i] = FormOfColumn(i, names[i]);
         return result;
     }();
     return forms;
@@ -53,10 +55,14 @@ bool ParseField(ColumnForm form, const std::string& field, std::uint32_t* value)
                 if (static_cast<unsigned char>(c) < 0x20) return false;
             }
             return !field.empty() && field.size() <= 32;
-        case ColumnForm::kClock: return ParseClockSeconds(field, value);
-        case ColumnForm::kCount: return ParseCount(field, value);
-        case ColumnForm::kTime: return ParseMilliseconds(field, value);
-        case ColumnForm::kUtilization: return ParseUtilization(field, value);
+        case ColumnForm::kClock:
+            return ParseClockSeconds(field, value);
+        case ColumnForm::kCount:
+            return ParseCount(field, value);
+        case ColumnForm::kTime:
+            return ParseMilliseconds(field, value);
+        case ColumnForm::kUtilization:
+            return ParseUtilization(field, value);
     }
     return false;
 }

@@ -40,7 +40,7 @@ enum StatisticsColumn : std::size_t {
 const std::string& StatisticsHeader();
 
 struct IntervalRow {
-    std::string timeText;     // the host's time text of the row (checked: printable)
+    std::string timeText;           // the host's time text of the row (checked: printable)
     std::uint32_t loadSeconds = 0;  // the load clock at the row's end
     // Every column's number: counts as they are, times in milliseconds, utilizations in
     // thousandths of a percent (index 0, the time text, is 0).

@@ -11,10 +11,10 @@ namespace kivocli::loadreport {
 constexpr std::size_t kLongestLine = 4096;
 
 struct TextLine {
-    std::string text;       // without the line end (LF, or CR LF)
-    unsigned number = 0;    // 1 for the first line
-    bool ended = false;     // a line end followed it
-    bool cut = false;       // longer than kLongestLine; text holds its beginning
+    std::string text;     // without the line end (LF, or CR LF)
+    unsigned number = 0;  // 1 for the first line
+    bool ended = false;   // a line end followed it
+    bool cut = false;     // longer than kLongestLine; text holds its beginning
 };
 
 class TextLineReader {

@@ -38,19 +38,27 @@ bool ParseThousandths(std::string_view text, std::uint64_t* thousandths) {
 }
 
 bool ParseComparison(std::string_view text, Threshold::Comparison* comparison) {
-    if (text == "<") *comparison = Threshold::Comparison::kBelow;
-    else if (text == "<=") *comparison = Threshold::Comparison::kAtMost;
-    else if (text == ">") *comparison = Threshold::Comparison::kAbove;
-    else if (text == ">=") *comparison = Threshold::Comparison::kAtLeast;
-    else return false;
+    if (text == "<")
+        *comparison = Threshold::Comparison::kBelow;
+    else if (text == "<=")
+        *comparison = Threshold::Comparison::kAtMost;
+    else if (text == ">")
+        *comparison = Threshold::Comparison::kAbove;
+    else if (text == ">=")
+        *comparison = Threshold::Comparison::kAtLeast;
+    else
+        return false;
     return true;
 }
 
 bool ParseStatistic(std::string_view text, Threshold* threshold) {
     using Statistic = Threshold::Statistic;
-    if (text == "count") threshold->statistic = Statistic::kCount;
-    else if (text == "mean") threshold->statistic = Statistic::kMean;
-    else if (text == "max") threshold->statistic = Statistic::kMax;
+    if (text == "count")
+        threshold->statistic = Statistic::kCount;
+    else if (text == "mean")
+        threshold->statistic = Statistic::kMean;
+    else if (text == "max")
+        threshold->statistic = Statistic::kMax;
     else {
         std::uint64_t percentile = 0;
         if (text.size() < 2 || text[0] != 'p' || !ParseThousandths(text.substr(1), &percentile) ||
@@ -65,11 +73,16 @@ bool ParseStatistic(std::string_view text, Threshold* threshold) {
 
 bool ParseResource(std::string_view text, Threshold::Resource* resource) {
     using Resource = Threshold::Resource;
-    if (text == "operation") *resource = Resource::kOperation;
-    else if (text == "io") *resource = Resource::kIo;
-    else if (text == "lock") *resource = Resource::kLock;
-    else if (text == "wait") *resource = Resource::kWait;
-    else return false;
+    if (text == "operation")
+        *resource = Resource::kOperation;
+    else if (text == "io")
+        *resource = Resource::kIo;
+    else if (text == "lock")
+        *resource = Resource::kLock;
+    else if (text == "wait")
+        *resource = Resource::kWait;
+    else
+        return false;
     return true;
 }
 
@@ -98,10 +111,14 @@ std::vector<std::string> SplitWords(const std::string& text) {
 
 bool Compare(std::uint64_t measured, Threshold::Comparison comparison, std::uint64_t limit) {
     switch (comparison) {
-        case Threshold::Comparison::kBelow: return measured < limit;
-        case Threshold::Comparison::kAtMost: return measured <= limit;
-        case Threshold::Comparison::kAbove: return measured > limit;
-        case Threshold::Comparison::kAtLeast: return measured >= limit;
+        case Threshold::Comparison::kBelow:
+            return measured < limit;
+        case Threshold::Comparison::kAtMost:
+            return measured <= limit;
+        case Threshold::Comparison::kAbove:
+            return measured > limit;
+        case Threshold::Comparison::kAtLeast:
+            return measured >= limit;
     }
     return false;
 }
@@ -119,9 +136,14 @@ ThresholdOutcome EvaluateKindStatistic(const Threshold& threshold, const RunFigu
         count = summary.count;
         if (count != 0) {
             switch (threshold.statistic) {
-                case Statistic::kCount: break;
-                case Statistic::kMean: valueMs = summary.meanMs; break;
-                case Statistic::kMax: valueMs = summary.maxMs; break;
+                case Statistic::kCount:
+                    break;
+                case Statistic::kMean:
+                    valueMs = summary.meanMs;
+                    break;
+                case Statistic::kMax:
+                    valueMs = summary.maxMs;
+                    break;
                 case Statistic::kPercentile:
                     valueMs = NearestRankPercentile(times, threshold.percentile);
                     break;
@@ -153,10 +175,18 @@ ThresholdOutcome EvaluateUtilization(const Threshold& threshold, const RunFigure
     if (!utilizations) return Unmeasured("neither the run's totals nor statistics rows");
     std::uint32_t value = 0;
     switch (threshold.resource) {
-        case Threshold::Resource::kOperation: value = utilizations->operation; break;
-        case Threshold::Resource::kIo: value = utilizations->io; break;
-        case Threshold::Resource::kLock: value = utilizations->lock; break;
-        case Threshold::Resource::kWait: value = utilizations->wait; break;
+        case Threshold::Resource::kOperation:
+            value = utilizations->operation;
+            break;
+        case Threshold::Resource::kIo:
+            value = utilizations->io;
+            break;
+        case Threshold::Resource::kLock:
+            value = utilizations->lock;
+            break;
+        case Threshold::Resource::kWait:
+            value = utilizations->wait;
+            break;
     }
     return {Compare(value, threshold.comparison, threshold.limit), PercentText(value)};
 }
@@ -185,8 +215,9 @@ bool ParseThreshold(const std::string& text, Threshold* threshold) {
         if (subject.size() <= kUtilizationSuffix.size() ||
             subject.compare(subject.size() - kUtilizationSuffix.size(), std::string::npos,
                             kUtilizationSuffix) != 0 ||
-            !ParseResource(std::string_view(subject).substr(0, subject.size() - kUtilizationSuffix.size()),
-                           &threshold->resource) ||
+            !ParseResource(
+                std::string_view(subject).substr(0, subject.size() - kUtilizationSuffix.size()),
+                &threshold->resource) ||
             !ParseComparison(words[1], &threshold->comparison) || words[2].size() < 2 ||
             words[2].back() != '%') {
             return false;
@@ -196,12 +227,14 @@ bool ParseThreshold(const std::string& text, Threshold* threshold) {
                                 &threshold->limit);
     }
     if (words.size() != 4 || !FindOperationKind(words[0], &threshold->kind) ||
-        !ParseStatistic(words[1], threshold) || !ParseComparison(words[2], &threshold->comparison)) {
+        !ParseStatistic(words[1], threshold) ||
+        !ParseComparison(words[2], &threshold->comparison)) {
         return false;
     }
     threshold->subject = Threshold::Subject::kKindStatistic;
     if (threshold->statistic == Threshold::Statistic::kCount) {
-        return words[3].find('.') == std::string::npos && ParseThousandths(words[3], &threshold->limit);
+        return words[3].find('.') == std::string::npos &&
+               ParseThousandths(words[3], &threshold->limit);
     }
     return ParseTimeLimit(words[3], &threshold->limit);
 }

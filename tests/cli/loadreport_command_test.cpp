@@ -1,7 +1,6 @@
 // kivo loadreport as a whole: its command line, thresholds, the HTML page, and the report of
 // two users' runs that kivo loadgen --users started on one encyclopedia.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -129,8 +128,9 @@ TEST(LoadReportThresholds, PassAndFailOnTheRunsFigures) {
         EXPECT_NE(result.out.find(c.measured), std::string::npos) << result.out;
     }
     // One failed threshold among passed ones fails the command.
-    const KivoResult mixed = sandbox.Run({"loadreport", sandbox.Path("logs"), "R1", "--check",
-                                          "diagram-open count >= 3", "--check", "fkprop max < 30s"});
+    const KivoResult mixed =
+        sandbox.Run({"loadreport", sandbox.Path("logs"), "R1", "--check", "diagram-open count >= 3",
+                     "--check", "fkprop max < 30s"});
     EXPECT_EQ(mixed.exitCode, 1);
 }
 
@@ -141,20 +141,13 @@ TEST(LoadReportThresholds, AcceptedForms) {
         std::uint64_t limit;  // thousandths of the unit: us, counts x 1000, percent x 1000
     };
     const Case cases[] = {
-        {"diagram-open p95 < 1.5s", true, 1500000},
-        {"diagram-open p99.9 <= 250ms", true, 250000},
-        {"fkprop max < 30 s", true, 30000000},
-        {"definition-close count >= 10", true, 10000},
-        {"lock-utilization < 20%", true, 20000},
-        {"wait-utilization > 0.5%", true, 500},
-        {"definition-close count >= 1.5", false, 0},
-        {"diagram-open p95 < 1.5", false, 0},
-        {"diagram-open p101 < 1s", false, 0},
-        {"diagram-open p95 = 1s", false, 0},
-        {"disk-utilization < 20%", false, 0},
-        {"-utilization < 20%", false, 0},
-        {"diagram-open p95 < 1.5555s", false, 0},
-        {"", false, 0},
+        {"diagram-open p95 < 1.5s", true, 1500000},  {"diagram-open p99.9 <= 250ms", true, 250000},
+        {"fkprop max < 30 s", true, 30000000},       {"definition-close count >= 10", true, 10000},
+        {"lock-utilization < 20%", true, 20000},     {"wait-utilization > 0.5%", true, 500},
+        {"definition-close count >= 1.5", false, 0}, {"diagram-open p95 < 1.5", false, 0},
+        {"diagram-open p101 < 1s", false, 0},        {"diagram-open p95 = 1s", false, 0},
+        {"disk-utilization < 20%", false, 0},        {"-utilization < 20%", false, 0},
+        {"diagram-open p95 < 1.5555s", false, 0},    {"", false, 0},
     };
     for (const Case& c : cases) {
         Threshold threshold;
@@ -234,14 +227,16 @@ TEST(LoadReportUsers, TwoUsersRunAndTheReportSumsThem) {
         "two.ini", "[General]\nLogFolder=" + sandbox.Path("logs") +
                        "\nDuration=150\nReporting=60\nLogging=30\nTraceLog=6\nSeed=7\n"
                        "[FKProp]\nSessions=0\n");
-    const KivoResult run = sandbox.Start({"loadgen", ency, "--run", "TWO", "--users", "2", "--ini",
-                                          ini, "--speed", "max"})
+    const KivoResult run = sandbox
+                               .Start({"loadgen", ency, "--run", "TWO", "--users", "2", "--ini",
+                                       ini, "--speed", "max"})
                                ->Wait(std::chrono::seconds(300));
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("TWO-1 ended with status 0"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("TWO-2 ended with status 0"), std::string::npos) << run.out;
     for (const char* name : {"TWO-1", "TWO-2"}) {
-        EXPECT_NE(ReadFile(sandbox.Path(std::string("logs/") + name + ".LOG")).find("Load Duration: 2:31"),
+        EXPECT_NE(ReadFile(sandbox.Path(std::string("logs/") + name + ".LOG"))
+                      .find("Load Duration: 2:31"),
                   std::string::npos)
             << name;
     }
@@ -260,8 +255,8 @@ TEST(LoadReportUsers, TwoUsersRunAndTheReportSumsThem) {
         << "each user runs with the seed drawn for it: " << run.out;
     EXPECT_NE(run.out.find("starting TWO-2 (seed " + second[1].str() + ")"), std::string::npos);
 
-    const KivoResult report = sandbox.Run({"loadreport", sandbox.Path("logs"), "TWO", "--check",
-                                           "definition-open count >= 1"});
+    const KivoResult report = sandbox.Run(
+        {"loadreport", sandbox.Path("logs"), "TWO", "--check", "definition-open count >= 1"});
     ASSERT_EQ(report.exitCode, 0) << report.out << report.err;
     const std::string sumTitle = "TWO (the sum of 2 runs)";
     for (const char* kind : {"diagram-open", "definition-open", "definition-close"}) {
@@ -279,10 +274,11 @@ TEST(LoadReportUsers, InterruptIsPassedOnToEveryUser) {
     const std::string ency = sandbox.Path("ency");
     ASSERT_EQ(sandbox.Run({"import", ency, SampleModelPath()}).exitCode, 0);
     std::filesystem::create_directory(sandbox.Path("logs"));
-    const std::string ini = sandbox.WriteFile(
-        "endless.ini", "[General]\nLogFolder=" + sandbox.Path("logs") + "\nDuration=0\nTraceLog=4\n");
-    auto parent = sandbox.Start({"loadgen", ency, "--run", "ENDLESS", "--users", "2", "--ini", ini,
-                                 "--speed", "1"});
+    const std::string ini =
+        sandbox.WriteFile("endless.ini", "[General]\nLogFolder=" + sandbox.Path("logs") +
+                                             "\nDuration=0\nTraceLog=4\n");
+    auto parent = sandbox.Start(
+        {"loadgen", ency, "--run", "ENDLESS", "--users", "2", "--ini", ini, "--speed", "1"});
     // Both users have begun once their logs say so; give up after a generous while.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (const char* name : {"logs/ENDLESS-1.LOG", "logs/ENDLESS-2.LOG"}) {

@@ -23,7 +23,8 @@ std::string DiagramOpenLines(const std::vector<unsigned>& timesMs) {
     std::string lines;
     for (const unsigned ms : timesMs) {
         char line[128];
-        std::snprintf(line, sizeof line, "10:00:00 [0] Open Diagram <101> (%u.%03u, Opens 1, 1) for 60 secs\r\n",
+        std::snprintf(line, sizeof line,
+                      "10:00:00 [0] Open Diagram <101> (%u.%03u, Opens 1, 1) for 60 secs\r\n",
                       ms / 1000, ms % 1000);
         lines += line;
     }
@@ -74,9 +75,9 @@ TEST(LoadReportPercentiles, NearestRankOverEveryOperationLine) {
 
 TEST(LoadReportPercentiles, FractionalPercentileRoundsTheRankUp) {
     const std::vector<std::uint32_t> sorted = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    EXPECT_EQ(NearestRankPercentile(sorted, 95000), 10u);   // rank 9.5 -> 10
-    EXPECT_EQ(NearestRankPercentile(sorted, 90000), 9u);    // rank 9 exactly
-    EXPECT_EQ(NearestRankPercentile(sorted, 1), 1u);        // never below rank 1
+    EXPECT_EQ(NearestRankPercentile(sorted, 95000), 10u);  // rank 9.5 -> 10
+    EXPECT_EQ(NearestRankPercentile(sorted, 90000), 9u);   // rank 9 exactly
+    EXPECT_EQ(NearestRankPercentile(sorted, 1), 1u);       // never below rank 1
 }
 
 // Every operation line form goes to its kind; lines of the sessions that are no operation
@@ -90,7 +91,8 @@ TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
         "10:00:00 Load Generation set: Diagrams 3, Definitions 13, FKProps 1\r\n"
         "10:00:01 [0] Open Diagram <103> (0.009, Opens 1, 1) for 107 secs\r\n"
         "10:00:01 [1] Open Diagram <102> unavailable (locked)\r\n"
-        "10:00:01 [0] Close Diagram <103> (0.020, Symbols 5 Dirty 3 Memo 1, Opens 1, 1) after 9 secs, next in 5 secs\r\n"
+        "10:00:01 [0] Close Diagram <103> (0.020, Symbols 5 Dirty 3 Memo 1, Opens 1, 1) after 9 "
+        "secs, next in 5 secs\r\n"
         "10:00:01 [1] Open Definition <252> (0.004, Opens 1, 1) for 52 secs\r\n"
         "10:00:01 [1] Save Definition <252> (0.024, Opens 1, 0) after 52 secs, next in 79 secs\r\n"
         "10:00:01 [2] Cancel Definition <253> (0.001, Opens 1, 0) after 5 secs, next in 7 secs\r\n"
@@ -105,7 +107,8 @@ TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
         "10:00:02 Load Generation halted\r\n"
         "10:00:02 Load Duration: 2:01 Total Simulated Load; Time: 0.200 (missed ticks 0) "
         "Utilization: 0.165%, Operations: 12\r\n"
-        "10:00:02 Encyclopedia; Open (Count: 12 Time: 0.021), I/O (Time: 0.121 Utilization: 0.100%)\r\n"
+        "10:00:02 Encyclopedia; Open (Count: 12 Time: 0.021), I/O (Time: 0.121 Utilization: "
+        "0.100%)\r\n"
         "10:00:02 Network; Lock (Count: 18, Time: 0.242 Utilization: 0.200%), Wait (Count: 0, "
         "Time: 0.000 Utilization: 0.000%)\r\n");
     RunFigures run;
@@ -136,10 +139,10 @@ TEST(LoadReportRunLog, ForeignCutAndUnfinishedLinesAreSkippedWithTheirNumber) {
         "10:00:01 [0] Open Diagram <1> (0.500, Opens 1, 1) for 60 secs\r\n"
         "10:00:00 00:00:00 2026-01-01 Product Version kivo 1.0.0\r\n"
         "somebody else's line\r\n" +
-        std::string(5000, 'x') + "\r\n" +
-        "10:00:01 [0] Open Diagram <1> (0.x09, Opens 1, 1) for 60 secs\r\n"
-        "10:00:01 [0] Open Diagram <1> (0.009, Opens 1, 1) for 60 secs\r\n"
-        "10:00:02 [0] Open Diagram <1> (0.0");
+            std::string(5000, 'x') + "\r\n" +
+            "10:00:01 [0] Open Diagram <1> (0.x09, Opens 1, 1) for 60 secs\r\n"
+            "10:00:01 [0] Open Diagram <1> (0.009, Opens 1, 1) for 60 secs\r\n"
+            "10:00:02 [0] Open Diagram <1> (0.0");
     RunLog log;
     SkippedInputs skipped;
     ASSERT_TRUE(ReadRunLog(path, "RUN.LOG", &log, &skipped));
@@ -149,8 +152,8 @@ TEST(LoadReportRunLog, ForeignCutAndUnfinishedLinesAreSkippedWithTheirNumber) {
     EXPECT_FALSE(log.ended);
     ASSERT_EQ(skipped.size(), 4u);
     const unsigned lines[] = {4, 5, 6, 8};
-    const char* reasons[] = {"not a line of a load run", "longer than 4096",
-                             "time cannot be read", "may still be writing"};
+    const char* reasons[] = {"not a line of a load run", "longer than 4096", "time cannot be read",
+                             "may still be writing"};
     for (std::size_t i = 0; i < skipped.size(); ++i) {
         EXPECT_EQ(skipped[i].file, "RUN.LOG");
         EXPECT_EQ(skipped[i].line, lines[i]);
@@ -174,7 +177,8 @@ std::string StatisticsRow(const char* loadTime, std::map<std::size_t, std::strin
             field = values[column];
         } else if (name.find("Utilization") != std::string::npos) {
             field = "0.000%";
-        } else if (name.find("Time") != std::string::npos || name.find("Average") != std::string::npos) {
+        } else if (name.find("Time") != std::string::npos ||
+                   name.find("Average") != std::string::npos) {
             field = "0.000";
         }
         row += "," + field;
@@ -184,17 +188,17 @@ std::string StatisticsRow(const char* loadTime, std::map<std::size_t, std::strin
 
 TEST(LoadReportStatistics, RowsThatDoNotFitTheHeaderAreSkipped) {
     const auto fill = [](const char* loadTime, const char* operationTime, const char* lockTime) {
-        return StatisticsRow(loadTime, {{kColumnOperationTime, operationTime},
-                                        {kColumnLockTime, lockTime}});
+        return StatisticsRow(loadTime,
+                             {{kColumnOperationTime, operationTime}, {kColumnLockTime, lockTime}});
     };
     KivoSandbox sandbox;
     const std::string header = StatisticsHeader() + "\r\n";
     const std::string good1 = fill("1:00", "0.300", "0.030");
     const std::string good2 = fill("2:00", "0.600", "0.090");
-    const std::string path = sandbox.WriteFile(
-        "RUN.CSV", "stray text\r\n" + header + good1 + "\r\n" + "10:02:00,2:00,3\r\n" +
-                       fill("2:00", "0.6x0", "0.090") + "\r\n" + good2 + "\r\n" +
-                       good2.substr(0, 40));
+    const std::string path =
+        sandbox.WriteFile("RUN.CSV", "stray text\r\n" + header + good1 + "\r\n" +
+                                         "10:02:00,2:00,3\r\n" + fill("2:00", "0.6x0", "0.090") +
+                                         "\r\n" + good2 + "\r\n" + good2.substr(0, 40));
     StatisticsFile statistics;
     SkippedInputs skipped;
     ASSERT_TRUE(ReadStatisticsFile(path, "RUN.CSV", &statistics, &skipped));
