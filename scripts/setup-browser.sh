@@ -8,7 +8,7 @@ package=chromium-headless-shell
 command -v "$package" >/dev/null 2>&1 && exit 0
 
 # Each apt-get step gets this many seconds; a mirror that does not answer fails the setup.
-limit=900
+limit=600
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then timeout "$limit" "$@"; else timeout "$limit" sudo -n "$@"; fi
