@@ -211,8 +211,8 @@ extern const Command kLoadReportCommand = {
     "      OP is < <= > or >=. Each prints \"passed:\" or \"FAILED:\" with what was measured; a\n"
     "      kind without operations, or a figure the files do not give, fails.\n"
     "Exit status: 0 reported and every threshold passed; 1 a threshold failed, no such\n"
-    "folder or run, or the HTML file could not be written; 64 wrong command line (a malformed "
-    "threshold among them).\n",
+    "folder or run, or the HTML file could not be written; 64 wrong command line (a\n"
+    "malformed threshold among them).\n",
     RunLoadReport,
 };
 
