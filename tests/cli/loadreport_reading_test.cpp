@@ -2,6 +2,8 @@
 // log, and the lines and rows that are skipped, with where, instead of failing the report.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
