@@ -2,19 +2,24 @@
 // KivoLoadGeneration export, as the host starts it, and serves the run's timer on the host's
 // message loop until the module reports that the run has stopped.
 #include <charconv>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
 #include "cli/loadgen_timing.h"
+#include "cli/loadgen_users.h"
 #include "cli/module_strings.h"
 #include "cli/stop_request.h"
 #include "frame/host/kivo_store.h"
 #include "host/design/load_generation_notice.h"
 #include "host/metamodel/metamodel.h"
 #include "host/platform/message_loop.h"
+#include "frame/host/kivo_settings.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
 #include "loadgen/load_gen_settings.h"
@@ -40,7 +45,13 @@ struct LoadGenRequest {
     std::string settingsFile;  // empty: KIVOLOADGN.INI in the current folder
     unsigned speed = 1;        // timer periods per wall period; 0 as fast as possible
     bool timing = false;       // print what the ticks cost on standard error at the end
+    std::string seed;          // empty: the Seed setting
+    unsigned users = 0;        // 0: this process runs the load itself
+    std::vector<std::string> sharedArgs;  // what each of several users is started with
 };
+
+// At most this many users: each is a process of its own.
+constexpr unsigned kMostUsers = 64;
 
 // The run name becomes the name of the run's files in the log folder. The module refuses the
 // same names at its start (and also a path that grows too long with the log folder, which
@@ -48,6 +59,12 @@ struct LoadGenRequest {
 bool NamesOneFile(const std::string& runName) {
     return !runName.empty() && runName.find_first_of("/\\:") == std::string::npos &&
            runName != "..";
+}
+
+bool ParseWholeNumber(const std::string& text, std::uint32_t* number) {
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, *number, 10);
+    return !text.empty() && parsed.ec == std::errc() && parsed.ptr == end;
 }
 
 // "max", or a whole number of at least 1.
@@ -65,7 +82,12 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
                          std::string* error) {
     Arguments arguments;
     if (!ParseArguments(context.args,
-                        {{"--run", true}, {"--ini", true}, {"--speed", true}, {"--timing", false}},
+                        {{"--run", true},
+                         {"--ini", true},
+                         {"--speed", true},
+                         {"--timing", false},
+                         {"--seed", true},
+                         {"--users", true}},
                         &arguments, error)) {
         return false;
     }
@@ -92,7 +114,38 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
                  "\": expected a number of at least 1 or max";
         return false;
     }
+    request->seed = arguments.Value("--seed");
+    std::uint32_t seed = 0;
+    // The settings reader takes a seed as a signed 32-bit number.
+    if (arguments.Has("--seed") &&
+        (!ParseWholeNumber(request->seed, &seed) || seed > 0x7fffffffu)) {
+        *error = "--seed \"" + request->seed + "\": expected a whole number from 0 to 2147483647";
+        return false;
+    }
+    if (arguments.Has("--users") &&
+        (!ParseWholeNumber(arguments.Value("--users"), &request->users) || request->users < 1 ||
+         request->users > kMostUsers)) {
+        *error = "--users \"" + arguments.Value("--users") + "\": expected a number from 1 to " +
+                 std::to_string(kMostUsers);
+        return false;
+    }
+    for (const auto& [option, value] : arguments.options) {
+        if (option == "--run" || option == "--users" || option == "--seed") continue;
+        request->sharedArgs.push_back(option);
+        if (!value.empty()) request->sharedArgs.push_back(value);
+    }
+    request->sharedArgs.push_back(request->ency);
     return true;
+}
+
+// The seed the users' seeds are drawn from: --seed, else the Seed setting, else (0 or
+// missing, as for one run) the current time.
+std::uint32_t BaseSeed(const LoadGenRequest& request) {
+    std::uint32_t seed = 0;
+    if (!request.seed.empty() && ParseWholeNumber(request.seed, &seed) && seed != 0) return seed;
+    const int setting = KivoDUtils_ReadSettingInt("General", "Seed", 0, kLoadGenSettingsFile);
+    if (setting != 0) return static_cast<std::uint32_t>(setting);
+    return static_cast<std::uint32_t>(std::time(nullptr));
 }
 
 bool FindLoadGenExports(ModuleLoader* module, LoadGenExports* exports, std::string* error) {
@@ -134,6 +187,13 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
         }
         kivohost::SetNamedSettingsFilePath(kLoadGenSettingsFile, request.settingsFile);
     }
+    if (request.users > 0) {
+        return RunUsers(self,
+                        {request.sharedArgs, request.runName, request.users, BaseSeed(request)});
+    }
+    if (!request.seed.empty()) {
+        kivohost::OverrideNamedSetting(kLoadGenSettingsFile, "General", "Seed", request.seed);
+    }
 
     kivohost::EncyclopediaLocation where;
     if (!LocateEncyclopedia(request.ency, &where, &error) ||
@@ -144,8 +204,10 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
     kivohost::SetTimerSpeed(request.speed);
     CatchStopRequests();
     kivohost::ForgetLoadGenerationStop();
-    if (exports.start(kLoadWindow, kivohost::DefinitionTypeTable(), 0, KIVODBIO_GetControlBlock(),
-                      request.runName.c_str()) != 1) {
+    const int startResult = exports.start(kLoadWindow, kivohost::DefinitionTypeTable(), 0,
+                                      KIVODBIO_GetControlBlock(), request.runName.c_str());
+    TellParentStartReturned();
+    if (startResult != 1) {
         // The module has reported why in the report.
         return ReportFailure(self, "the load run " + request.runName + " on " + request.ency +
                                        " did not start");
@@ -160,7 +222,7 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
 
 extern const Command kLoadGenCommand = {
     "loadgen",
-    "loadgen ENCY --run NAME [--ini FILE] [--speed N|max] [--timing]",
+    "loadgen ENCY --run NAME [--ini FILE] [--speed N|max] [--timing] [--seed S] [--users N]",
     "Run simulated multi-user load on an encyclopedia and log its statistics.",
     "ENCY is a directory store's folder or a named store's database file.\n"
     "  --run NAME       the run's name: it names the run's files NAME.LOG and NAME.CSV in the\n"
@@ -174,6 +236,13 @@ extern const Command kLoadGenCommand = {
     "                   \"timing: ticks N wall S tick S store S own S\" (seconds: between the\n"
     "                   start and the end, inside the ticks, the store's share of that, the\n"
     "                   rest)\n"
+    "  --seed S         the run's seed instead of the Seed setting (0: the current time)\n"
+    "  --users N        N users at once: N kivo loadgen processes on the encyclopedia and the\n"
+    "                   log folder, runs NAME-1 to NAME-N, their seeds drawn from the given\n"
+    "                   one (--seed, else the Seed setting, else the current time); each\n"
+    "                   starts once the previous one has begun. Ctrl-C is passed on to each;\n"
+    "                   the command waits for all and fails when any failed. kivo loadreport\n"
+    "                   LOGFOLDER NAME reports each run and their sum.\n"
     "The run ends after its Duration, or when stop.tmp is found. Marker files in the log\n"
     "folder, created and removed from elsewhere (their content does not matter):\n"
     "  wait.tmp         present at the start: the run waits until it is removed\n"

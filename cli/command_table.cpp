@@ -13,6 +13,7 @@
     X(kVerifyCommand)       \
     X(kUndoCommand)         \
     X(kLoadGenCommand)      \
+    X(kLoadReportCommand)   \
     X(kDumpCommand)
 
 namespace kivocli {

@@ -45,7 +45,7 @@ bool ExtractGlobalOptions(int argc, char** argv, GlobalOptions* options, std::st
 void PrintGeneralHelp() {
     std::cout << kGeneralUsage << "\nSubcommands:\n";
     for (const Command* command : kivocli::Commands()) {
-        std::cout << "  " << std::left << std::setw(10) << command->name << command->summary
+        std::cout << "  " << std::left << std::setw(12) << command->name << command->summary
                   << '\n';
     }
     std::cout << "\nGlobal options:\n"

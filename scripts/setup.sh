@@ -11,6 +11,7 @@ packages=(
   libgtest-dev:i386
   libinih-dev:i386
   libssl-dev:i386
+  libjs-chart.js
   nlohmann-json3-dev
   time
 )

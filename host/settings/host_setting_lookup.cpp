@@ -18,6 +18,9 @@ std::mutex gOverrideMutex;
 std::map<OverrideKey, std::string> gOverrides;
 std::atomic<unsigned> gGeneration{0};
 
+using NamedOverrideKey = std::pair<std::string, OverrideKey>;
+std::map<NamedOverrideKey, std::string> gNamedOverrides;
+
 std::string LowerAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') {
@@ -77,8 +80,27 @@ void ClearHostSettingOverrides() {
     {
         std::lock_guard lock(gOverrideMutex);
         gOverrides.clear();
+        gNamedOverrides.clear();
     }
     NoteHostSettingsChanged();
+}
+
+void OverrideNamedSetting(const std::string& file, const std::string& section,
+                          const std::string& key, const std::string& value) {
+    std::lock_guard lock(gOverrideMutex);
+    gNamedOverrides[{LowerAscii(file), {LowerAscii(section), LowerAscii(key)}}] = value;
+}
+
+bool FindNamedSettingOverride(const std::string& file, const std::string& section,
+                              const std::string& key, std::string* value) {
+    std::lock_guard lock(gOverrideMutex);
+    const auto found =
+        gNamedOverrides.find({LowerAscii(file), {LowerAscii(section), LowerAscii(key)}});
+    if (found == gNamedOverrides.end()) {
+        return false;
+    }
+    *value = found->second;
+    return true;
 }
 
 }  // namespace kivohost

@@ -43,6 +43,13 @@ KIVO_HOST_CPP void OverrideHostSetting(const std::string& section, const std::st
                                        const std::string& value);
 KIVO_HOST_CPP void ClearHostSettingOverrides();
 
+// An in-memory value that wins over a named settings file's (the module's KIVOLOADGN.INI),
+// until ClearHostSettingOverrides; the file's name matches without regard to case.
+KIVO_HOST_CPP void OverrideNamedSetting(const std::string& file, const std::string& section,
+                                        const std::string& key, const std::string& value);
+KIVO_HOST_CPP bool FindNamedSettingOverride(const std::string& file, const std::string& section,
+                                            const std::string& key, std::string* value);
+
 // How many times a settings file was parsed in this process: a diagnostic of the cache.
 KIVO_HOST_CPP unsigned SettingsFileParses();
 

@@ -18,7 +18,8 @@ bool FindSetting(const char* section, const char* key, const char* file, std::st
     if (file == nullptr) {
         return FindHostSetting(section, key, value);
     }
-    return FindIniValue(ResolveSettingsFile(file), section, key, value);
+    return FindNamedSettingOverride(file, section, key, value) ||
+           FindIniValue(ResolveSettingsFile(file), section, key, value);
 }
 
 // The leading decimal number of a value ("12 seconds" gives 12); false when there is none or

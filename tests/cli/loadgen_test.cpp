@@ -39,7 +39,11 @@ TEST(LoadGenCommandLine, WrongCommandLinesAreRefused) {
         {{ency, "--run", "R1", "--speed", "MAX"}, "expected a number of at least 1 or max"},
         {{ency, "--run", "R1", "--speed", "99999999999"}, "expected a number of at least 1 or max"},
         {{ency, "--run", "R1", "--speed"}, "needs a value"},
-        {{ency, "--run", "R1", "--users", "5"}, "unknown option --users"},
+        {{ency, "--run", "R1", "--users", "0"}, "expected a number from 1 to 64"},
+        {{ency, "--run", "R1", "--users", "65"}, "expected a number from 1 to 64"},
+        {{ency, "--run", "R1", "--users", "two"}, "expected a number from 1 to 64"},
+        {{ency, "--run", "R1", "--seed", "-1"}, "expected a whole number from 0"},
+        {{ency, "--run", "R1", "--seed", "2147483648"}, "expected a whole number from 0"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"loadgen"};

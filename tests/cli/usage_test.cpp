@@ -49,7 +49,7 @@ TEST(Help, ListsSubcommandsAndExplainsEach) {
     KivoSandbox sandbox;
     const KivoResult general = sandbox.RunBare({"--help"});
     EXPECT_EQ(general.exitCode, 0);
-    for (const char* name : {"new", "import", "export", "dump"}) {
+    for (const char* name : {"new", "import", "export", "dump", "loadreport"}) {
         EXPECT_NE(general.out.find(std::string("  ") + name + " "), std::string::npos) << name;
     }
     const KivoResult command = sandbox.RunBare({"new", "--help"});

@@ -1,0 +1,29 @@
+// kivo loadgen --users N: several users on one encyclopedia, as N kivo loadgen processes
+// (runs NAME-1 to NAME-N) on the same encyclopedia and log folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace kivocli {
+
+struct UserRuns {
+    std::vector<std::string> childArgs;  // the loadgen arguments every user shares
+    std::string runName;                 // NAME: the users' runs are NAME-1 ... NAME-N
+    unsigned users = 0;
+    std::uint32_t seed = 0;  // the given seed; the users' seeds are drawn from it
+};
+
+// Starts the users one after the other (each after the previous one's start has scanned the
+// encyclopedia under its lock, which only one start can hold), waits for all, and forwards
+// Ctrl-C and SIGTERM to each. Returns 1 when any user's run failed, else 0.
+int RunUsers(const Command& self, const UserRuns& runs);
+
+// In a user's process: tells the parent that this process's start has returned, so that the
+// next user may start. Does nothing in a process that no --users parent started.
+void TellParentStartReturned();
+
+}  // namespace kivocli

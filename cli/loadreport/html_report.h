@@ -1,0 +1,28 @@
+// The self-contained HTML report: per run (and their sum) the settings, the totals, the table
+// of operation times and charts over the run's time, drawn by the charting library carried
+// in the page. The page marks each chart that drew data (data-drawn="yes") and the body with
+// the number of such charts (data-charts-drawn), so that a browser can tell it worked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/loadreport/run_figures.h"
+#include "cli/loadreport/skipped_input.h"
+
+namespace kivocli::loadreport {
+
+struct HtmlReport {
+    std::string title;
+    std::vector<const RunFigures*> sections;  // each run, then their sum when there are several
+    const SkippedInputs* skipped = nullptr;
+    std::string chartLibrary;  // the library's code
+};
+
+std::string RenderHtmlReport(const HtmlReport& report);
+
+// Writes the page to path through a temporary file beside it, so that a failed write leaves
+// no half page under the name; false with *error.
+bool WriteHtmlFile(const std::string& path, const std::string& page, std::string* error);
+
+}  // namespace kivocli::loadreport

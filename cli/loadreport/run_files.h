@@ -1,0 +1,21 @@
+// Where a run's files lie: the run name is outside text and is checked before it becomes part
+// of a path; a name without files of its own is looked for as the runs NAME-1, NAME-2, ...
+// that `kivo loadgen --users` starts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kivocli::loadreport {
+
+// True when the name names one file in the log folder: not empty, no / \ or :, not . or ..,
+// no control character, and short enough for a file name.
+bool IsPlainRunName(const std::string& name);
+
+// The runs to report: {name} when NAME.CSV or NAME.LOG is in the folder, else NAME-1, NAME-2,
+// ... as long as they follow one another; empty when there are none.
+std::vector<std::string> FindRuns(const std::string& folder, const std::string& name);
+
+std::string RunFilePath(const std::string& folder, const std::string& run, const char* extension);
+
+}  // namespace kivocli::loadreport

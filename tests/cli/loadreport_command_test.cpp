@@ -1,0 +1,300 @@
+// kivo loadreport as a whole: its command line, thresholds, the HTML page, and the report of
+// two users' runs that kivo loadgen --users started on one encyclopedia.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/loadreport/html_report.h"
+#include "cli/loadreport/html_text.h"
+#include "cli/loadreport/threshold.h"
+#include "tests/cli/kivo_process.h"
+
+namespace kivotest {
+namespace {
+
+using namespace kivocli::loadreport;
+
+// A run log with three diagram opens and the stop's totals over 100 seconds, and no
+// statistics file.
+constexpr const char* kSmallRunLog =
+    "10:00:00 10:00:00 2026-01-01 Product Version kivo 1.0.0\r\n"
+    "10:00:00 Encyclopedia /tmp/<ency> & co\r\n"
+    "10:00:00 Load Generation set: Diagrams 3, Definitions 13, FKProps 1\r\n"
+    "10:00:01 [0] Open Diagram <1> (0.100, Opens 1, 1) for 60 secs\r\n"
+    "10:00:01 [0] Open Diagram <2> (0.200, Opens 1, 1) for 60 secs\r\n"
+    "10:00:01 [0] Open Diagram <3> (2.000, Opens 1, 1) for 60 secs\r\n"
+    "<script>alert('foreign')</script>\r\n"
+    "10:00:02 Load Generation halted\r\n"
+    "10:00:02 Load Duration: 1:40 Total Simulated Load; Time: 2.300 (missed ticks 0) "
+    "Utilization: 2.300%, Operations: 3\r\n"
+    "10:00:02 Encyclopedia; Open (Count: 12 Time: 0.021), I/O (Time: 1.000 Utilization: 1.000%)\r\n"
+    "10:00:02 Network; Lock (Count: 18, Time: 25.000 Utilization: 25.000%), Wait (Count: 0, "
+    "Time: 0.000 Utilization: 0.000%)\r\n";
+
+TEST(LoadReportCommandLine, WrongCommandLinesAreRefused) {
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    const std::string logs = sandbox.Path("logs");
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;  // part of standard error
+    };
+    const Case cases[] = {
+        {{logs}, "expected LOGFOLDER and RUN"},
+        {{logs, "../R1"}, "a run name names files in LOGFOLDER"},
+        {{logs, "sub\\R1"}, "a run name names files in LOGFOLDER"},
+        {{logs, ".."}, "a run name names files in LOGFOLDER"},
+        {{logs, "R1", "--out"}, "needs a value"},
+        {{logs, "R1", "--check"}, "needs a value"},
+        {{logs, "R1", "--check", "diagram-open p95 1.5s"}, "accepted forms"},
+        {{logs, "R1", "--check", "lock-utilization < 20"}, "accepted forms"},
+        {{logs, "R1", "--check", "fkprop p0 < 1s"}, "accepted forms"},
+        {{logs, "R1", "--check", "nothing max < 1s"}, "accepted forms"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"loadreport"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const KivoResult result = sandbox.Run(args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(result.exitCode, 64) << result.out;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+TEST(LoadReportCommandLine, MissingRunsFoldersAndOutputsFailClearly) {
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    sandbox.WriteFile("logs/R1.LOG", kSmallRunLog);
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{sandbox.Path("absent"), "R1"}, "no such folder"},
+        {{sandbox.Path("logs"), "R2"}, "no run R2"},
+        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("logs")}, "is a folder"},
+        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("absent/r.html")}, "does not exist"},
+        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("logs/../logs/R1.LOG")},
+         "is the run's own R1.LOG"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"loadreport"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const KivoResult result = sandbox.Run(args);
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(Exists(sandbox.Path("absent")));
+    EXPECT_EQ(ReadFile(sandbox.Path("logs/R1.LOG")), kSmallRunLog);
+}
+
+// The small run: diagram-open times 0.1, 0.2 and 2.0 s; lock 25% and I/O 1% of 100 s.
+TEST(LoadReportThresholds, PassAndFailOnTheRunsFigures) {
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    sandbox.WriteFile("logs/R1.LOG", kSmallRunLog);
+    struct Case {
+        const char* threshold;
+        bool passes;
+        const char* measured;
+    };
+    const Case cases[] = {
+        {"diagram-open p50 < 1.5s", true, "0.200s"},
+        {"diagram-open p95 < 1.5s", false, "2.000s"},
+        {"diagram-open max <= 2000ms", true, "2.000s"},
+        {"diagram-open mean > 0.7 s", true, "0.766s"},
+        {"diagram-open count >= 3", true, "3"},
+        {"fkprop max < 30s", false, "no fkprop operation"},
+        {"lock-utilization < 20%", false, "25.000%"},
+        {"io-utilization < 20 %", true, "1.000%"},
+    };
+    for (const Case& c : cases) {
+        const KivoResult result =
+            sandbox.Run({"loadreport", sandbox.Path("logs"), "R1", "--check", c.threshold});
+        SCOPED_TRACE(c.threshold);
+        EXPECT_EQ(result.exitCode, c.passes ? 0 : 1) << result.out << result.err;
+        const std::string line = (c.passes ? "passed: " : "FAILED: ") + std::string(c.threshold);
+        EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(c.measured), std::string::npos) << result.out;
+    }
+    // One failed threshold among passed ones fails the command.
+    const KivoResult mixed =
+        sandbox.Run({"loadreport", sandbox.Path("logs"), "R1", "--check", "diagram-open count >= 3",
+                     "--check", "fkprop max < 30s"});
+    EXPECT_EQ(mixed.exitCode, 1);
+}
+
+TEST(LoadReportThresholds, AcceptedForms) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        std::uint64_t limit;  // thousandths of the unit: us, counts x 1000, percent x 1000
+    };
+    const Case cases[] = {
+        {"diagram-open p95 < 1.5s", true, 1500000},  {"diagram-open p99.9 <= 250ms", true, 250000},
+        {"fkprop max < 30 s", true, 30000000},       {"definition-close count >= 10", true, 10000},
+        {"lock-utilization < 20%", true, 20000},     {"wait-utilization > 0.5%", true, 500},
+        {"definition-close count >= 1.5", false, 0}, {"diagram-open p95 < 1.5", false, 0},
+        {"diagram-open p101 < 1s", false, 0},        {"diagram-open p95 = 1s", false, 0},
+        {"disk-utilization < 20%", false, 0},        {"-utilization < 20%", false, 0},
+        {"diagram-open p95 < 1.5555s", false, 0},    {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        Threshold threshold;
+        EXPECT_EQ(ParseThreshold(c.text, &threshold), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(threshold.limit, c.limit) << c.text;
+        }
+    }
+}
+
+TEST(LoadReportHtml, TextFromTheLogsCannotBreakThePage) {
+    EXPECT_EQ(EscapeHtml("<a href=\"x\">'&'</a>"),
+              "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+    EXPECT_EQ(JsonForScript({{"t", "</script><!--"}}), "{\"t\":\"\\u003c/script>\\u003c!--\"}");
+    EXPECT_EQ(ScriptText("a='</SCRIPT>';b='</p>'"), "a='<\\/SCRIPT>';b='</p>'");
+
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    sandbox.WriteFile("logs/R1.LOG", kSmallRunLog);
+    const std::string library = sandbox.WriteFile("chart.js", "var Chart = function () {};");
+    setenv("KIVO_CHART_JS", library.c_str(), 1);
+    const KivoResult result = sandbox.Run(
+        {"loadreport", sandbox.Path("logs"), "R1", "--out", sandbox.Path("report.html")});
+    unsetenv("KIVO_CHART_JS");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string page = ReadFile(sandbox.Path("report.html"));
+    EXPECT_NE(page.find("Encyclopedia /tmp/&lt;ency&gt; &amp; co"), std::string::npos);
+    EXPECT_NE(page.find("&lt;script&gt;alert(&#39;foreign&#39;)"), std::string::npos)
+        << "the skipped foreign line is shown, escaped";
+    EXPECT_EQ(page.find("<script>alert"), std::string::npos);
+    EXPECT_NE(page.find("var Chart = function () {};"), std::string::npos) << "inlined";
+    EXPECT_EQ(page.find("src="), std::string::npos) << "nothing is loaded from elsewhere";
+    // Only the named file was written.
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.Path(""))) {
+        written.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count(written.begin(), written.end(), "report.html"), 1);
+    for (const std::string& name : written) EXPECT_EQ(name.find("report.html."), std::string::npos);
+}
+
+TEST(LoadReportHtml, MissingChartLibraryIsAClearError) {
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    sandbox.WriteFile("logs/R1.LOG", kSmallRunLog);
+    setenv("KIVO_CHART_JS", sandbox.Path("no-chart.js").c_str(), 1);
+    const KivoResult result = sandbox.Run(
+        {"loadreport", sandbox.Path("logs"), "R1", "--out", sandbox.Path("report.html")});
+    unsetenv("KIVO_CHART_JS");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("no-chart.js is missing or unreadable; install Debian's package "
+                              "libjs-chart.js"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(Exists(sandbox.Path("report.html")));
+}
+
+// The count of one kind in the report of one run ("diagram-open      3 ...").
+unsigned KindCount(const std::string& report, const std::string& runTitle, const char* kind) {
+    const std::size_t section = report.find("Run " + runTitle + "\n");
+    if (section == std::string::npos) return 0;
+    const std::regex row(std::string("\n  ") + kind + " +(\\d+) ");
+    std::smatch match;
+    const std::string rest = report.substr(section);
+    if (!std::regex_search(rest, match, row)) return 0;
+    return static_cast<unsigned>(std::stoul(match[1]));
+}
+
+// Two users on the sample encyclopedia: both runs finish, the shared log holds the lines of
+// both, and the report shows each run and their sum.
+TEST(LoadReportUsers, TwoUsersRunAndTheReportSumsThem) {
+    KivoSandbox sandbox;
+    const std::string ency = sandbox.Path("ency");
+    ASSERT_EQ(sandbox.Run({"import", ency, SampleModelPath()}).exitCode, 0);
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    const std::string ini = sandbox.WriteFile(
+        "two.ini", "[General]\nLogFolder=" + sandbox.Path("logs") +
+                       "\nDuration=150\nReporting=60\nLogging=30\nTraceLog=6\nSeed=7\n"
+                       "[FKProp]\nSessions=0\n");
+    const KivoResult run = sandbox
+                               .Start({"loadgen", ency, "--run", "TWO", "--users", "2", "--ini",
+                                       ini, "--speed", "max"})
+                               ->Wait(std::chrono::seconds(300));
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("TWO-1 ended with status 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("TWO-2 ended with status 0"), std::string::npos) << run.out;
+    for (const char* name : {"TWO-1", "TWO-2"}) {
+        EXPECT_NE(ReadFile(sandbox.Path(std::string("logs/") + name + ".LOG"))
+                      .find("Load Duration: 2:31"),
+                  std::string::npos)
+            << name;
+    }
+    const std::string shared = ReadFile(sandbox.Path("logs/loadgen.log"));
+    EXPECT_NE(shared.find(" TWO-1 0 "), std::string::npos);
+    EXPECT_NE(shared.find(" TWO-2 0 "), std::string::npos);
+    // Drawn seeds differ, so the two users do not act in step.
+    const std::regex seedLine("Seed: (\\d+)");
+    std::smatch first, second;
+    const std::string log1 = ReadFile(sandbox.Path("logs/TWO-1.LOG"));
+    const std::string log2 = ReadFile(sandbox.Path("logs/TWO-2.LOG"));
+    ASSERT_TRUE(std::regex_search(log1, first, seedLine));
+    ASSERT_TRUE(std::regex_search(log2, second, seedLine));
+    EXPECT_NE(first[1], second[1]);
+    EXPECT_NE(run.out.find("starting TWO-1 (seed " + first[1].str() + ")"), std::string::npos)
+        << "each user runs with the seed drawn for it: " << run.out;
+    EXPECT_NE(run.out.find("starting TWO-2 (seed " + second[1].str() + ")"), std::string::npos);
+
+    const KivoResult report = sandbox.Run(
+        {"loadreport", sandbox.Path("logs"), "TWO", "--check", "definition-open count >= 1"});
+    ASSERT_EQ(report.exitCode, 0) << report.out << report.err;
+    const std::string sumTitle = "TWO (the sum of 2 runs)";
+    for (const char* kind : {"diagram-open", "definition-open", "definition-close"}) {
+        const unsigned one = KindCount(report.out, "TWO-1", kind);
+        const unsigned two = KindCount(report.out, "TWO-2", kind);
+        EXPECT_GT(one + two, 0u) << kind << report.out;
+        EXPECT_EQ(KindCount(report.out, sumTitle, kind), one + two) << kind << report.out;
+    }
+    EXPECT_EQ(report.out.find("Skipped:"), std::string::npos) << report.out;
+}
+
+// Ctrl-C reaches every user through the parent: each stops and writes its totals.
+TEST(LoadReportUsers, InterruptIsPassedOnToEveryUser) {
+    KivoSandbox sandbox;
+    const std::string ency = sandbox.Path("ency");
+    ASSERT_EQ(sandbox.Run({"import", ency, SampleModelPath()}).exitCode, 0);
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    const std::string ini =
+        sandbox.WriteFile("endless.ini", "[General]\nLogFolder=" + sandbox.Path("logs") +
+                                             "\nDuration=0\nTraceLog=4\n");
+    auto parent = sandbox.Start(
+        {"loadgen", ency, "--run", "ENDLESS", "--users", "2", "--ini", ini, "--speed", "1"});
+    // Both users have begun once their logs say so; give up after a generous while.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (const char* name : {"logs/ENDLESS-1.LOG", "logs/ENDLESS-2.LOG"}) {
+        while (ReadFile(sandbox.Path(name)).find("Load Generation starting") == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << name;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    parent->Signal(SIGINT);
+    const KivoResult result = parent->Wait(std::chrono::seconds(120));
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const char* name : {"logs/ENDLESS-1.LOG", "logs/ENDLESS-2.LOG"}) {
+        EXPECT_NE(ReadFile(sandbox.Path(name)).find("Load Duration: "), std::string::npos)
+            << name << " wrote its totals";
+    }
+}
+
+}  // namespace
+}  // namespace kivotest
