@@ -11,6 +11,7 @@ packages=(
   libgtest-dev:i386
   libinih-dev:i386
   nlohmann-json3-dev
+  python3-jsonschema
   time
 )
 

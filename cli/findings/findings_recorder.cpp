@@ -1,5 +1,7 @@
 #include "cli/findings/findings_recorder.h"
 
+#include <algorithm>
+
 #include "cli/findings/message_roles.h"
 
 namespace kivocli {
@@ -50,6 +52,23 @@ void FindingsRecorder::OpenFinding(const KivoFinding& finding) {
     findings_.push_back(std::move(recorded));
 }
 
+void FindingsRecorder::MarkOpenMended() {
+    lastMended_.clear();
+    if (open_ < 0) return;
+    const std::vector<DdId>& named = findings_[open_].entities;
+    std::vector<DdId> sortedNamed(named.begin(), named.end());
+    std::sort(sortedNamed.begin(), sortedNamed.end());
+    for (const int index : group_) {
+        std::vector<DdId> other = findings_[index].entities;
+        std::sort(other.begin(), other.end());
+        if (index == open_ || (!sortedNamed.empty() && other == sortedNamed)) {
+            findings_[index].repaired = true;
+            lastMended_.push_back(index);
+        }
+    }
+    group_.clear();
+}
+
 // A repair line speaks of the finding before it; a queued deletion is settled later by a
 // line with the same arguments.
 void FindingsRecorder::TakeRole(const KivoFinding& finding) {
@@ -58,11 +77,9 @@ void FindingsRecorder::TakeRole(const KivoFinding& finding) {
     switch (role) {
         case LineRole::kRepairDone:
         case LineRole::kRepairQueued:
-            lastMended_.clear();
-            if (open_ >= 0) {
-                findings_[open_].repaired = true;
-                lastMended_.push_back(open_);
-                if (role == LineRole::kRepairQueued) queued_[key] = open_;
+            MarkOpenMended();
+            if (role == LineRole::kRepairQueued) {
+                for (const int index : lastMended_) queued_.emplace(key + std::to_string(index), index);
             }
             break;
         case LineRole::kRepairFailed:
@@ -71,7 +88,8 @@ void FindingsRecorder::TakeRole(const KivoFinding& finding) {
             lastMended_.clear();
             break;
         case LineRole::kQueueFailed:
-            if (const auto found = queued_.find(key); found != queued_.end()) {
+            for (auto found = queued_.lower_bound(key);
+                 found != queued_.end() && found->first.rfind(key, 0) == 0; ++found) {
                 findings_[found->second].repaired = false;
             }
             break;
@@ -92,15 +110,18 @@ void FindingsRecorder::Take(const KivoFinding& finding) {
     if (counted) {
         OpenFinding(finding);
         open_ = static_cast<int>(findings_.size()) - 1;
+        group_.push_back(open_);
         const LineRole role = LineRoleOf(finding.messageNumber);
         if (role == LineRole::kRepairDone) {
             findings_[open_].repaired = true;
             lastMended_.push_back(open_);
+            group_.clear();
         }
         return;
     }
     if (finding.lineKind == kKivoLinePlain) {
         open_ = -1;
+        group_.clear();
         return;
     }
     if (open_ >= 0) findings_[open_].details.push_back(finding.line != nullptr ? finding.line : "");

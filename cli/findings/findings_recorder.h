@@ -46,10 +46,14 @@ public:
 private:
     void OpenFinding(const KivoFinding& finding);
     void TakeRole(const KivoFinding& finding);
+    // Marks the open finding mended, with the findings before it in its group that name the
+    // same entities (one relationship record can be reported for each of its ends).
+    void MarkOpenMended();
 
     std::vector<RecordedFinding> findings_;
     std::map<int, PassCounts> passes_;
     int open_ = -1;                    // the finding that the following lines belong to
+    std::vector<int> group_;           // the findings since the last heading or repair line
     std::vector<int> lastMended_;      // the findings the latest repair line mended
     std::map<std::string, int> queued_;  // findings queued for deletion, by their arguments
     bool lostLines_ = false;
