@@ -19,9 +19,11 @@ def main():
     with open(findings_path, encoding="utf-8") as findings:
         for number, line in enumerate(findings, 1):
             try:
-                validator.validate(json.loads(line))
-            except (ValueError, jsonschema.ValidationError) as fault:
-                print(f"{findings_path}:{number}: {fault}")
+                fault = jsonschema.exceptions.best_match(validator.iter_errors(json.loads(line)))
+            except ValueError as not_json:
+                fault = not_json
+            if fault is not None:
+                print(f"{findings_path}:{number}: {getattr(fault, 'message', fault)}")
                 return 1
     return 0
 
