@@ -55,6 +55,8 @@ const MessageNote* FindNote(const char* text) {
         const std::size_t length = std::strlen(note.formatted);
         if (at < start || at > start + length) continue;
         const std::size_t skipped = at - start;
+        // An empty formatting names no line but one that is empty too.
+        if (length == 0 && text[0] != '\0') continue;
         if (std::strncmp(text, note.formatted + skipped, length - skipped) == 0) return &note;
     }
     return nullptr;
