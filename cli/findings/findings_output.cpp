@@ -76,7 +76,8 @@ const char* ResultName(const VerificationOutcome& outcome) {
 nlohmann::json SummaryObject(const FindingsRecorder& recorder, const VerificationOutcome& outcome) {
     nlohmann::json passes = nlohmann::json::array();
     for (const auto& [pass, counts] : recorder.passes()) {
-        passes.push_back({{"pass", pass}, {"errors", counts.errors}, {"warnings", counts.warnings}});
+        passes.push_back(
+            {{"pass", pass}, {"errors", counts.errors}, {"warnings", counts.warnings}});
     }
     return {
         {"record", "summary"},

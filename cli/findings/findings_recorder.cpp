@@ -79,7 +79,8 @@ void FindingsRecorder::TakeRole(const KivoFinding& finding) {
         case LineRole::kRepairQueued:
             MarkOpenMended();
             if (role == LineRole::kRepairQueued) {
-                for (const int index : lastMended_) queued_.emplace(key + std::to_string(index), index);
+                for (const int index : lastMended_)
+                    queued_.emplace(key + std::to_string(index), index);
             }
             break;
         case LineRole::kRepairFailed:
@@ -102,8 +103,7 @@ void FindingsRecorder::TakeRole(const KivoFinding& finding) {
 void FindingsRecorder::Take(const KivoFinding& finding) {
     // A pass that finds nothing is counted too.
     if (finding.passNumber > 0) passes_[finding.passNumber];
-    const bool counted =
-        finding.lineKind == kKivoLineError || finding.lineKind == kKivoLineWarning;
+    const bool counted = finding.lineKind == kKivoLineError || finding.lineKind == kKivoLineWarning;
     // A repair line that is itself counted (a record rewritten) mends the finding before it
     // and is a finding of its own, mended by its own act.
     TakeRole(finding);

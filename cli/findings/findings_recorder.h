@@ -4,10 +4,9 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "frame/host/kivo_types.h"
 #include "verify/finding_sink.h"
@@ -52,9 +51,9 @@ private:
 
     std::vector<RecordedFinding> findings_;
     std::map<int, PassCounts> passes_;
-    int open_ = -1;                    // the finding that the following lines belong to
-    std::vector<int> group_;           // the findings since the last heading or repair line
-    std::vector<int> lastMended_;      // the findings the latest repair line mended
+    int open_ = -1;                      // the finding that the following lines belong to
+    std::vector<int> group_;             // the findings since the last heading or repair line
+    std::vector<int> lastMended_;        // the findings the latest repair line mended
     std::map<std::string, int> queued_;  // findings queued for deletion, by their arguments
     bool lostLines_ = false;
 };

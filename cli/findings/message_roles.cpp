@@ -48,11 +48,8 @@ struct CounterEntry {
 };
 
 const CounterEntry kCounterMessages[] = {
-    {kMsgIdAboveCounter, {0}},
-    {kMsgIdentityCounters, {}},
-    {kMsgIdentityCounterHigh, {}},
-    {kMsgSecondCounterHigh, {}},
-    {kMsgIdRangeSeen, {}},
+    {kMsgIdAboveCounter, {0}},   {kMsgIdentityCounters, {}}, {kMsgIdentityCounterHigh, {}},
+    {kMsgSecondCounterHigh, {}}, {kMsgIdRangeSeen, {}},
 };
 
 const char* CatalogueNameOf(int messageNumber) {

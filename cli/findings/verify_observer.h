@@ -47,7 +47,7 @@ private:
     FindingsRecorder recorder_;
     std::unique_ptr<VerifyProgress> progress_;
     std::ofstream file_;
-    void (KIVO_STDCALL* setSink_)(KivoFindingSink, void*) = nullptr;
+    void(KIVO_STDCALL* setSink_)(KivoFindingSink, void*) = nullptr;
 };
 
 }  // namespace kivocli

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/generator/fault_kinds.h"
 #include "tests/cli/kivo_process.h"
@@ -29,8 +28,8 @@ std::vector<Json> ReadLines(const std::string& text) {
 // Fails the test with the validator's words when a line breaks the schema.
 void ExpectValidAgainstSchema(const std::string& findingsFile) {
     const std::string source = KIVO_SOURCE_DIR;
-    const std::string command = "python3 " + source + "/tests/cli/validate_findings.py " +
-                                source + "/docs/findings.schema.json " + findingsFile;
+    const std::string command = "python3 " + source + "/tests/cli/validate_findings.py " + source +
+                                "/docs/findings.schema.json " + findingsFile;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -103,9 +102,9 @@ std::vector<Json> FindingsOf(const std::vector<Json>& lines, const ExpectedFindi
 class Findings : public ::testing::Test {
 protected:
     void SetUp() override {
-        const KivoResult generated =
-            sandbox_.Run({"generate", sandbox_.Path("damaged"), "--diagrams", "12",
-                          "--symbols-per-diagram", "9", "--definitions", "120", "--damage", "0.02"});
+        const KivoResult generated = sandbox_.Run({"generate", sandbox_.Path("damaged"),
+                                                   "--diagrams", "12", "--symbols-per-diagram", "9",
+                                                   "--definitions", "120", "--damage", "0.02"});
         ASSERT_EQ(generated.exitCode, 0) << generated.err;
     }
     // Verifies with --warnings and --findings into a file, which is checked against the

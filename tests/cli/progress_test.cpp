@@ -71,9 +71,11 @@ TEST_F(Progress, VerifyShowsPhaseCountsAndTimeOnATerminalOnly) {
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     EXPECT_NE(shown.output.find(kEraseLine), std::string::npos) << shown.output;
     // Phase, done of the total, seconds since the start.
-    EXPECT_TRUE(std::regex_search(shown.output, std::regex("pass 1: entities: 0/[1-9][0-9]*, [0-9]+s")))
+    EXPECT_TRUE(
+        std::regex_search(shown.output, std::regex("pass 1: entities: 0/[1-9][0-9]*, [0-9]+s")))
         << shown.output;
-    EXPECT_TRUE(std::regex_search(shown.output, std::regex("pass 1: relationships: [0-9]+/[1-9][0-9]*, [0-9]+s")))
+    EXPECT_TRUE(std::regex_search(shown.output,
+                                  std::regex("pass 1: relationships: [0-9]+/[1-9][0-9]*, [0-9]+s")))
         << shown.output;
 
     const TerminalRun quiet = RunOnTerminal(sandbox_, {"verify", sandbox_.Path("ency"), "--quiet"});
@@ -94,13 +96,12 @@ TEST_F(Progress, ImportShowsItsPhasesOnATerminalOnly) {
               std::string::npos)
         << shown.output;
 
-    const TerminalRun quiet = RunOnTerminal(
-        sandbox_, {"import", sandbox_.Path("quiet"), SampleModelPath(), "--quiet"});
+    const TerminalRun quiet =
+        RunOnTerminal(sandbox_, {"import", sandbox_.Path("quiet"), SampleModelPath(), "--quiet"});
     EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
     EXPECT_TRUE(quiet.output.empty()) << quiet.output;
 
-    const KivoResult piped =
-        sandbox_.Run({"import", sandbox_.Path("piped"), SampleModelPath()});
+    const KivoResult piped = sandbox_.Run({"import", sandbox_.Path("piped"), SampleModelPath()});
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_TRUE(piped.err.empty()) << piped.err;
 }

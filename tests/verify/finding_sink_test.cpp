@@ -1,12 +1,13 @@
 // The finding sink: each report line reaches it with the message it was formatted from and
 // that message's typed arguments; a line of no catalogued message has number 0; without a
 // sink the report is all there is.
+#include "verify/finding_sink.h"
+
 #include <string>
 #include <vector>
 
 #include "frame/messages.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/finding_sink.h"
 #include "verify/message_notes.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
@@ -26,13 +27,14 @@ struct Received {
 
 void KIVO_STDCALL Collect(const KivoFinding* finding, void* context) {
     Received received{finding->passNumber, finding->lineKind, finding->messageNumber,
-                      finding->line, finding->text, {}};
+                      finding->line,       finding->text,     {}};
     for (int i = 0; i < finding->argumentCount; ++i) {
         const KivoFindingValue& value = finding->arguments[i];
         if (value.kind == kKivoValueText) {
             received.arguments.push_back(std::string("s:") + value.text);
         } else if (value.kind == kKivoValueUnsigned) {
-            received.arguments.push_back("u:" + std::to_string(static_cast<std::uint32_t>(value.integer)));
+            received.arguments.push_back("u:" +
+                                         std::to_string(static_cast<std::uint32_t>(value.integer)));
         } else {
             received.arguments.push_back("d:" + std::to_string(value.integer));
         }
@@ -72,7 +74,8 @@ TEST_F(FindingSinkTest, EachLineComesWithItsMessageAndTypedArguments) {
     EXPECT_EQ(received_[0].kind, kKivoLineError);
     EXPECT_EQ(received_[0].number, kMsgSymbolNotOnDiagram);
     EXPECT_EQ(received_[0].pass, 2);
-    EXPECT_EQ(received_[0].arguments, (std::vector<std::string>{"u:313", "d:107", "s:Clerk", "u:102"}));
+    EXPECT_EQ(received_[0].arguments,
+              (std::vector<std::string>{"u:313", "d:107", "s:Clerk", "u:102"}));
     EXPECT_EQ(received_[0].line, lines_[0]);
     EXPECT_EQ(received_[0].text, "[51014] 313 107 Clerk 102");
     EXPECT_EQ(received_[1].kind, kKivoLineIndented);
