@@ -33,11 +33,14 @@ EntityTable LookUpEntities(const FindingsRecorder& recorder) {
         if (ddId == 0 || KIVODBIO_OneOfEntityByID(controlBlock, &record, ddId, kTagFindings) != 0) {
             continue;
         }
-        const char* className = lpGetMajorTypeName(record.majorType);
-        const char* typeName = lpGetMinorTypeName(record.majorType, record.minorType);
+        // Copied out of the packed record: its fields are not aligned for a reference.
+        const int majorType = record.majorType;
+        const int minorType = record.minorType;
+        const char* className = lpGetMajorTypeName(majorType);
+        const char* typeName = lpGetMinorTypeName(majorType, minorType);
         entity["class"] = className != nullptr ? className : "";
         entity["type"] = typeName != nullptr ? typeName : "";
-        entity["typeNumber"] = record.minorType;
+        entity["typeNumber"] = minorType;
         entity["name"] = std::string(record.name, strnlen(record.name, sizeof record.name));
     }
     Close_dB3_Databases(kTagFindings);
