@@ -4,6 +4,7 @@
 #include "cli/content_builder.h"
 #include "cli/content_writer.h"
 #include "cli/encyclopedia_creation.h"
+#include "cli/generator/progress_line.h"
 #include "cli/model_check.h"
 #include "cli/model_reader.h"
 #include "host/metamodel/metamodel.h"
@@ -15,29 +16,39 @@ namespace {
 int RunImport(const Command& self, const CommandContext& context) {
     Arguments arguments;
     std::string error;
-    if (!ParseArguments(context.args, {}, &arguments, &error)) return ReportUsageError(self, error);
+    if (!ParseArguments(context.args, {{"--quiet", false}}, &arguments, &error)) {
+        return ReportUsageError(self, error);
+    }
     if (arguments.positional.size() != 2) return ReportUsageError(self, "expected ENCY and MODEL");
     const std::string& ency = arguments.positional[0];
     const std::string& modelFile = arguments.positional[1];
     if (const char* metamodelError = kivohost::MetamodelLoadError()) {
         return ReportFailure(self, metamodelError);
     }
+    ProgressLine progress(!arguments.Has("--quiet"));
     Model model;
     kivohost::EncyclopediaContent content;
     try {
+        progress.Show("reading the model");
         model = ReadModelFile(modelFile);
         CheckModel(model);
         content = BuildContent(model);
     } catch (const ModelError& fault) {
+        progress.Hide();
         return ReportFailure(self, modelFile + ": " + fault.what());
     }
     NewEncyclopedia request;
     request.ency = ency;
     request.name = model.store.kind == StoreKind::Named ? model.store.name : "";
     request.filesViaStore = model.store.filesViaStore;
+    const auto showWriting = [&progress](std::size_t written, std::size_t total) {
+        progress.Show("writing", written, total);
+    };
     EncyclopediaCreation creation;
-    if (!creation.Create(request, &error) || !WriteEncyclopediaContent(creation.location(), content, nullptr, &error) ||
+    if (!creation.Create(request, &error) ||
+        !WriteEncyclopediaContent(creation.location(), content, showWriting, &error) ||
         !creation.Keep(&error)) {
+        progress.Hide();
         return ReportFailure(self, error);
     }
     return kExitOk;
@@ -47,14 +58,15 @@ int RunImport(const Command& self, const CommandContext& context) {
 
 extern const Command kImportCommand = {
     "import",
-    "import ENCY MODEL",
+    "import ENCY MODEL [--quiet]",
     "Create an encyclopedia from a model file (JSON, see docs/model-format.md).",
     "ENCY must not hold anything yet: a directory store's folder is created, or must be\n"
     "empty; for a model of a named store, ENCY is the new database file and the store's name\n"
     "is entered into section [Encyclopedias] of the host's settings file.\n"
     "The model is checked completely before anything is created; a fault names the entry and\n"
     "the field (e.g. \"entities[3].major: unknown type 9\") and nothing is written. The\n"
-    "content is written in one transaction.\n",
+    "content is written in one transaction.\n"
+    "On a terminal the progress is shown on standard error; --quiet turns it off.\n",
     RunImport,
 };
 

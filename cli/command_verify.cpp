@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
+#include "cli/findings/verify_observer.h"
 #include "cli/module_strings.h"
 #include "cli/undo/repair_safeguard.h"
 #include "cli/verify_log_name.h"
@@ -40,6 +41,7 @@ struct VerifyRequest {
     bool warnings = false;
     std::string stringsFile;
     undo::RepairGuard guard = undo::RepairGuard::kNone;
+    ObserverRequest observer;
 };
 
 bool IsOptionWord(const std::string& word) { return word.size() >= 2 && word[0] == '-'; }
@@ -67,7 +69,7 @@ void ExtractLogOption(std::vector<std::string>* args, VerifyRequest* request) {
             continue;
         }
         rest.push_back(word);
-        if (word == "--title" || word == "--strings") {
+        if (word == "--title" || word == "--strings" || word == "--findings") {
             if (i + 1 < args->size()) rest.push_back((*args)[++i]);
         } else if (!IsOptionWord(word)) {
             encySeen = true;
@@ -87,7 +89,9 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
                          {"--warnings", false},
                          {"--strings", true},
                          {"--no-undo", false},
-                         {"--dry-run", false}},
+                         {"--dry-run", false},
+                         {"--findings", true},
+                         {"--quiet", false}},
                         &arguments, error)) {
         return false;
     }
@@ -111,6 +115,9 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
                          : arguments.Has("--no-undo") ? undo::RepairGuard::kNone
                                                       : undo::RepairGuard::kUndoCopy;
     }
+    request->observer.findings = arguments.Has("--findings");
+    request->observer.findingsFile = arguments.Value("--findings");
+    request->observer.quiet = arguments.Has("--quiet");
     return true;
 }
 
@@ -192,11 +199,20 @@ int RunVerify(const Command& self, const CommandContext& context) {
     std::memcpy(repositoryPath, controlBlock->storePath, length);
     std::vector<unsigned char> hostTableA(kHostTableASize);
     std::vector<unsigned char> hostTableB(kHostTableBSize);
+    VerifyObserver observer(request.observer);
+    if (!observer.Start(*context.module, where, &error)) {
+        ReportFailure(self, error);
+        return kExitVerificationFailed;
+    }
     const int result =
         verify(repositoryPath, request.repair ? 1 : 0, request.hasTitle ? request.title.c_str() : nullptr,
                0, request.log ? 1 : 0, request.hasLogName ? request.logName.c_str() : nullptr,
                hostTableA.data(), hostTableB.data());
-    if (!safeguard.ClosingLine().empty()) std::cout << safeguard.ClosingLine() << std::endl;
+    if (!observer.Finish({request.repair, result, ExitStatusOf(result)}, &error)) {
+        ReportFailure(self, error);
+        return kExitVerificationFailed;
+    }
+    if (!safeguard.ClosingLine().empty()) observer.WriteReportLine(safeguard.ClosingLine());
     return ExitStatusOf(result);
 }
 
@@ -205,7 +221,7 @@ int RunVerify(const Command& self, const CommandContext& context) {
 extern const Command kVerifyCommand = {
     "verify",
     "verify ENCY [--repair [--no-undo|--dry-run]] [--title TEXT] [--log [NAME]] [--warnings] "
-    "[--strings FILE]",
+    "[--strings FILE] [--findings FILE|-] [--quiet]",
     "Verify an encyclopedia, and repair it on request; the report goes to standard output.",
     "ENCY is a directory store's folder or a named store's database file.\n"
     "  --repair         mend what can be mended; passes repeat while one finds errors, up to\n"
@@ -219,6 +235,9 @@ extern const Command kVerifyCommand = {
     "                   never one of the store's own files or a diagram file\n"
     "  --warnings       show and count warnings for this run\n"
     "  --strings FILE   read the module's texts from this string table\n"
+    "  --findings FILE  also write every finding as JSON Lines (docs/findings-format.md);\n"
+    "                   with - to standard output, and the report goes to standard error\n"
+    "  --quiet          no progress line on a terminal\n"
     "Exit status: 0 nothing found, 1 errors found (in the last pass), 2 the verification\n"
     "failed or could not run, 64 wrong command line.\n",
     RunVerify,

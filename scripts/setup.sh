@@ -13,6 +13,7 @@ packages=(
   libssl-dev:i386
   libjs-chart.js
   nlohmann-json3-dev
+  python3-jsonschema
   time
 )
 

@@ -80,8 +80,11 @@ void ReleaseKeyGroup(KeyEntry*& group) {
 
 void ReportKeyHeading(const KivoKey& key) {
     char line[kReportTextSize];
-    wsprintfA(line, "%s%s %s", MessageText(kMsgDuplicateKeyHeading),
-              lpGetMinorTypeName(key.majorType, key.minorType), lpGetMajorTypeName(key.majorType));
+    const char* minorName = lpGetMinorTypeName(key.majorType, key.minorType);
+    const char* majorName = lpGetMajorTypeName(key.majorType);
+    wsprintfA(line, "%s%s %s", MessageText(kMsgDuplicateKeyHeading), minorName, majorName);
+    // The heading is the message followed by the type: the type's names are its arguments.
+    NoteFormattedMessage(line, kMsgDuplicateKeyHeading, minorName, majorName);
     ReportWarning(line);
 
     char name[kEntityNameCopySize];

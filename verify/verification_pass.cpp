@@ -7,6 +7,7 @@
 #include "verify/date_time_text.h"
 #include "verify/path_helpers.h"
 #include "frame/messages.h"
+#include "verify/message_notes.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/scan_entities.h"
@@ -79,6 +80,7 @@ int RunVerificationPass(char* repositoryPath, int repair, const char* title, int
         return -1;
     }
     StartPass(repair, logToFile, logFileName);
+    NoteFindingPass(passIndex + 1);
 
     bool failed = !AllocateWorkTables();
     if (!failed) {

@@ -14,13 +14,22 @@ constexpr const char* kEraseLine = "\r\x1b[K";
 
 }  // namespace
 
-ProgressLine::ProgressLine() : onTerminal_(isatty(STDERR_FILENO) != 0) {}
+ProgressLine::ProgressLine(bool enabled)
+    : onTerminal_(enabled && isatty(STDERR_FILENO) != 0),
+      started_(std::chrono::steady_clock::now()) {}
 
-ProgressLine::~ProgressLine() {
-    if (shown_) {
-        std::fputs(kEraseLine, stderr);
-        std::fflush(stderr);
-    }
+ProgressLine::~ProgressLine() { Hide(); }
+
+void ProgressLine::Hide() {
+    if (!shown_) return;
+    std::fputs(kEraseLine, stderr);
+    std::fflush(stderr);
+    shown_ = false;
+}
+
+long long ProgressLine::ElapsedSeconds() const {
+    const auto elapsed = std::chrono::steady_clock::now() - started_;
+    return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
 }
 
 bool ProgressLine::IsTimeToDraw(const char* phase, std::size_t done) {
@@ -36,13 +45,13 @@ bool ProgressLine::IsTimeToDraw(const char* phase, std::size_t done) {
 
 void ProgressLine::Show(const char* phase, std::size_t done, std::size_t total) {
     if (!IsTimeToDraw(phase, done)) return;
-    std::fprintf(stderr, "%s%s: %zu/%zu", kEraseLine, phase, done, total);
+    std::fprintf(stderr, "%s%s: %zu/%zu, %llds", kEraseLine, phase, done, total, ElapsedSeconds());
     std::fflush(stderr);
 }
 
 void ProgressLine::Show(const char* phase) {
     if (!IsTimeToDraw(phase, 0)) return;
-    std::fprintf(stderr, "%s%s...", kEraseLine, phase);
+    std::fprintf(stderr, "%s%s..., %llds", kEraseLine, phase, ElapsedSeconds());
     std::fflush(stderr);
 }
 

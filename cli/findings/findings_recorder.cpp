@@ -1,0 +1,130 @@
+#include "cli/findings/findings_recorder.h"
+
+#include <algorithm>
+
+#include "cli/findings/message_roles.h"
+
+namespace kivocli {
+
+namespace {
+
+nlohmann::json ArgumentsOf(const KivoFinding& finding) {
+    nlohmann::json values = nlohmann::json::array();
+    for (int i = 0; i < finding.argumentCount; ++i) {
+        const KivoFindingValue& value = finding.arguments[i];
+        if (value.kind == kKivoValueText) {
+            values.push_back(value.text != nullptr ? value.text : "");
+        } else if (value.kind == kKivoValueUnsigned) {
+            values.push_back(static_cast<std::uint32_t>(value.integer));
+        } else {
+            values.push_back(value.integer);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+void KIVO_STDCALL FindingsRecorder::Receive(const KivoFinding* finding, void* context) {
+    auto* recorder = static_cast<FindingsRecorder*>(context);
+    if (finding == nullptr || recorder == nullptr) return;
+    try {
+        recorder->Take(*finding);
+    } catch (...) {
+        // The module cannot be told; the command reports the findings incomplete.
+        recorder->lostLines_ = true;
+    }
+}
+
+void FindingsRecorder::OpenFinding(const KivoFinding& finding) {
+    RecordedFinding recorded;
+    recorded.pass = finding.passNumber;
+    recorded.error = finding.lineKind == kKivoLineError;
+    recorded.message = finding.messageNumber;
+    recorded.text = finding.text != nullptr ? finding.text : "";
+    recorded.line = finding.line != nullptr ? finding.line : "";
+    recorded.arguments = ArgumentsOf(finding);
+    for (const int at : EntityArgumentsOf(finding.messageNumber, finding)) {
+        recorded.entities.push_back(static_cast<DdId>(finding.arguments[at].integer));
+    }
+    PassCounts& counts = passes_[finding.passNumber];
+    ++(recorded.error ? counts.errors : counts.warnings);
+    findings_.push_back(std::move(recorded));
+}
+
+void FindingsRecorder::MarkOpenMended() {
+    lastMended_.clear();
+    if (open_ < 0) return;
+    const std::vector<DdId>& named = findings_[open_].entities;
+    std::vector<DdId> sortedNamed(named.begin(), named.end());
+    std::sort(sortedNamed.begin(), sortedNamed.end());
+    for (const int index : group_) {
+        std::vector<DdId> other = findings_[index].entities;
+        std::sort(other.begin(), other.end());
+        if (index == open_ || (!sortedNamed.empty() && other == sortedNamed)) {
+            findings_[index].repaired = true;
+            lastMended_.push_back(index);
+        }
+    }
+    group_.clear();
+}
+
+// A repair line speaks of the finding before it; a queued deletion is settled later by a
+// line with the same arguments.
+void FindingsRecorder::TakeRole(const KivoFinding& finding) {
+    const LineRole role = LineRoleOf(finding.messageNumber);
+    const std::string key = ArgumentsOf(finding).dump();
+    switch (role) {
+        case LineRole::kRepairDone:
+        case LineRole::kRepairQueued:
+            MarkOpenMended();
+            if (role == LineRole::kRepairQueued) {
+                for (const int index : lastMended_)
+                    queued_.emplace(key + std::to_string(index), index);
+            }
+            break;
+        case LineRole::kRepairFailed:
+            for (const int index : lastMended_) findings_[index].repaired = false;
+            if (open_ >= 0) findings_[open_].repaired = false;
+            lastMended_.clear();
+            break;
+        case LineRole::kQueueFailed:
+            for (auto found = queued_.lower_bound(key);
+                 found != queued_.end() && found->first.rfind(key, 0) == 0; ++found) {
+                findings_[found->second].repaired = false;
+            }
+            break;
+        case LineRole::kQueueDone:
+        case LineRole::kOther:
+            break;
+    }
+}
+
+void FindingsRecorder::Take(const KivoFinding& finding) {
+    // A pass that finds nothing is counted too.
+    if (finding.passNumber > 0) passes_[finding.passNumber];
+    const bool counted = finding.lineKind == kKivoLineError || finding.lineKind == kKivoLineWarning;
+    // A repair line that is itself counted (a record rewritten) mends the finding before it
+    // and is a finding of its own, mended by its own act.
+    TakeRole(finding);
+    if (counted) {
+        OpenFinding(finding);
+        open_ = static_cast<int>(findings_.size()) - 1;
+        group_.push_back(open_);
+        const LineRole role = LineRoleOf(finding.messageNumber);
+        if (role == LineRole::kRepairDone) {
+            findings_[open_].repaired = true;
+            lastMended_.push_back(open_);
+            group_.clear();
+        }
+        return;
+    }
+    if (finding.lineKind == kKivoLinePlain) {
+        open_ = -1;
+        group_.clear();
+        return;
+    }
+    if (open_ >= 0) findings_[open_].details.push_back(finding.line != nullptr ? finding.line : "");
+}
+
+}  // namespace kivocli

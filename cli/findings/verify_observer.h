@@ -1,0 +1,55 @@
+// What kivo verify adds around the module's KivoVerify: the findings as JSON Lines
+// (--findings FILE|-) and the progress line on a terminal. Both listen to the module through
+// its optional export KivoSetFindingSink and to the host's status line; the report itself is
+// written as before (to standard error instead of standard output when the findings go
+// there).
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "cli/findings/findings_output.h"
+#include "cli/findings/findings_recorder.h"
+#include "cli/findings/verify_progress.h"
+#include "cli/module_loader.h"
+#include "host/store/encyclopedia.h"
+
+namespace kivocli {
+
+struct ObserverRequest {
+    bool findings = false;
+    std::string findingsFile;  // "-": standard output
+    bool quiet = false;
+};
+
+class VerifyObserver {
+public:
+    explicit VerifyObserver(ObserverRequest request);
+    ~VerifyObserver();  // gives the module, the report and the status line back their sinks
+    VerifyObserver(const VerifyObserver&) = delete;
+    VerifyObserver& operator=(const VerifyObserver&) = delete;
+
+    // Before the verification: opens the findings file and registers the sinks. False with
+    // *error when the findings cannot be written (no such export, a file that cannot be
+    // created); the progress line is only a help and never fails the start.
+    bool Start(ModuleLoader& module, const kivohost::EncyclopediaLocation& where,
+               std::string* error);
+    // After the verification: writes the findings. False with *error when they could not all
+    // be written.
+    bool Finish(const VerificationOutcome& outcome, std::string* error);
+    // Writes one line where the report goes (the command's own closing lines too), after the
+    // progress line is erased.
+    void WriteReportLine(const std::string& line);
+
+private:
+    static void KIVO_STDCALL Receive(const KivoFinding* finding, void* context);
+
+    ObserverRequest request_;
+    FindingsRecorder recorder_;
+    std::unique_ptr<VerifyProgress> progress_;
+    std::ofstream file_;
+    void(KIVO_STDCALL* setSink_)(KivoFindingSink, void*) = nullptr;
+};
+
+}  // namespace kivocli

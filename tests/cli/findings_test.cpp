@@ -1,0 +1,215 @@
+// kivo verify --findings: one object per finding, for every kind of fault the generator puts
+// into a repository, with its message number, the entities it names and whether the repair
+// mended it, valid against the published schema; and the report stays where and what it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/generator/fault_kinds.h"
+#include "tests/cli/kivo_process.h"
+
+namespace kivotest {
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<Json> ReadLines(const std::string& text) {
+    std::vector<Json> objects;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) objects.push_back(Json::parse(line));
+    return objects;
+}
+
+// Fails the test with the validator's words when a line breaks the schema.
+void ExpectValidAgainstSchema(const std::string& findingsFile) {
+    const std::string source = KIVO_SOURCE_DIR;
+    const std::string command = "python3 " + source + "/tests/cli/validate_findings.py " + source +
+                                "/docs/findings.schema.json " + findingsFile;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Each fault kind of the generator: the message its finding is formatted from, a piece of
+// its text where two kinds share a message, how many entities it names and how many of them
+// the store holds after the repair (with class, type and name), and whether the repairing run
+// mends it (kNoFinding: the repair mends it before any finding is counted; verify-only
+// reports it).
+enum Mended { kStays, kMended, kNoFinding };
+
+struct ExpectedFinding {
+    const char* kind;
+    int message;
+    const char* textHas;
+    std::size_t entities;
+    std::size_t named;
+    Mended mended;
+};
+
+const ExpectedFinding kExpected[] = {
+    {"duplicate-diagram-name", 51108, "", 0, 0, kNoFinding},
+    {"diagram-without-guid", 51083, "(Diagram,", 0, 0, kStays},
+    {"element-index-beyond-highest", 51023, "", 0, 0, kStays},
+    {"symbol-reference-beyond-highest", 51006, "", 0, 0, kStays},
+    {"symbol-name-differs", 51012, "", 0, 0, kMended},
+    {"symbol-properties-lost-in-file", 51100, "", 1, 1, kStays},
+    {"symbol-not-on-diagram", 51014, "", 2, 2, kMended},
+    {"symbol-definition-unrelated", 51019, "", 2, 2, kMended},
+    {"symbol-definition-missing", 51017, "", 1, 1, kMended},
+    {"stray-symbol", 51091, "", 0, 0, kMended},
+    {"symbol-without-diagram", 50963, "", 1, 0, kMended},
+    {"symbol-not-in-store", 51009, "", 1, 1, kMended},
+    {"connection-relationship-missing", 51040, "", 1, 1, kMended},
+    {"connection-leads-elsewhere", 51114, "", 1, 1, kMended},
+    {"unknown-connection-kind", 51038, "", 0, 0, kStays},
+    {"memo-name-without-line-break", 50940, "line break", 1, 1, kMended},
+    {"memo-attribute-twice", 50940, "occurs twice", 1, 1, kMended},
+    {"definition-without-guid", 51083, "(Definition,", 0, 0, kStays},
+    {"shared-guid", 51082, "", 1, 1, kStays},
+    {"shared-memo", 51081, "", 2, 2, kStays},
+    {"relationship-to-missing-entity", 51049, "", 2, 1, kMended},
+    {"relationship-beyond-counter", 51050, "", 2, 1, kMended},
+    {"relationship-of-invalid-type", 51047, "", 0, 0, kMended},
+    {"unknown-definition-type", 51135, "", 1, 1, kStays},
+    {"duplicate-table", 51070, "", 0, 0, kStays},
+    {"empty-reference", 51087, "", 0, 0, kStays},
+    {"one-sided-relationship", 51063, "", 2, 1, kMended},
+    {"doubled-relationship", 51060, "", 2, 2, kMended},
+    {"missing-parent-name", 51085, "", 0, 0, kStays},
+};
+
+std::size_t NamedEntities(const Json& finding) {
+    std::size_t named = 0;
+    for (const Json& entity : finding["entities"]) named += entity.contains("name") ? 1 : 0;
+    return named;
+}
+
+// The first-pass findings of a message (and text piece) in a findings file.
+std::vector<Json> FindingsOf(const std::vector<Json>& lines, const ExpectedFinding& expected) {
+    std::vector<Json> found;
+    for (const Json& line : lines) {
+        if (line["record"] != "finding" || line["pass"] != 1) continue;
+        if (line["message"] != expected.message) continue;
+        if (line["text"].get<std::string>().find(expected.textHas) == std::string::npos) continue;
+        found.push_back(line);
+    }
+    return found;
+}
+
+class Findings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const KivoResult generated = sandbox_.Run({"generate", sandbox_.Path("damaged"),
+                                                   "--diagrams", "12", "--symbols-per-diagram", "9",
+                                                   "--definitions", "120", "--damage", "0.02"});
+        ASSERT_EQ(generated.exitCode, 0) << generated.err;
+    }
+    // Verifies with --warnings and --findings into a file, which is checked against the
+    // schema and read.
+    std::vector<Json> Verify(const std::string& file, bool repair, KivoResult* result = nullptr) {
+        std::vector<std::string> args = {"verify", sandbox_.Path("damaged"), "--warnings",
+                                         "--findings", sandbox_.Path(file)};
+        if (repair) args.push_back("--repair");
+        const KivoResult run = sandbox_.Run(args);
+        if (result != nullptr) *result = run;
+        ExpectValidAgainstSchema(sandbox_.Path(file));
+        return ReadLines(ReadFile(sandbox_.Path(file)));
+    }
+
+    KivoSandbox sandbox_;
+};
+
+TEST_F(Findings, TheTableCoversEveryFaultKindOfTheGenerator) {
+    std::set<std::string> generated;
+    for (const kivocli::FaultKind& kind : kivocli::FaultKinds()) generated.insert(kind.name);
+    std::set<std::string> covered;
+    for (const ExpectedFinding& expected : kExpected) covered.insert(expected.kind);
+    EXPECT_EQ(covered, generated);
+}
+
+TEST_F(Findings, EveryFaultKindIsAFindingWithItsMessageEntitiesAndRepairedFlag) {
+    KivoResult run;
+    const std::vector<Json> lines = Verify("repair.jsonl", true, &run);
+    ASSERT_FALSE(lines.empty());
+    for (const ExpectedFinding& expected : kExpected) {
+        const std::vector<Json> found = FindingsOf(lines, expected);
+        if (expected.mended == kNoFinding) {
+            EXPECT_TRUE(found.empty()) << expected.kind;
+            continue;
+        }
+        ASSERT_FALSE(found.empty()) << expected.kind;
+        for (const Json& finding : found) {
+            EXPECT_EQ(finding["entities"].size(), expected.entities) << finding.dump();
+            EXPECT_GE(NamedEntities(finding), expected.named) << finding.dump();
+            EXPECT_EQ(finding["repaired"].get<bool>(), expected.mended == kMended)
+                << expected.kind << ": " << finding.dump();
+            EXPECT_NE(run.out.find(finding["line"].get<std::string>() + "\n"), std::string::npos)
+                << "not a line of the report: " << finding.dump();
+        }
+    }
+    const Json& summary = lines.back();
+    EXPECT_EQ(summary["record"], "summary");
+    EXPECT_EQ(summary["repair"], true);
+    EXPECT_EQ(summary["exitStatus"], run.exitCode);
+    EXPECT_EQ(summary["findings"], lines.size() - 1);
+    ASSERT_EQ(summary["passes"].size(), 2u) << summary.dump();
+    int counted = 0;
+    for (const Json& pass : summary["passes"]) {
+        counted += pass["errors"].get<int>() + pass["warnings"].get<int>();
+    }
+    EXPECT_EQ(counted, static_cast<int>(lines.size()) - 1);
+}
+
+TEST_F(Findings, WithoutRepairNothingIsRepairedAndRenamesAreFindings) {
+    KivoResult run;
+    const std::vector<Json> lines = Verify("verify.jsonl", false, &run);
+    ASSERT_FALSE(lines.empty());
+    for (const ExpectedFinding& expected : kExpected) {
+        if (expected.mended != kNoFinding) continue;
+        EXPECT_FALSE(FindingsOf(lines, expected).empty()) << expected.kind;
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_FALSE(lines[i]["repaired"].get<bool>()) << lines[i].dump();
+    }
+    EXPECT_EQ(lines.back()["exitStatus"], run.exitCode);
+    EXPECT_EQ(lines.back()["repair"], false);
+}
+
+TEST_F(Findings, ToStandardOutputTheReportGoesToStandardErrorUnchanged) {
+    const KivoResult toFile = sandbox_.Run({"verify", sandbox_.Path("damaged"), "--findings",
+                                            sandbox_.Path("f.jsonl"), "--title", "T"});
+    const KivoResult toOut =
+        sandbox_.Run({"verify", sandbox_.Path("damaged"), "--findings", "-", "--title", "T"});
+    EXPECT_EQ(toOut.exitCode, toFile.exitCode);
+    EXPECT_TRUE(toFile.err.empty()) << toFile.err;
+    // The report's own lines, without the two that carry the time.
+    const auto timeless = [](const std::string& report) {
+        std::string kept;
+        std::istringstream in(report);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("started 2") == std::string::npos &&
+                line.rfind("Finished at", 0) == std::string::npos) {
+                kept += line + "\n";
+            }
+        }
+        return kept;
+    };
+    EXPECT_EQ(timeless(toOut.err), timeless(toFile.out));
+    std::vector<Json> fromFile = ReadLines(ReadFile(sandbox_.Path("f.jsonl")));
+    std::vector<Json> fromOut = ReadLines(toOut.out);
+    EXPECT_EQ(fromOut, fromFile);
+}
+
+TEST_F(Findings, AFindingsFileThatCannotBeCreatedStopsBeforeVerifying) {
+    const KivoResult result = sandbox_.Run({"verify", sandbox_.Path("damaged"), "--findings",
+                                            sandbox_.Path("no/such/folder/f.jsonl")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("cannot create the findings file"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+}
+
+}  // namespace
+}  // namespace kivotest

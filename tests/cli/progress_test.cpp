@@ -1,0 +1,110 @@
+// The progress line of verify and import: on a terminal (a pseudo-terminal here) it is drawn
+// on standard error; on a pipe, and on a terminal with --quiet, nothing is.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/cli/kivo_process.h"
+
+namespace kivotest {
+namespace {
+
+constexpr const char* kEraseLine = "\r\x1b[K";
+
+struct TerminalRun {
+    int exitCode = -1;
+    std::string output;  // standard output and standard error, as the terminal got them
+};
+
+// Runs kivo with every standard stream on a new pseudo-terminal.
+TerminalRun RunOnTerminal(const KivoSandbox& sandbox, const std::vector<std::string>& args) {
+    const std::string kivo = std::string(std::getenv("KIVO_BUILD_DIR")) + "/kivo";
+    std::vector<std::string> full = {kivo, "--settings", sandbox.SettingsFile()};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : full) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        execv(kivo.c_str(), argv.data());
+        _exit(127);
+    }
+    TerminalRun run;
+    if (pid < 0) return run;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got > 0) {
+            run.output.append(buffer, static_cast<std::size_t>(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // the child has closed the terminal (EIO) or ended
+        }
+    }
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class Progress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(sandbox_.Run({"import", sandbox_.Path("ency"), SampleModelPath()}).exitCode, 0);
+    }
+    KivoSandbox sandbox_;
+};
+
+TEST_F(Progress, VerifyShowsPhaseCountsAndTimeOnATerminalOnly) {
+    const TerminalRun shown = RunOnTerminal(sandbox_, {"verify", sandbox_.Path("ency")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_NE(shown.output.find(kEraseLine), std::string::npos) << shown.output;
+    // Phase, done of the total, seconds since the start.
+    EXPECT_TRUE(
+        std::regex_search(shown.output, std::regex("pass 1: entities: 0/[1-9][0-9]*, [0-9]+s")))
+        << shown.output;
+    EXPECT_TRUE(std::regex_search(shown.output,
+                                  std::regex("pass 1: relationships: [0-9]+/[1-9][0-9]*, [0-9]+s")))
+        << shown.output;
+
+    const TerminalRun quiet = RunOnTerminal(sandbox_, {"verify", sandbox_.Path("ency"), "--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.output.find(kEraseLine), std::string::npos) << quiet.output;
+    EXPECT_NE(quiet.output.find("Errors:"), std::string::npos) << quiet.output;
+
+    const KivoResult piped = sandbox_.Run({"verify", sandbox_.Path("ency")});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_TRUE(piped.err.empty()) << piped.err;
+}
+
+TEST_F(Progress, ImportShowsItsPhasesOnATerminalOnly) {
+    const TerminalRun shown =
+        RunOnTerminal(sandbox_, {"import", sandbox_.Path("shown"), SampleModelPath()});
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_NE(shown.output.find(std::string(kEraseLine) + "reading the model..."),
+              std::string::npos)
+        << shown.output;
+
+    const TerminalRun quiet =
+        RunOnTerminal(sandbox_, {"import", sandbox_.Path("quiet"), SampleModelPath(), "--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_TRUE(quiet.output.empty()) << quiet.output;
+
+    const KivoResult piped = sandbox_.Run({"import", sandbox_.Path("piped"), SampleModelPath()});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_TRUE(piped.err.empty()) << piped.err;
+}
+
+}  // namespace
+}  // namespace kivotest
