@@ -4,6 +4,7 @@
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
 #include "verify/check_memo.h"
+#include "verify/entities_seen.h"
 #include "verify/entity_kinds.h"
 #include "verify/entity_progress.h"
 #include "verify/entity_relationships.h"
@@ -121,6 +122,8 @@ EntityOutcome LookUpById(ScanState& scan, const ScannedEntity& entity) {
         char text[kReportTextSize];
         DescribeEntity(text, kMsgEntityNotFoundById, entity);
         ReportError(text);
+    } else {
+        NoteEntitySeen(entity.ddId);
     }
     KIVODBIO_DoneEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup);
     const int reposition =

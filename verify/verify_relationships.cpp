@@ -4,6 +4,7 @@
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "verify/entities_seen.h"
 #include "verify/identity_range.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
@@ -37,9 +38,11 @@ bool HasValidType(const RelationshipRecord& rel) {
 }
 
 // A store that fails to say whether the end exists is reported as such; the record then
-// counts as sound, and the failure stops the phase before anything is queued from it.
+// counts as sound, and the failure stops the phase before anything is queued from it. An
+// end that the scan was handed, with nothing changed since, is not asked for again.
 bool EndExists(ControlBlock* controlBlock, Message<"%u %u %d %s"> message, DdId end,
                DdId otherEnd, int relType, int tag) {
+    if (EntitySeenUnchanged(end)) return true;
     const int result = KIVODBIO_EntityExistsByID(controlBlock, end, tag);
     if (IsStoreFailure(result)) {
         ReportStoreFailure(kMsgStoreFailedEntity, end, result);

@@ -1,6 +1,7 @@
 // The tables are large (a few megabytes together), so they live on the heap for one pass only.
 #include <new>
 
+#include "verify/entities_seen.h"
 #include "verify/relationship_counts.h"
 #include "verify/table_indexes.h"
 #include "verify/verify_run.h"
@@ -28,6 +29,7 @@ bool AllocateWorkTables() {
     VerifyRun.memoRefTable->count = 0;
     VerifyRun.guidTable->count = 0;
     ForgetHubRecords();
+    ForgetEntitiesSeen();
     return true;
 }
 
@@ -40,4 +42,5 @@ void FreeWorkTables() {
     VerifyRun.guidTable.reset();
     ReleaseTableIndexes();
     ForgetHubRecords();
+    ForgetEntitiesSeen();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/host/records.h"
 #include "host/store/encyclopedia.h"
@@ -22,11 +23,39 @@ struct EntityKey {
     std::int64_t ddId = 0;
 };
 
+// An entity's row: the whole 544-byte record kept as it came, with its key columns and its
+// memo reference beside it.
+struct EntityRow {
+    EntityRecord record{};
+    std::uint32_t memoReference = 0;
+    EntityKey key;
+};
+
 struct EntityCursor {
     bool active = false;
     bool delivered = false;  // `last` holds a key; the next entity is the next greater one
     EntityTypeMask mask{};
     EntityKey last;
+};
+
+// A relationship record: (from, to, type), its place in storage order and the deleted mark
+// that a directory store keeps until reorganization.
+struct RelationshipRow {
+    std::int64_t row = 0;
+    DdId fromEnd = 0;
+    DdId toEnd = 0;
+    std::int64_t type = 0;
+    bool deleted = false;
+};
+
+// Records that a relationship iteration read ahead of its position in one statement, and the
+// read snapshot they were read in: they are handed out while that snapshot serves, and read
+// again from the position when it does not.
+struct RelationshipsAhead {
+    std::vector<RelationshipRow> rows;
+    std::size_t next = 0;
+    bool complete = false;      // the rows reach the iteration's end
+    std::uint64_t snapshot = 0;  // 0: nothing read ahead
 };
 
 struct RelationshipCursor {
@@ -41,6 +70,7 @@ struct RelationshipCursor {
     std::int64_t toEnd = -1;
     std::int64_t type = -1;
     std::int64_t row = -1;
+    RelationshipsAhead ahead;
 };
 
 struct OpenStore {
@@ -51,6 +81,11 @@ struct OpenStore {
     RelationshipCursor relationships;
     DdId lastRead = 0;  // the entity read last: its memo is what ReadEntityMemo reads
     bool hasLastRead = false;
+    // The row of the entity read last and the read snapshot it was read in (0: none), so
+    // that the calls that follow a read (its memo, a lookup by its ddId, a reposition on it)
+    // need not read it again while that snapshot serves.
+    EntityRow lastReadRow;
+    std::uint64_t lastReadSnapshot = 0;
 
     bool named() const { return kind == StoreKind::kNamed; }
     bool filesInDatabase() const { return kind != StoreKind::kDirectory; }

@@ -9,6 +9,18 @@ void DeliverEntity(ControlBlock* cb, OpenStore& store, const EntityRow& row, Ent
     store.lastRead = static_cast<DdId>(row.key.ddId);
     store.hasLastRead = true;
     SetMemoReferenceText(cb, store, row.memoReference);
+    store.lastReadRow = row;
+    // The row was read just now, in the snapshot open now (if any).
+    store.lastReadSnapshot = store.db->snapshot().Current();
+}
+
+StoreStatus FetchStoreEntity(OpenStore& store, DdId ddId, EntityRow* row) {
+    if (store.lastReadSnapshot != 0 && store.lastReadRow.key.ddId == ddId &&
+        store.lastReadSnapshot == store.db->snapshot().Serving()) {
+        *row = store.lastReadRow;
+        return StoreStatus::kFound;
+    }
+    return FetchEntityById(*store.db, ddId, row);
 }
 
 }  // namespace kivohost::store

@@ -12,4 +12,8 @@ constexpr int kEntityEnd = kStoreEnd;  // the iteration has no further entity
 // Copies the row's record to `record` (when not null) and makes it the entity read last.
 void DeliverEntity(ControlBlock* cb, OpenStore& store, const EntityRow& row, EntityRecord* record);
 
+// The entity with this ddId, as the database holds it now: the row read last when it is that
+// entity's and its snapshot still serves, else read from the database.
+StoreStatus FetchStoreEntity(OpenStore& store, DdId ddId, EntityRow* row);
+
 }  // namespace kivohost::store

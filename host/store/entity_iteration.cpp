@@ -111,7 +111,7 @@ KIVO_HOST_API int KIVODBIO_RepositionEntity(ControlBlock* cb, const char* name, 
         cursor.last = EntityKey{majorType, typeNumber,
                                 std::string(name, strnlen(name, kEntityNameMax + 1)), ddId};
         EntityRow row;
-        const StoreStatus found = FetchEntityById(*store->db, ddId, &row);
+        const StoreStatus found = FetchStoreEntity(*store, ddId, &row);
         if (found != StoreStatus::kFound) return ResultOf(found, kEntityMissing);
         if (row.key.major != cursor.last.major ||
             row.key.typeNumber != cursor.last.typeNumber || row.key.name != cursor.last.name) {

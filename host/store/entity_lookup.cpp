@@ -17,7 +17,7 @@ int LookUpById(ControlBlock* cb, EntityRecord* record, DdId ddId, bool deliver) 
     OpenStore* store = OpenStoreOf(cb);
     if (store == nullptr) return kStoreNotOpen;
     EntityRow row;
-    const StoreStatus found = FetchEntityById(*store->db, ddId, &row);
+    const StoreStatus found = FetchStoreEntity(*store, ddId, &row);
     if (found == StoreStatus::kFound && deliver) DeliverEntity(cb, *store, row, record);
     return ResultOf(found, kEntityMissing);
 }

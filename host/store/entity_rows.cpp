@@ -36,6 +36,10 @@ Statement& BindRecord(Statement& s, const EntityRecord& record, std::uint32_t me
         .BindBlob(6, &record, sizeof record);
 }
 
+bool SameName(const EntityKey& a, const EntityKey& b) {
+    return a.major == b.major && a.typeNumber == b.typeNumber && a.name == b.name;
+}
+
 // The next entity of the key's class, type and name after the key's ddId.
 StoreStatus FetchSameNameAfter(Database& db, const EntityKey& key, EntityRow* row) {
     Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
@@ -66,10 +70,28 @@ StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
                              EntityRow* row) {
     switch (after) {
         case After::kKey: {
-            // Two seeks rather than one comparison of all four columns: SQLite seeks such a
-            // comparison on its first three only and then walks every entity of the same
-            // name, which made iterating over many entities of one name (unnamed lines)
-            // quadratic.
+            // Most names are one entity's: one seek to the key's name finds the key's entity
+            // and the next one behind it. Where entities of the same name lie before the
+            // key's, stepping past them would make iterating over many entities of one name
+            // (unnamed lines) quadratic, so two seeks are made instead: one for the name's
+            // next ddId, one past the name. (One comparison of all four columns would not
+            // do: SQLite seeks it on the first three only.)
+            {
+                Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
+                                         " FROM entity"
+                                         " WHERE (major, typenum, name) >= (?, ?, ?)"
+                                         " ORDER BY major, typenum, name, ddid");
+                s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name);
+                StoreStatus found = ReadRow(s, row);
+                if (found == StoreStatus::kFound && SameName(row->key, key) &&
+                    row->key.ddId == key.ddId) {
+                    found = ReadRow(s, row);
+                }
+                if (found != StoreStatus::kFound || !SameName(row->key, key) ||
+                    row->key.ddId > key.ddId) {
+                    return found;
+                }
+            }
             const StoreStatus sameName = FetchSameNameAfter(db, key, row);
             if (sameName != StoreStatus::kMissing) return sameName;
             Statement s =

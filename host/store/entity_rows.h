@@ -12,12 +12,6 @@
 
 namespace kivohost::store {
 
-struct EntityRow {
-    EntityRecord record{};
-    std::uint32_t memoReference = 0;
-    EntityKey key;
-};
-
 // The name's bytes up to its terminator, never past the name field.
 std::string NameOf(const EntityRecord& record);
 EntityKey KeyOf(const EntityRecord& record);

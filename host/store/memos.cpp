@@ -7,7 +7,7 @@
 
 #include "frame/host/kivo_store.h"
 #include "host/store/guarded_call.h"
-#include "host/store/entity_rows.h"
+#include "host/store/entity_delivery.h"
 
 namespace kivohost::store {
 
@@ -77,7 +77,7 @@ KIVO_HOST_API int KIVODBIO_ReadEntityMemo(ControlBlock* cb, char* memo, int) {
         OpenStore* store = OpenStoreOf(cb);
         if (store == nullptr || memo == nullptr || !store->hasLastRead) return kNoEntityRead;
         EntityRow row;
-        const StoreStatus entity = FetchEntityById(*store->db, store->lastRead, &row);
+        const StoreStatus entity = FetchStoreEntity(*store, store->lastRead, &row);
         if (entity != StoreStatus::kFound) return ResultOf(entity, kNoEntityRead);
         SetMemoReferenceText(cb, *store, row.memoReference);
         std::string text;

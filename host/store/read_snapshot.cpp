@@ -13,6 +13,11 @@ std::uint64_t& Epoch() {
     return epoch;
 }
 
+std::uint64_t NextSnapshotNumber() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 std::set<ReadSnapshot*>& Snapshots() {
     static std::set<ReadSnapshot*> snapshots;
     return snapshots;
@@ -34,12 +39,11 @@ void ReadSnapshot::Hold(bool hold) {
     hold_ = hold;
 }
 
-bool ReadSnapshot::Stale() const {
-    return epoch_ != Epoch() ||
-           std::chrono::steady_clock::now() - begun_ >= std::chrono::milliseconds(kSnapshotMaxAgeMs);
+bool ReadSnapshot::Stale(std::chrono::steady_clock::time_point now) const {
+    return epoch_ != Epoch() || now - begun_ >= std::chrono::milliseconds(kSnapshotMaxAgeMs);
 }
 
-void ReadSnapshot::BeforeStatement(bool reads) {
+void ReadSnapshot::BeforeStatement(bool reads, std::chrono::steady_clock::time_point now) {
     if (!reads) {
         End();
         NoteOwnWrite();
@@ -47,7 +51,7 @@ void ReadSnapshot::BeforeStatement(bool reads) {
     }
     if (!hold_) return;
     if (open_) {
-        if (!idle() || !Stale()) return;
+        if (!idle() || !Stale(now)) return;
         End();
     }
     // Someone else's transaction (a write transaction, a whole-content read) is left alone.
@@ -55,8 +59,15 @@ void ReadSnapshot::BeforeStatement(bool reads) {
     // A snapshot that cannot begin leaves the read to run on its own, as without snapshots.
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     open_ = true;
+    number_ = NextSnapshotNumber();
     epoch_ = Epoch();
-    begun_ = std::chrono::steady_clock::now();
+    begun_ = now;
+}
+
+std::uint64_t ReadSnapshot::Serving() const {
+    if (!open_ || (idle() && epoch_ != Epoch())) return 0;
+    if (idle() && Stale(std::chrono::steady_clock::now())) return 0;
+    return number_;
 }
 
 void ReadSnapshot::End() {

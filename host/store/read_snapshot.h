@@ -36,25 +36,33 @@ public:
     // Whether the connection keeps snapshots at all (write-ahead-log mode only).
     void Hold(bool hold);
 
-    // Before a statement starts. A read runs inside the snapshot, begun now or renewed when it
-    // is stale and no statement of the connection is running; a write ends it. Inside a
-    // transaction that someone else began, nothing changes.
-    void BeforeStatement(bool reads);
+    // Before a statement starts, at `now`. A read runs inside the snapshot, begun now or
+    // renewed when it is stale and no statement of the connection is running; a write ends
+    // it. Inside a transaction that someone else began, nothing changes.
+    void BeforeStatement(bool reads, std::chrono::steady_clock::time_point now);
     // Ends the snapshot, when one is open.
     void End();
+
+    // The number of the snapshot that a read begun now would run in unchanged, unique within
+    // the process; 0 when a read now would begin or renew one, or would run on its own. What
+    // was read under a number may be kept and served again for as long as it is served.
+    std::uint64_t Serving() const;
+    // The number of the snapshot open now, whatever its age; 0 when none is.
+    std::uint64_t Current() const { return open_ ? number_ : 0; }
 
     void StatementStarted() { ++running_; }
     void StatementEnded() { --running_; }
     bool idle() const { return running_ == 0; }
 
 private:
-    bool Stale() const;
+    bool Stale(std::chrono::steady_clock::time_point now) const;
 
     sqlite3* db_;
     bool hold_ = false;
     bool open_ = false;
     int running_ = 0;  // statements of the connection between their start and their reset
     std::uint64_t epoch_ = 0;
+    std::uint64_t number_ = 0;
     std::chrono::steady_clock::time_point begun_{};
 };
 

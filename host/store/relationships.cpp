@@ -19,13 +19,10 @@ constexpr int kRelNotOpen = kStoreNotOpen;
 constexpr int kRelFailed = kStoreFailed;
 constexpr int kRelBadMode = kStoreBadCall;
 
-struct RelationshipRow {
-    std::int64_t row = 0;
-    DdId fromEnd = 0;
-    DdId toEnd = 0;
-    std::int64_t type = 0;
-    bool deleted = false;
-};
+// The most records one statement reads ahead of an iteration's position: enough that a walk
+// over many records costs few statements, few enough that a walk that stops early (a lookup
+// of one record, a count up to one other end) reads little in vain.
+constexpr std::size_t kReadAheadRecords = 64;
 
 StoreStatus ReadRelationship(Statement& s, RelationshipRow* out) {
     if (!s.Step()) return s.failed() ? StoreStatus::kFailed : StoreStatus::kMissing;
@@ -44,9 +41,15 @@ bool Selected(const RelationshipCursor& cursor, std::int64_t type) {
            cursor.mask[static_cast<std::size_t>(type)] != 0;
 }
 
-// The next live record of the key end after the cursor's position, in (to-end, type, row)
-// order, that the cursor selects.
-StoreStatus NextOfKeyEnd(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
+// The statement that reads the cursor's records after its position, in its order.
+Statement ReadAfterPosition(Database& db, const RelationshipCursor& cursor) {
+    if (cursor.mode == kRelModeAll) {
+        Statement s = db.Prepare(
+            "SELECT row, from_end, to_end, type, deleted FROM relationship"
+            " WHERE row > ? ORDER BY row");
+        s.Bind(1, cursor.row);
+        return s;
+    }
     Statement s = cursor.mode == kRelModeByType
                       ? db.Prepare(
                             "SELECT row, from_end, to_end, type, deleted FROM relationship"
@@ -58,18 +61,46 @@ StoreStatus NextOfKeyEnd(Database& db, const RelationshipCursor& cursor, Relatio
                             " AND (to_end, type, row) > (?2, ?3, ?4) ORDER BY to_end, type, row");
     s.Bind(1, cursor.keyEnd).Bind(2, cursor.toEnd).Bind(3, cursor.type).Bind(4, cursor.row);
     if (cursor.mode == kRelModeByType) s.Bind(5, cursor.singleType);
-    for (;;) {
-        const StoreStatus found = ReadRelationship(s, out);
-        if (found != StoreStatus::kFound || Selected(cursor, out->type)) return found;
-    }
+    return s;
 }
 
-StoreStatus NextOfAll(Database& db, const RelationshipCursor& cursor, RelationshipRow* out) {
-    Statement s = db.Prepare(
-        "SELECT row, from_end, to_end, type, deleted FROM relationship"
-        " WHERE row > ? ORDER BY row LIMIT 1");
-    s.Bind(1, cursor.row);
-    return ReadRelationship(s, out);
+// The next record after the cursor's position that the cursor selects: from the records read
+// ahead while their snapshot serves, else read from the position, with up to `readAhead`
+// selected records in all kept behind it when a snapshot holds them.
+StoreStatus NextRecord(Database& db, RelationshipCursor& cursor, std::size_t readAhead,
+                       RelationshipRow* out) {
+    RelationshipsAhead& ahead = cursor.ahead;
+    if (ahead.snapshot != 0 && ahead.snapshot == db.snapshot().Serving()) {
+        if (ahead.next < ahead.rows.size()) {
+            *out = ahead.rows[ahead.next++];
+            return StoreStatus::kFound;
+        }
+        if (ahead.complete) return StoreStatus::kMissing;
+    }
+    ahead.rows.clear();
+    ahead.next = 0;
+    ahead.complete = false;
+    ahead.snapshot = 0;
+    Statement s = ReadAfterPosition(db, cursor);
+    StoreStatus found = StoreStatus::kFound;
+    RelationshipRow row;
+    while (ahead.rows.size() < readAhead) {
+        found = ReadRelationship(s, &row);
+        if (found != StoreStatus::kFound) break;
+        if (cursor.mode != kRelModeAll && !Selected(cursor, row.type)) continue;
+        ahead.rows.push_back(row);
+        // Without a snapshot nothing read ahead could be handed out later.
+        if (db.snapshot().Current() == 0) break;
+    }
+    if (found == StoreStatus::kFailed) {
+        ahead.rows.clear();
+        return found;
+    }
+    ahead.complete = found == StoreStatus::kMissing;
+    ahead.snapshot = db.snapshot().Current();
+    if (ahead.rows.empty()) return StoreStatus::kMissing;
+    *out = ahead.rows[ahead.next++];
+    return StoreStatus::kFound;
 }
 
 bool StartCursor(RelationshipCursor* cursor, const DdId* keyEnd, const std::uint16_t* relType,
@@ -95,11 +126,10 @@ bool StartCursor(RelationshipCursor* cursor, const DdId* keyEnd, const std::uint
 }
 
 // Reads the next record of the cursor and hands it out.
-int Advance(ControlBlock* cb, Database& db, RelationshipCursor& cursor, DdId* otherEnd,
-            std::uint16_t* relType, DdId* keyEnd) {
+int Advance(ControlBlock* cb, Database& db, RelationshipCursor& cursor, std::size_t readAhead,
+            DdId* otherEnd, std::uint16_t* relType, DdId* keyEnd) {
     RelationshipRow row;
-    const StoreStatus found =
-        cursor.mode == kRelModeAll ? NextOfAll(db, cursor, &row) : NextOfKeyEnd(db, cursor, &row);
+    const StoreStatus found = NextRecord(db, cursor, readAhead, &row);
     if (found != StoreStatus::kFound) return ResultOf(found, kNoRelationship);
     cursor.toEnd = row.toEnd;
     cursor.type = row.type;
@@ -125,7 +155,8 @@ KIVO_HOST_API int KIVODBIO_FirstRelationship(ControlBlock* cb, DdId* otherEnd,
         if (store == nullptr) return kRelNotOpen;
         if (!StartCursor(&store->relationships, keyEnd, relType, typeMask, mode))
             return kRelBadMode;
-        return Advance(cb, *store->db, store->relationships, otherEnd, relType, keyEnd);
+        return Advance(cb, *store->db, store->relationships, kReadAheadRecords, otherEnd,
+                       relType, keyEnd);
     });
 }
 
@@ -136,7 +167,8 @@ KIVO_HOST_API int KIVODBIO_NextRelationship(ControlBlock* cb, DdId* otherEnd,
         OpenStore* store = OpenStoreOf(cb);
         if (store == nullptr) return kRelNotOpen;
         if (!store->relationships.active) return kNoRelationship;
-        return Advance(cb, *store->db, store->relationships, otherEnd, relType, keyEnd);
+        return Advance(cb, *store->db, store->relationships, kReadAheadRecords, otherEnd,
+                       relType, keyEnd);
     });
 }
 
@@ -159,7 +191,7 @@ KIVO_HOST_API int KIVODBIO_OneOfRelationship(ControlBlock* cb, DdId* otherEnd,
         if (mode == kRelModeAll || !StartCursor(&cursor, keyEnd, relType, typeMask, mode)) {
             return kRelBadMode;
         }
-        return Advance(cb, *store->db, cursor, otherEnd, relType, keyEnd);
+        return Advance(cb, *store->db, cursor, 1, otherEnd, relType, keyEnd);
     });
 }
 

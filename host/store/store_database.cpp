@@ -178,22 +178,23 @@ void Database::RecordError() const {
 }
 
 Statement Database::Prepare(const char* sql) {
+    const auto now = std::chrono::steady_clock::now();
     auto found = statements_.find(sql);
     sqlite3_stmt* stmt = found != statements_.end() ? found->second : nullptr;
     if (stmt == nullptr) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
             SQLITE_OK) {
             RecordError();
-            return Statement(*this, nullptr);
+            return Statement(*this, nullptr, now);
         }
         statements_.emplace(sql, stmt);
     }
-    snapshot_.BeforeStatement(sqlite3_stmt_readonly(stmt) != 0);
-    return Statement(*this, stmt);
+    snapshot_.BeforeStatement(sqlite3_stmt_readonly(stmt) != 0, now);
+    return Statement(*this, stmt, now);
 }
 
 bool Database::Execute(const char* sql) {
-    snapshot_.BeforeStatement(false);
+    snapshot_.BeforeStatement(false, std::chrono::steady_clock::now());
     ScopedTimer timer(Counters().ioTimeMs);
     const bool done = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     // What was written is for every connection of the process to read from now on.
@@ -207,6 +208,7 @@ Statement::~Statement() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
         db_->snapshot().StatementEnded();
+        AddElapsed(Counters().ioTimeMs, std::chrono::steady_clock::now() - prepared_);
     }
 }
 
@@ -243,7 +245,6 @@ bool Statement::Step() {
         failed_ = true;
         return false;
     }
-    ScopedTimer timer(Counters().ioTimeMs);
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) Fail();

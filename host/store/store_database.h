@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,11 +81,16 @@ private:
 // failure is recorded as the store's last error (store_errors.h).
 class Statement {
 public:
-    Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {
+    // `prepared` is when the statement was handed out. Its time, from then to its reset, is
+    // the store's I/O time: one reading of the clock at each end, whatever the number of
+    // steps, and the first one also tells the read snapshot's age.
+    Statement(Database& db, sqlite3_stmt* stmt, std::chrono::steady_clock::time_point prepared)
+        : db_(&db), stmt_(stmt), prepared_(prepared) {
         if (stmt_ != nullptr) db_->snapshot().StatementStarted();
     }
     ~Statement();
-    Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+    Statement(Statement&& other) noexcept
+        : db_(other.db_), stmt_(other.stmt_), prepared_(other.prepared_) {
         other.stmt_ = nullptr;
     }
     Statement(const Statement&) = delete;
@@ -114,6 +120,7 @@ private:
 
     Database* db_;
     sqlite3_stmt* stmt_;
+    std::chrono::steady_clock::time_point prepared_;
     bool failed_ = false;
 };
 

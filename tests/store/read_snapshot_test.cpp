@@ -181,6 +181,58 @@ TEST_F(ReadSnapshotTest, WritesAreCommittedWhenTheCallReturns) {
     }
 }
 
+// The calls that follow an entity's read (its memo, a lookup by its ddId, a reposition on it)
+// reuse the row read while the snapshot it came from still serves; a change made since, by
+// another process or by any open store of this one, is read instead.
+TEST_F(ReadSnapshotTest, TheEntityReadLastIsReadAgainAfterAChange) {
+    kivohost::store::PrivateStore other(0);
+    ASSERT_TRUE(other.opened());
+    const std::string database = Database();
+    const auto inAnotherProcess = [&database](const std::string& sql) {
+        ChildProcess child([&] { return RunAtOnce(database, sql); });
+        ASSERT_TRUE(child.started());
+        child.WaitReady();
+        ASSERT_EQ(child.Finish(), 1);
+        kivohost::store::ReleaseReadSnapshots();
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+        int lookup;        // what a lookup of kFirst gives afterwards
+        const char* memo;  // the memo read afterwards; null: the entity is gone
+    };
+    const std::string repoint = "UPDATE entity SET memoref = (SELECT memoref FROM entity WHERE"
+                                " ddid = 2) WHERE ddid = 1";
+    const Case cases[] = {
+        {"another process gives it another memo", [&] { inAnotherProcess(repoint); }, 0,
+         "memo B"},
+        {"another open store deletes it",
+         [&] { ASSERT_EQ(KIVODBIO_DeleteEntity(other.cb(), kFirst, 0), 0); }, kStoreMissing,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_EQ(KIVODBIO_FirstEntity(cb_, &record_, "", 0, 0, &mask_, 0), 0);
+        ASSERT_EQ(+record_.ddId, kFirst);
+        char memo[kMemoBufferSize] = {};
+        ASSERT_EQ(KIVODBIO_ReadEntityMemo(cb_, memo, 0), 0);
+
+        c.act();
+
+        const int memoRead = KIVODBIO_ReadEntityMemo(cb_, memo, 0);
+        if (c.memo != nullptr) {
+            EXPECT_EQ(memoRead, 0);
+            EXPECT_STREQ(memo, c.memo);
+        } else {
+            EXPECT_EQ(memoRead, 1) << "no entity to read the memo of";
+        }
+        EXPECT_EQ(KIVODBIO_RepositionEntity(cb_, "A", kMajorDefinition, 15, &mask_, kFirst, 0),
+                  c.lookup);
+        EXPECT_EQ(KIVODBIO_FirstEntityByID(cb_, &record_, kFirst, 0), c.lookup);
+        KIVODBIO_DoneEntity(cb_, &record_, "", 0, 0, &mask_, 0);
+    }
+}
+
 // Sets or clears the immutable attribute of a folder: no file can be made in it then, whoever
 // the process runs as. False where the file system has no such attribute.
 bool SetImmutable(const std::string& folder, bool on) {

@@ -2,6 +2,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/store/private_store.h"
 #include "tests/store/store_fixture.h"
 
 namespace kivotest {
@@ -125,6 +126,42 @@ TEST_F(RelationshipTest, ReadingGoesOnAfterWritesBetweenCalls) {
         rest.push_back(other);
     }
     EXPECT_EQ(rest, (std::vector<DdId>{10, 20, 25, 30})) << "the rewritten record is a new one";
+}
+
+// An iteration reads records ahead of its position in one statement; a walk over more records
+// than one such reading still delivers every selected record once, in order, and a record
+// that another open store of this process adds behind the position meanwhile.
+TEST_F(RelationshipTest, LongWalksDeliverEveryRecordAndWhatIsAddedMeanwhile) {
+    CreateAndOpen();
+    constexpr int kRecords = 150;
+    std::vector<Rel> ofType3, ofType4;
+    for (int i = 1; i <= kRecords; ++i) {
+        const int type = i % 2 != 0 ? 3 : 4;
+        const DdId other = static_cast<DdId>(1000 + i);
+        ASSERT_EQ(KIVODBIO_AddRelationship(cb_, 1, other, type, 0, 0), 0);
+        (type == 3 ? ofType3 : ofType4).emplace_back(1, other, type);
+    }
+    EXPECT_EQ(Read(kRelModeMasked, 1, Mask({3}).data()), ofType3);
+    EXPECT_EQ(Read(kRelModeByType, 1, nullptr, 4), ofType4);
+    EXPECT_EQ(Read(kRelModeAll, 0, nullptr).size(), static_cast<std::size_t>(kRecords));
+
+    kivohost::store::PrivateStore other(0);
+    ASSERT_TRUE(other.opened());
+    const auto type3 = Mask({3});
+    DdId otherEnd = 0, key = 1;
+    std::uint16_t type = 0;
+    ASSERT_EQ(KIVODBIO_FirstRelationship(cb_, &otherEnd, &type, &key, 0, type3.data(),
+                                         kRelModeMasked, 0),
+              0);
+    ASSERT_EQ(KIVODBIO_AddRelationship(other.cb(), 1, 5000, 3, 0, 0), 0);
+    std::vector<DdId> rest;
+    while (KIVODBIO_NextRelationship(cb_, &otherEnd, &type, &key, 0, type3.data(),
+                                     kRelModeMasked, 0) == 0) {
+        rest.push_back(otherEnd);
+    }
+    KIVODBIO_DoneRelationship(cb_, &otherEnd, &type, &key, 0, type3.data(), kRelModeMasked, 0);
+    ASSERT_EQ(rest.size(), ofType3.size());
+    EXPECT_EQ(rest.back(), 5000u) << "the record added by the other store is read";
 }
 
 TEST_F(RelationshipTest, NamedStoreDeletesAtOnceAndKeepsNoMemoReferenceText) {
