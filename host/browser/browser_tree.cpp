@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/host/kivo_store.h"
+#include "host/store/control_blocks.h"
 #include "host/store/private_store.h"
 
 namespace kivohost::browser {
@@ -10,36 +11,16 @@ namespace {
 
 constexpr int kTag = 9904;
 
-bool ReadEntities(ControlBlock* cb, std::vector<TreeEntity>* entities) {
-    unsigned char diagrams[kDiagramTypeTableSize];
-    unsigned char symbols[kSymbolTypeTableSize];
-    unsigned char definitions[kDefinitionTypeTableSize];
-    std::fill(std::begin(diagrams), std::end(diagrams), 1);
-    std::fill(std::begin(symbols), std::end(symbols), 1);
-    std::fill(std::begin(definitions), std::end(definitions), 1);
-    EntityTypeMask mask{};
-    KIVODBIO_FullMask(&mask, diagrams, symbols, definitions);
-    EntityRecord record{};
-    int result = KIVODBIO_FirstEntity(cb, &record, "", 0, 0, &mask, kTag);
-    while (result == 0) {
-        entities->push_back({record.majorType, record.typeNumber, record.ddId});
-        result = KIVODBIO_NextEntity(cb, &record, "", 0, 0, &mask, kTag);
+// Every entity in the store's key order, read in one query: at the design's capacity a call
+// of the store for each of them made every refresh cost seconds.
+bool ReadEntities(store::Database& db, std::vector<TreeEntity>* entities) {
+    store::Statement s =
+        db.Prepare("SELECT major, typenum, ddid FROM entity ORDER BY major, typenum, name, ddid");
+    while (s.Step()) {
+        entities->push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1)),
+                             static_cast<DdId>(s.Int(2))});
     }
-    KIVODBIO_DoneEntity(cb, &record, "", 0, 0, &mask, kTag);
-    return result == kStoreEnd;
-}
-
-// Every live record of the store, by its key end.
-bool ReadRelated(ControlBlock* cb, std::map<DdId, std::vector<DdId>>* related) {
-    DdId other = 0, key = 0;
-    std::uint16_t type = 0;
-    int result = KIVODBIO_FirstRelationship(cb, &other, &type, &key, 0, nullptr, kRelModeAll, kTag);
-    while (result == 0) {
-        if (cb->recordMark == 0) (*related)[key].push_back(other);
-        result = KIVODBIO_NextRelationship(cb, &other, &type, &key, 0, nullptr, kRelModeAll, kTag);
-    }
-    KIVODBIO_DoneRelationship(cb, &other, &type, &key, 0, nullptr, kRelModeAll, kTag);
-    return result == kStoreMissing;
+    return !s.failed();
 }
 
 }  // namespace
@@ -47,8 +28,22 @@ bool ReadRelated(ControlBlock* cb, std::map<DdId, std::vector<DdId>>* related) {
 bool ReadTreeContent(TreeContent* content) {
     store::PrivateStore store(kTag);
     content->encyclopedia = store.path();
-    return store.opened() && ReadEntities(store.cb(), &content->entities) &&
-           ReadRelated(store.cb(), &content->related);
+    return store.opened() && ReadEntities(*store::OpenStoreOf(store.cb())->db, &content->entities);
+}
+
+bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out) {
+    store::PrivateStore store(kTag);
+    if (!store.opened()) return false;
+    store::Database& db = *store::OpenStoreOf(store.cb())->db;
+    for (DdId entity : entities) {
+        std::vector<DdId>& ends = (*out)[entity];
+        store::Statement s = db.Prepare(
+            "SELECT to_end FROM relationship WHERE from_end = ? AND deleted = 0 ORDER BY row");
+        s.Bind(1, entity);
+        while (s.Step()) ends.push_back(static_cast<DdId>(s.Int(0)));
+        if (s.failed()) return false;
+    }
+    return true;
 }
 
 void BrowserTree::Load(TreeContent content) {
@@ -59,6 +54,7 @@ void BrowserTree::Load(TreeContent content) {
         openRelated_.clear();
     }
     content_ = std::move(content);
+    related_.clear();
     typeRanges_.clear();
     for (std::size_t i = 0; i < content_.entities.size(); ++i) {
         const TreeEntity& entity = content_.entities[i];
@@ -77,11 +73,13 @@ std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {
         for (int major : {kMajorDiagram, kMajorSymbol, kMajorDefinition}) nodes.push_back({major});
         return nodes;
     }
-    for (const Node& parent : NodesAt(level - 1)) {
+    const std::vector<Node> above = NodesAt(level - 1);
+    if (level == 4) ReadMissingRelated(above);
+    for (const Node& parent : above) {
         if (!IsOpen(level - 1, parent)) continue;
         if (level == 4) {
-            const auto found = content_.related.find(parent.ddId);
-            if (found == content_.related.end()) continue;
+            const auto found = related_.find(parent.ddId);
+            if (found == related_.end()) continue;
             for (DdId other : found->second) nodes.push_back({0, 0, other, parent.ddId});
             continue;
         }
@@ -100,6 +98,16 @@ std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {
         }
     }
     return nodes;
+}
+
+void BrowserTree::ReadMissingRelated(const std::vector<Node>& entities) const {
+    std::vector<DdId> missing;
+    for (const Node& entity : entities) {
+        if (IsOpen(3, entity) && related_.count(entity.ddId) == 0) missing.push_back(entity.ddId);
+    }
+    if (missing.empty()) return;
+    RelatedEnds read;
+    if (readRelated_(missing, &read)) related_.merge(read);
 }
 
 bool BrowserTree::IsOpen(int level, const Node& node) const {
