@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/host/kivo_design.h"
@@ -88,8 +89,9 @@ public:
 
     bool PropagateAlong(const LineTables& line) {
         if (line.child == 0 || line.parent == 0 || line.child == line.parent) return true;
-        for (DdId table : {line.child, line.parent}) {
-            const TableCheck check = CheckTable(table);
+        for (const auto& [table, facts] :
+             {std::pair{line.child, &line.childFacts}, std::pair{line.parent, &line.parentFacts}}) {
+            const TableCheck check = CheckTable(table, *facts);
             if (check == TableCheck::kFailed) return false;
             if (check == TableCheck::kOther) return true;
         }
@@ -110,16 +112,14 @@ public:
 private:
     enum class TableCheck { kKeyed, kOther, kFailed };
 
-    TableCheck CheckTable(DdId table) {
+    TableCheck CheckTable(DdId table, const EntityFacts& facts) {
         const auto known = checked_.find(table);
         if (known != checked_.end()) return known->second;
-        EntityFacts facts;
-        const Lookup found = reading_.ReadEntity(table, &facts);
         TableCheck check = TableCheck::kFailed;
-        if (found == Lookup::kFound) {
+        if (facts.found == Lookup::kFound) {
             check = IsDefinitionOfType(facts, keyedType_) ? TableCheck::kKeyed : TableCheck::kOther;
             if (check == TableCheck::kKeyed) names_[table] = facts.name;
-        } else if (found == Lookup::kMissing) {
+        } else if (facts.found == Lookup::kMissing) {
             check = TableCheck::kOther;
         }
         checked_.emplace(table, check);
@@ -131,15 +131,15 @@ private:
     const std::vector<std::string>* KeysOfParent(DdId parent) {
         const auto known = parentKeys_.find(parent);
         if (known != parentKeys_.end()) return &known->second;
-        std::vector<DdId> columns;
-        if (!reading_.ReadRelated(parent, kRelTableHasColumn, &columns)) return nullptr;
+        std::vector<EntityFacts> columns;
+        if (!reading_.ReadRelatedFacts(parent, kRelTableHasColumn, &columns)) return nullptr;
         const std::string& parentName = names_.at(parent);
         std::vector<std::string> keys;
-        for (DdId column : columns) {
-            EntityFacts facts;
-            const Lookup found = reading_.ReadEntity(column, &facts);
-            if (found == Lookup::kFailed) return nullptr;
-            if (found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) continue;
+        for (const EntityFacts& facts : columns) {
+            if (facts.found == Lookup::kFailed) return nullptr;
+            if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
+                continue;
+            }
             char nullable[8];
             GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable, sizeof nullable);
             if (std::strcmp(nullable, kNotNullable) != 0) continue;
@@ -151,8 +151,8 @@ private:
     // The child is read again here, after the writes before it, so that a memo that several
     // entities share is compared as it now is.
     bool WriteChild(DdId child, const std::string& keys) {
-        EntityFacts facts;
-        if (reading_.ReadEntity(child, &facts) != Lookup::kFound) return false;
+        const EntityFacts facts = reading_.ReadEntity(child);
+        if (facts.found != Lookup::kFound) return false;
         const char* value = nullptr;
         int length = 0;
         if (bGetAttribute(facts.memo.c_str(), kivohost::kForeignKeysAttribute, &value, &length) !=

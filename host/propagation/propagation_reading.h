@@ -14,37 +14,42 @@
 
 namespace kivohost::propagation {
 
-// A line's two ends as the definitions they stand for: the line begins at a symbol of
-// `child` and ends at a symbol of `parent`.
-struct LineTables {
-    DdId child = 0;
-    DdId parent = 0;
-};
+// kFailed also when the entity's memo reference finds no memo, as the store's memo call
+// fails then: nothing is decided from what could not be read.
+enum class Lookup { kFound, kMissing, kFailed };
 
-// One entity as the propagation looks at it: its record's class, type and name, and its
-// memo as the store's memo call delivers it (cut at the memo limit).
+// One entity as the propagation looks at it: its record's class, type and name, and (where
+// asked for) its memo as the store's memo call delivers it, cut at the memo limit.
 struct EntityFacts {
+    Lookup found = Lookup::kMissing;
     int major = 0;
     int minor = 0;
     std::string name;
     std::string memo;
 };
 
-enum class Lookup { kFound, kMissing, kFailed };
+// A line's two ends as the definitions they stand for: the line begins at a symbol of
+// `child` and ends at a symbol of `parent` (0 where a symbol stands for no one definition).
+// The facts leave out the memos.
+struct LineTables {
+    DdId child = 0;
+    DdId parent = 0;
+    EntityFacts childFacts;
+    EntityFacts parentFacts;
+};
 
 class PropagationReading {
 public:
     explicit PropagationReading(store::Database& db) : db_(db) {}
 
-    // The lines of every diagram of `diagramType` whose begin and end each have exactly one
-    // symbol, each of which stands for exactly one definition: diagrams in the store's key
-    // order, lines in the order of the diagram's records. False when the store failed.
+    // The lines of every diagram of `diagramType` whose begin and end each lead to exactly
+    // one symbol: diagrams in the store's key order, lines in the order of the diagram's
+    // records. False when the store failed.
     bool ReadLines(int diagramType, std::vector<LineTables>* lines);
-    // The other ends of `from`'s live records of one type, in the store's order.
-    bool ReadRelated(DdId from, int type, std::vector<DdId>* out);
-    // kFailed also when the entity's memo reference finds no memo, as the memo call fails
-    // then: nothing is decided from what could not be read.
-    Lookup ReadEntity(DdId ddId, EntityFacts* facts);
+    // The other ends of `from`'s live records of one type, in the store's order, with their
+    // facts and memos.
+    bool ReadRelatedFacts(DdId from, int type, std::vector<EntityFacts>* out);
+    EntityFacts ReadEntity(DdId ddId);
 
 private:
     store::Database& db_;
