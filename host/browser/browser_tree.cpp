@@ -1,15 +1,20 @@
 #include "host/browser/browser_tree.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "frame/host/kivo_store.h"
 #include "host/store/control_blocks.h"
+#include "host/store/performance_counters.h"
 #include "host/store/private_store.h"
 
 namespace kivohost::browser {
 namespace {
 
 constexpr int kTag = 9904;
+// How long a read waits for a writer of a store that keeps no write-ahead log.
+constexpr int kBusyWaitMs = 5000;
 
 // Every entity in the store's key order, read in one query: at the design's capacity a call
 // of the store for each of them made every refresh cost seconds.
@@ -31,19 +36,35 @@ bool ReadTreeContent(TreeContent* content) {
     return store.opened() && ReadEntities(*store::OpenStoreOf(store.cb())->db, &content->entities);
 }
 
+// On a read-only connection of its own rather than an open of the store: the store counts its
+// opens in the figures that a load run logs, and a refresh has always been one open.
 bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out) {
-    store::PrivateStore store(kTag);
-    if (!store.opened()) return false;
-    store::Database& db = *store::OpenStoreOf(store.cb())->db;
-    for (DdId entity : entities) {
-        std::vector<DdId>& ends = (*out)[entity];
-        store::Statement s = db.Prepare(
-            "SELECT to_end FROM relationship WHERE from_end = ? AND deleted = 0 ORDER BY row");
-        s.Bind(1, entity);
-        while (s.Step()) ends.push_back(static_cast<DdId>(s.Int(0)));
-        if (s.failed()) return false;
+    store::StoreSite site;
+    if (!store::LocateStore(store::CurrentControlBlock(), &site)) return false;
+    store::ScopedTimer timer(store::Counters().ioTimeMs);
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(site.databasePath.c_str(), &db, SQLITE_OPEN_READONLY,
+                                        nullptr) == SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    bool read = opened && sqlite3_busy_timeout(db, kBusyWaitMs) == SQLITE_OK &&
+                sqlite3_prepare_v2(db,
+                                   "SELECT to_end FROM relationship"
+                                   " WHERE from_end = ? AND deleted = 0 ORDER BY row",
+                                   -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; read && i < entities.size(); ++i) {
+        std::vector<DdId>& ends = (*out)[entities[i]];
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, entities[i]);
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+            ends.push_back(static_cast<DdId>(sqlite3_column_int64(s, 0)));
+        }
+        read = step == SQLITE_DONE;
     }
-    return true;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return read;
 }
 
 void BrowserTree::Load(TreeContent content) {
