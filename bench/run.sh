@@ -2,27 +2,32 @@
 # Runs the benchmarks and prints their table on standard output; progress goes to standard
 # error. The last line printed is the verify-only pass at capacity against its floor pass.
 #
-#   bash bench/run.sh [--scale F] [--work DIR]
+#   bash bench/run.sh [--scale F] [--work DIR] [--only N[,N...]]
 #
 # --scale F   the capacity times F (default 1: 5000 diagrams of 20 symbols, 30000
 #             definitions; e.g. 0.02 for a quick run); the quarter is a quarter of that
 # --work DIR  where the generated encyclopedias, their copies and the outputs go (default
 #             build/bench); generated encyclopedias are kept there, named by their shape, so
 #             that a second run does not generate them again
+# --only N    only the benchmarks numbered N (1 to 4, comma-separated), e.g. --only 4 for the
+#             simulated hour alone; only the encyclopedias those need are generated. The line
+#             of benchmark 1's capacity ratio is printed only when benchmark 1 runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: bash bench/run.sh [--scale F] [--work DIR]" >&2
+  echo "usage: bash bench/run.sh [--scale F] [--work DIR] [--only N[,N...]]" >&2
   exit 64
 }
 
 scale=1
 work=build/bench
+only=1,2,3,4
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) [ $# -ge 2 ] || usage; scale=$2; shift 2 ;;
     --work) [ $# -ge 2 ] || usage; work=$2; shift 2 ;;
+    --only) [ $# -ge 2 ] || usage; only=$2; shift 2 ;;
     *) usage ;;
   esac
 done
@@ -30,6 +35,12 @@ if ! awk -v s="$scale" 'BEGIN { exit !(s ~ /^[0-9]*\.?[0-9]+$/ && s > 0 && s <= 
   echo "bench: --scale \"$scale\": expected a number above 0, at most 1" >&2
   exit 64
 fi
+if ! [[ $only =~ ^[1-4](,[1-4])*$ ]]; then
+  echo "bench: --only \"$only\": expected benchmark numbers 1 to 4, comma-separated" >&2
+  exit 64
+fi
+# runs N: whether benchmark N is one of those to run.
+runs() { [[ ,$only, == *,$1,* ]]; }
 
 readonly kSymbolsPerDiagram=20
 readonly kSeed=1
@@ -115,11 +126,13 @@ row() { rows+=("$(printf '%-3s %-46s %10s %9s %8s  %s' "$@")"); }
 full=capacity-d$full_diagrams-m$full_definitions-s$kSeed
 quarter=quarter-d$quarter_diagrams-m$quarter_definitions-s$kSeed
 damaged=damaged-d$quarter_diagrams-m$quarter_definitions-s$kSeed-r$kDamage-repairable
-generate "$full" "$full_diagrams" "$full_definitions"
-generate "$quarter" "$quarter_diagrams" "$quarter_definitions"
+if runs 1 || runs 2 || runs 4; then generate "$full" "$full_diagrams" "$full_definitions"; fi
+if runs 1 || runs 2; then generate "$quarter" "$quarter_diagrams" "$quarter_definitions"; fi
 # Only the faults that one repair mends, so that the verification after it can find the
 # encyclopedia sound.
-generate "$damaged" "$quarter_diagrams" "$quarter_definitions" --damage "$kDamage" --repairable
+if runs 3; then
+  generate "$damaged" "$quarter_diagrams" "$quarter_definitions" --damage "$kDamage" --repairable
+fi
 
 measure start-up "$kivo" --help
 row 0 "start-up of a program (kivo --help)" "$WALL" "$PEAK" "" ""
@@ -133,6 +146,7 @@ no_settings=$work/no-settings.ini
 declare -A verify_wall floor_wall sqlite_wall
 declare -A label=([full]=capacity [quarter]=quarter)
 for size in full quarter; do
+  runs 1 || runs 2 || break
   ency=$work/${!size}
   progress "floor passes: ${label[$size]}"
   measure "floor-$size" "$floor" "$ency"
@@ -148,9 +162,10 @@ for size in full quarter; do
     "$(ratio "${floor_wall[$size]}" "$WALL")" "x plain SQLite ($same)"
   row 1 "floor pass, plain SQLite (${label[$size]})" "$WALL" "$PEAK" "" "$(cat "$out/sqlite-$size.out")"
 done
-floor_target=$(at_most "$(ratio "${floor_wall[full]}" "${sqlite_wall[full]}")" 3)
+floor_target=$(at_most "$(ratio "${floor_wall[full]:-0}" "${sqlite_wall[full]:-0}")" 3)
 
 for bench in 1 2; do
+  runs "$bench" || continue
   settings=$no_settings
   what="verify-only"
   if [ "$bench" -eq 2 ]; then
@@ -170,6 +185,7 @@ for bench in 1 2; do
 done
 
 # Benchmark 3: repair a damaged encyclopedia, then verify it.
+if runs 3; then
 copy "$damaged" repair-copy
 progress "benchmark 3: repair"
 measure repair "$kivo" --settings "$no_settings" verify "$work/repair-copy" --repair
@@ -177,8 +193,10 @@ row 3 "repair pass, damage $kDamage (quarter)" "$WALL" "$PEAK" "" \
   "$(verdict "$STATUS" "$out/repair.out") at the end"
 measure repaired "$kivo" --settings "$no_settings" verify "$work/repair-copy"
 row 3 "verify-only after the repair" "$WALL" "$PEAK" "" "$(verdict "$STATUS" "$out/repaired.out")"
+fi
 
 # Benchmark 4: a simulated hour of default load at full speed on the capacity encyclopedia.
+if runs 4; then
 copy "$full" load-copy
 # Every setting has its default but the seed (fixed, so that runs compare) and the log folder.
 load_logs=$work/load-logs
@@ -194,9 +212,11 @@ row 4 "simulated hour at --speed max (capacity)" "$WALL" "$PEAK" "$rate" \
   "load s per wall s over $served s; target >= 500 $(at_least "$rate" 500); exit $STATUS"
 row 4 "time inside the ticks, s" "${tick:--}" "" "" \
   "store ${store:--} s, own ${own:--} s: $(ratio "$(awk -v s="${own:-0}" 'BEGIN { print s * 1000 }')" "${ticks:-0}") ms a tick"
+fi
 
 printf '%-3s %-46s %10s %9s %8s  %s\n' "#" "benchmark" "wall s" "peak MB" "ratio" "note"
 printf '%s\n' "${rows[@]}"
+runs 1 || exit 0
 echo "floor pass within 3x plain SQLite (capacity): $floor_target"
 capacity_ratio=$(ratio "${verify_wall[1full]}" "${floor_wall[full]}")
 echo "1 verify-only at capacity / floor pass: ${capacity_ratio}x (target <= 3: $(at_most \

@@ -1,45 +1,31 @@
 #include "host/browser/browser_tree.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "frame/host/kivo_store.h"
+#include "host/store/control_blocks.h"
+#include "host/store/performance_counters.h"
 #include "host/store/private_store.h"
 
 namespace kivohost::browser {
 namespace {
 
 constexpr int kTag = 9904;
+// How long a read waits for a writer of a store that keeps no write-ahead log.
+constexpr int kBusyWaitMs = 5000;
 
-bool ReadEntities(ControlBlock* cb, std::vector<TreeEntity>* entities) {
-    unsigned char diagrams[kDiagramTypeTableSize];
-    unsigned char symbols[kSymbolTypeTableSize];
-    unsigned char definitions[kDefinitionTypeTableSize];
-    std::fill(std::begin(diagrams), std::end(diagrams), 1);
-    std::fill(std::begin(symbols), std::end(symbols), 1);
-    std::fill(std::begin(definitions), std::end(definitions), 1);
-    EntityTypeMask mask{};
-    KIVODBIO_FullMask(&mask, diagrams, symbols, definitions);
-    EntityRecord record{};
-    int result = KIVODBIO_FirstEntity(cb, &record, "", 0, 0, &mask, kTag);
-    while (result == 0) {
-        entities->push_back({record.majorType, record.typeNumber, record.ddId});
-        result = KIVODBIO_NextEntity(cb, &record, "", 0, 0, &mask, kTag);
+// Every entity in the store's key order, read in one query: at the design's capacity a call
+// of the store for each of them made every refresh cost seconds.
+bool ReadEntities(store::Database& db, std::vector<TreeEntity>* entities) {
+    store::Statement s =
+        db.Prepare("SELECT major, typenum, ddid FROM entity ORDER BY major, typenum, name, ddid");
+    while (s.Step()) {
+        entities->push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1)),
+                             static_cast<DdId>(s.Int(2))});
     }
-    KIVODBIO_DoneEntity(cb, &record, "", 0, 0, &mask, kTag);
-    return result == kStoreEnd;
-}
-
-// Every live record of the store, by its key end.
-bool ReadRelated(ControlBlock* cb, std::map<DdId, std::vector<DdId>>* related) {
-    DdId other = 0, key = 0;
-    std::uint16_t type = 0;
-    int result = KIVODBIO_FirstRelationship(cb, &other, &type, &key, 0, nullptr, kRelModeAll, kTag);
-    while (result == 0) {
-        if (cb->recordMark == 0) (*related)[key].push_back(other);
-        result = KIVODBIO_NextRelationship(cb, &other, &type, &key, 0, nullptr, kRelModeAll, kTag);
-    }
-    KIVODBIO_DoneRelationship(cb, &other, &type, &key, 0, nullptr, kRelModeAll, kTag);
-    return result == kStoreMissing;
+    return !s.failed();
 }
 
 }  // namespace
@@ -47,8 +33,38 @@ bool ReadRelated(ControlBlock* cb, std::map<DdId, std::vector<DdId>>* related) {
 bool ReadTreeContent(TreeContent* content) {
     store::PrivateStore store(kTag);
     content->encyclopedia = store.path();
-    return store.opened() && ReadEntities(store.cb(), &content->entities) &&
-           ReadRelated(store.cb(), &content->related);
+    return store.opened() && ReadEntities(*store::OpenStoreOf(store.cb())->db, &content->entities);
+}
+
+// On a read-only connection of its own rather than an open of the store: the store counts its
+// opens in the figures that a load run logs, and a refresh has always been one open.
+bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out) {
+    store::StoreSite site;
+    if (!store::LocateStore(store::CurrentControlBlock(), &site)) return false;
+    store::ScopedTimer timer(store::Counters().ioTimeMs);
+    sqlite3* db = nullptr;
+    const bool opened = sqlite3_open_v2(site.databasePath.c_str(), &db, SQLITE_OPEN_READONLY,
+                                        nullptr) == SQLITE_OK;
+    sqlite3_stmt* s = nullptr;
+    bool read = opened && sqlite3_busy_timeout(db, kBusyWaitMs) == SQLITE_OK &&
+                sqlite3_prepare_v2(db,
+                                   "SELECT to_end FROM relationship"
+                                   " WHERE from_end = ? AND deleted = 0 ORDER BY row",
+                                   -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (std::size_t i = 0; read && i < entities.size(); ++i) {
+        std::vector<DdId>& ends = (*out)[entities[i]];
+        sqlite3_reset(s);
+        sqlite3_bind_int64(s, 1, entities[i]);
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+            ends.push_back(static_cast<DdId>(sqlite3_column_int64(s, 0)));
+        }
+        read = step == SQLITE_DONE;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return read;
 }
 
 void BrowserTree::Load(TreeContent content) {
@@ -59,6 +75,7 @@ void BrowserTree::Load(TreeContent content) {
         openRelated_.clear();
     }
     content_ = std::move(content);
+    related_.clear();
     typeRanges_.clear();
     for (std::size_t i = 0; i < content_.entities.size(); ++i) {
         const TreeEntity& entity = content_.entities[i];
@@ -77,11 +94,13 @@ std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {
         for (int major : {kMajorDiagram, kMajorSymbol, kMajorDefinition}) nodes.push_back({major});
         return nodes;
     }
-    for (const Node& parent : NodesAt(level - 1)) {
+    const std::vector<Node> above = NodesAt(level - 1);
+    if (level == 4) ReadMissingRelated(above);
+    for (const Node& parent : above) {
         if (!IsOpen(level - 1, parent)) continue;
         if (level == 4) {
-            const auto found = content_.related.find(parent.ddId);
-            if (found == content_.related.end()) continue;
+            const auto found = related_.find(parent.ddId);
+            if (found == related_.end()) continue;
             for (DdId other : found->second) nodes.push_back({0, 0, other, parent.ddId});
             continue;
         }
@@ -100,6 +119,16 @@ std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {
         }
     }
     return nodes;
+}
+
+void BrowserTree::ReadMissingRelated(const std::vector<Node>& entities) const {
+    std::vector<DdId> missing;
+    for (const Node& entity : entities) {
+        if (IsOpen(3, entity) && related_.count(entity.ddId) == 0) missing.push_back(entity.ddId);
+    }
+    if (missing.empty()) return;
+    RelatedEnds read;
+    if (readRelated_(missing, &read)) related_.merge(read);
 }
 
 bool BrowserTree::IsOpen(int level, const Node& node) const {

@@ -7,12 +7,16 @@
 // Deeper levels show nothing. A level shows only the children of nodes that are shown and
 // expanded at the level above, in the order of their parents; nodes are numbered from 1.
 //
-// The contents are read at a refresh (and at the first use); what is expanded is kept across
-// refreshes of one encyclopedia, so an entity that is still there stays open, and forgotten
-// when the refresh reads another one. A refresh that cannot read the store keeps what the
-// tree showed.
+// The entities are read at a refresh (and at the first use); an entity's relationships when
+// it is first shown expanded after that, since a refresh that read every relationship of the
+// encyclopedia would read most of the store for the few entities a user opens. What is
+// expanded is kept across refreshes of one encyclopedia, so an entity that is still there
+// stays open, and forgotten when the refresh reads another one. A refresh that cannot read
+// the store keeps what the tree showed; relationships that cannot be read show nothing and
+// are asked for again.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,16 +36,24 @@ struct TreeEntity {
 };
 
 struct TreeContent {
-    std::string encyclopedia;                    // as the current control block names it
-    std::vector<TreeEntity> entities;            // in the store's key order
-    std::map<DdId, std::vector<DdId>> related;   // other ends of each entity's relationships
+    std::string encyclopedia;          // as the current control block names it
+    std::vector<TreeEntity> entities;  // in the store's key order
 };
+
+using RelatedEnds = std::map<DdId, std::vector<DdId>>;
+// The other ends of each given entity's live relationships, in the store's order; false when
+// the store could not be read.
+using RelatedReader = std::function<bool(const std::vector<DdId>& entities, RelatedEnds* out)>;
 
 // False when the store could not be read whole.
 bool ReadTreeContent(TreeContent* content);
+bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out);
 
 class BrowserTree {
 public:
+    explicit BrowserTree(RelatedReader readRelated = ReadRelatedEnds)
+        : readRelated_(std::move(readRelated)) {}
+
     void Load(TreeContent content);
     int NodeCount(int level) const;
     // Expands (open 1) or collapses (open 0) node `node` of `level`; a node that is not shown
@@ -68,8 +80,12 @@ private:
     };
     std::vector<Node> NodesAt(int level) const;
     bool IsOpen(int level, const Node& node) const;
+    // Reads the relationships of those entities that have not been read since the last Load.
+    void ReadMissingRelated(const std::vector<Node>& entities) const;
 
+    RelatedReader readRelated_;
     TreeContent content_;
+    mutable RelatedEnds related_;  // read on first need since the last Load
     std::vector<TypeRange> typeRanges_;  // in the order of content_.entities
     std::set<int> openClasses_;
     std::set<std::pair<int, int>> openTypes_;

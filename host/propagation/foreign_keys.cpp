@@ -1,64 +1,45 @@
-// DoFksForEncyclopedia: see foreign_keys.h for what propagates where. The work goes through
-// the store's own calls on a control block of its own (private_store.h).
+// DoFksForEncyclopedia: see foreign_keys.h for what propagates where. The encyclopedia is
+// opened on a control block of its own (private_store.h); what the propagation reads comes
+// from its database in a few queries (propagation_reading.h), what it writes goes through
+// the store's normal calls.
 #include "host/propagation/foreign_keys.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
+#include "host/propagation/propagation_reading.h"
+#include "host/store/control_blocks.h"
 #include "host/store/guarded_call.h"
 #include "host/store/private_store.h"
 
 namespace {
 
+using kivohost::propagation::EntityFacts;
+using kivohost::propagation::LineTables;
+using kivohost::propagation::Lookup;
+using kivohost::propagation::PropagationReading;
 using kivohost::store::GuardedCall;
 using kivohost::store::PrivateStore;
 
 constexpr int kTag = 9903;
-constexpr int kRelLineBeginsAt = 6;
-constexpr int kRelLineEndsAt = 8;
 constexpr int kRelTableHasColumn = 41;
 constexpr int kColumnType = 105;
 constexpr const char* kNullableAttribute = "Nullable";
 constexpr const char* kNotNullable = "No";
 constexpr const char* kKeySeparator = ", ";
 
-// The other ends of `from`'s records of one type, in the store's order; false when the store
-// failed.
-bool ReadRelated(ControlBlock* cb, DdId from, int type, std::vector<DdId>* out) {
-    DdId other = 0;
-    DdId key = from;
-    auto relType = static_cast<std::uint16_t>(type);
-    int result =
-        KIVODBIO_FirstRelationship(cb, &other, &relType, &key, 0, nullptr, kRelModeByType, kTag);
-    while (result == 0) {
-        out->push_back(other);
-        result = KIVODBIO_NextRelationship(cb, &other, &relType, &key, 0, nullptr, kRelModeByType,
-                                           kTag);
-    }
-    KIVODBIO_DoneRelationship(cb, &other, &relType, &key, 0, nullptr, kRelModeByType, kTag);
-    return result == kStoreMissing;
-}
-
-// The one other end of a relationship that a symbol or line has once; 0 when it has none or
-// more than one; false when the store failed.
-bool ReadSingleRelated(ControlBlock* cb, DdId from, int type, DdId* out) {
-    std::vector<DdId> ends;
-    if (!ReadRelated(cb, from, type, &ends)) return false;
-    *out = ends.size() == 1 ? ends.front() : 0;
-    return true;
-}
-
-enum class Lookup { kFound, kMissing, kFailed };
-
-// The entity and its memo; a memo that its reference does not find is a failure, so that
-// nothing is written from what could not be read.
-Lookup ReadEntity(ControlBlock* cb, DdId ddId, EntityRecord* record, std::vector<char>* memo) {
+// The entity and its memo through the store's calls, for a write that hands both back; a
+// memo that its reference does not find is a failure, so that nothing is written from what
+// could not be read.
+Lookup ReadEntityForChange(ControlBlock* cb, DdId ddId, EntityRecord* record,
+                           std::vector<char>* memo) {
     const int found = KIVODBIO_FirstEntityByID(cb, record, ddId, kTag);
     if (found == kStoreMissing) return Lookup::kMissing;
     if (found != 0) return Lookup::kFailed;
@@ -70,12 +51,8 @@ Lookup ReadEntity(ControlBlock* cb, DdId ddId, EntityRecord* record, std::vector
                                                                 : Lookup::kFailed;
 }
 
-bool IsDefinitionOfType(const EntityRecord& record, int type) {
-    return record.majorType == kMajorDefinition && record.minorType == type;
-}
-
-std::string NameOf(const EntityRecord& record) {
-    return std::string(record.name, strnlen(record.name, kEntityNameMax));
+bool IsDefinitionOfType(const EntityFacts& facts, int type) {
+    return facts.major == kMajorDefinition && facts.minor == type;
 }
 
 // The keys each child received, children in the order they were first met, each key once.
@@ -102,42 +79,25 @@ struct Propagation {
     }
 };
 
+// Nothing is written until every line has been read, so what one propagation learns of a
+// table (whether it is one, and a parent's keys) holds for all its lines: many lines share
+// their parents, and each is read once.
 class KeyPropagator {
 public:
-    KeyPropagator(ControlBlock* cb, int keyedType) : cb_(cb), keyedType_(keyedType) {}
+    KeyPropagator(ControlBlock* cb, PropagationReading& reading, int keyedType)
+        : cb_(cb), reading_(reading), keyedType_(keyedType) {}
 
-    bool GatherDiagramsOf(int diagramType, std::vector<DdId>* diagrams) {
-        unsigned char types[kDiagramTypeTableSize] = {};
-        types[diagramType] = 1;
-        EntityTypeMask mask{};
-        KIVODBIO_FullMask(&mask, types, nullptr, nullptr);
-        EntityRecord record{};
-        int result = KIVODBIO_FirstEntity(cb_, &record, "", 0, 0, &mask, kTag);
-        while (result == 0) {
-            diagrams->push_back(DdId{record.ddId});
-            result = KIVODBIO_NextEntity(cb_, &record, "", 0, 0, &mask, kTag);
+    bool PropagateAlong(const LineTables& line) {
+        if (line.child == 0 || line.parent == 0 || line.child == line.parent) return true;
+        for (const auto& [table, facts] :
+             {std::pair{line.child, &line.childFacts}, std::pair{line.parent, &line.parentFacts}}) {
+            const TableCheck check = CheckTable(table, *facts);
+            if (check == TableCheck::kFailed) return false;
+            if (check == TableCheck::kOther) return true;
         }
-        KIVODBIO_DoneEntity(cb_, &record, "", 0, 0, &mask, kTag);
-        return result == kStoreEnd;
-    }
-
-    bool PropagateAlongLinesOf(DdId diagram) {
-        std::vector<DdId> symbols;
-        if (!ReadRelated(cb_, diagram, kRelDiagramToSymbol, &symbols)) return false;
-        for (DdId line : symbols) {
-            DdId begin = 0, end = 0, child = 0, parent = 0;
-            if (!ReadSingleRelated(cb_, line, kRelLineBeginsAt, &begin) ||
-                !ReadSingleRelated(cb_, line, kRelLineEndsAt, &end)) {
-                return false;
-            }
-            if (begin == 0 || end == 0) continue;
-            if (!ReadSingleRelated(cb_, begin, kRelSymbolToDefinition, &child) ||
-                !ReadSingleRelated(cb_, end, kRelSymbolToDefinition, &parent)) {
-                return false;
-            }
-            if (child == 0 || parent == 0 || child == parent) continue;
-            if (!PropagateKey(child, parent)) return false;
-        }
+        const std::vector<std::string>* keys = KeysOfParent(line.parent);
+        if (keys == nullptr) return false;
+        for (const std::string& key : *keys) propagation_.Add(line.child, key);
         return true;
     }
 
@@ -150,59 +110,83 @@ public:
     }
 
 private:
-    bool PropagateKey(DdId child, DdId parent) {
-        EntityRecord record{};
-        std::vector<char> memo;
-        for (DdId table : {child, parent}) {
-            const Lookup found = ReadEntity(cb_, table, &record, &memo);
-            if (found == Lookup::kFailed) return false;
-            if (found == Lookup::kMissing || !IsDefinitionOfType(record, keyedType_)) return true;
+    enum class TableCheck { kKeyed, kOther, kFailed };
+
+    TableCheck CheckTable(DdId table, const EntityFacts& facts) {
+        const auto known = checked_.find(table);
+        if (known != checked_.end()) return known->second;
+        TableCheck check = TableCheck::kFailed;
+        if (facts.found == Lookup::kFound) {
+            check = IsDefinitionOfType(facts, keyedType_) ? TableCheck::kKeyed : TableCheck::kOther;
+            if (check == TableCheck::kKeyed) names_[table] = facts.name;
+        } else if (facts.found == Lookup::kMissing) {
+            check = TableCheck::kOther;
         }
-        const std::string parentName = NameOf(record);
-        std::vector<DdId> columns;
-        if (!ReadRelated(cb_, parent, kRelTableHasColumn, &columns)) return false;
-        for (DdId column : columns) {
-            const Lookup found = ReadEntity(cb_, column, &record, &memo);
-            if (found == Lookup::kFailed) return false;
-            if (found == Lookup::kMissing || !IsDefinitionOfType(record, kColumnType)) continue;
-            char nullable[8];
-            GetAttributeValue(memo.data(), kNullableAttribute, nullable, sizeof nullable);
-            if (std::strcmp(nullable, kNotNullable) != 0) continue;
-            propagation_.Add(child, parentName + "." + NameOf(record));
-        }
-        return true;
+        checked_.emplace(table, check);
+        return check;
     }
 
+    // The parent's key columns, "<parent>.<column>" in the order of its records; null when
+    // the store failed.
+    const std::vector<std::string>* KeysOfParent(DdId parent) {
+        const auto known = parentKeys_.find(parent);
+        if (known != parentKeys_.end()) return &known->second;
+        std::vector<EntityFacts> columns;
+        if (!reading_.ReadRelatedFacts(parent, kRelTableHasColumn, &columns)) return nullptr;
+        const std::string& parentName = names_.at(parent);
+        std::vector<std::string> keys;
+        for (const EntityFacts& facts : columns) {
+            if (facts.found == Lookup::kFailed) return nullptr;
+            if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
+                continue;
+            }
+            char nullable[8];
+            GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable, sizeof nullable);
+            if (std::strcmp(nullable, kNotNullable) != 0) continue;
+            keys.push_back(parentName + "." + facts.name);
+        }
+        return &parentKeys_.emplace(parent, std::move(keys)).first->second;
+    }
+
+    // The child is read again here, after the writes before it, so that a memo that several
+    // entities share is compared as it now is.
     bool WriteChild(DdId child, const std::string& keys) {
-        EntityRecord record{};
-        std::vector<char> memo;
-        if (ReadEntity(cb_, child, &record, &memo) != Lookup::kFound) return false;
+        const EntityFacts facts = reading_.ReadEntity(child);
+        if (facts.found != Lookup::kFound) return false;
         const char* value = nullptr;
         int length = 0;
-        if (bGetAttribute(memo.data(), kivohost::kForeignKeysAttribute, &value, &length) != 0 &&
+        if (bGetAttribute(facts.memo.c_str(), kivohost::kForeignKeysAttribute, &value, &length) !=
+                0 &&
             std::string(value, static_cast<std::size_t>(length)) == keys) {
             return true;
         }
-        while (bDelAttribute(memo.data(), kivohost::kForeignKeysAttribute) != 0) {
+        EntityRecord record{};
+        if (ReadEntityForChange(cb_, child, &record, &memo_) != Lookup::kFound) return false;
+        while (bDelAttribute(memo_.data(), kivohost::kForeignKeysAttribute) != 0) {
         }
-        if (bAddAttribute(memo.data(), kMemoTextLimit, kivohost::kForeignKeysAttribute,
+        if (bAddAttribute(memo_.data(), kMemoTextLimit, kivohost::kForeignKeysAttribute,
                           keys.c_str()) == 0) {
             return false;
         }
-        return KIVODBIO_ChangeEntity(cb_, &record, 1, memo.data(), kTag) == 0;
+        return KIVODBIO_ChangeEntity(cb_, &record, 1, memo_.data(), kTag) == 0;
     }
 
     ControlBlock* cb_;
+    PropagationReading& reading_;
     int keyedType_;
     Propagation propagation_;
+    std::map<DdId, TableCheck> checked_;
+    std::map<DdId, std::string> names_;  // of the tables of keyedType_ met so far
+    std::map<DdId, std::vector<std::string>> parentKeys_;
+    std::vector<char> memo_;
 };
 
 }  // namespace
 
 // Non-zero when the propagation ran to its end; 0 when the arguments are not the ones it
 // takes (a diagram type outside the host's table, `reserved` other than 0, `mode` other than
-// 1), no encyclopedia could be opened, or a store call failed. A failure leaves every child
-// written so far complete and the rest as it was.
+// 1), no encyclopedia could be opened, or a store read or write failed. A failure leaves
+// every child written so far complete and the rest as it was.
 int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode) {
     return GuardedCall(0, [&]() -> int {
         if (diagramType < 0 || diagramType >= static_cast<int>(kDiagramTypeTableSize) ||
@@ -211,11 +195,12 @@ int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode)
         }
         PrivateStore store(kTag);
         if (!store.opened()) return 0;
-        KeyPropagator propagator(store.cb(), keyedType);
-        std::vector<DdId> diagrams;
-        if (!propagator.GatherDiagramsOf(diagramType, &diagrams)) return 0;
-        for (DdId diagram : diagrams) {
-            if (!propagator.PropagateAlongLinesOf(diagram)) return 0;
+        PropagationReading reading(*kivohost::store::OpenStoreOf(store.cb())->db);
+        std::vector<LineTables> lines;
+        if (!reading.ReadLines(diagramType, &lines)) return 0;
+        KeyPropagator propagator(store.cb(), reading, keyedType);
+        for (const LineTables& line : lines) {
+            if (!propagator.PropagateAlong(line)) return 0;
         }
         return propagator.WriteChildren() ? 1 : 0;
     });

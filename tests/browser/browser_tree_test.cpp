@@ -84,5 +84,27 @@ TEST_F(BrowserTreeTest, RefreshReadsNewEntitiesAndKeepsWhatIsExpanded) {
     EXPECT_EQ(Slct4NodeCountAtLevel(3), 3) << "a store that cannot be read changes nothing";
 }
 
+TEST_F(BrowserTreeTest, AnEntitysRelationshipsAreThoseOfTheLastRefresh) {
+    Slct4OpenCloseNode(1, 1, 1);
+    Slct4OpenCloseNode(2, 1, 1);
+    Slct4OpenCloseNode(3, 1, 1);  // Orders
+    ASSERT_EQ(Slct4NodeCountAtLevel(4), 2);
+    {
+        kivohost::EncyclopediaWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Begin({false, folder_}, &error)) << error;
+        // A third symbol on Orders, and a record that is marked deleted, which shows nothing.
+        for (const kivohost::RawRelationship& relationship :
+             {kivohost::RawRelationship{101, 202, kRelDiagramToSymbol},
+              kivohost::RawRelationship{101, 301, kRelDiagramToSymbol, true}}) {
+            ASSERT_TRUE(writer.WriteRelationship(relationship, &error)) << error;
+        }
+        ASSERT_TRUE(writer.Commit(&error)) << error;
+    }
+    EXPECT_EQ(Slct4NodeCountAtLevel(4), 2) << "read once, kept until the next refresh";
+    Slct4Refresh();
+    EXPECT_EQ(Slct4NodeCountAtLevel(4), 3) << "the refresh reads them again";
+}
+
 }  // namespace
 }  // namespace verifytest

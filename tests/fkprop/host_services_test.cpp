@@ -95,6 +95,20 @@ protected:
         GetAttributeValue(memo.c_str(), kivohost::kForeignKeysAttribute, value, sizeof value);
         return value;
     }
+    // Changes an entity's memo through the store's own calls, as an editor of the host does.
+    void ChangeMemo(DdId ddId, const char* attribute, const char* value) {
+        ControlBlock* cb = KIVODBIO_GetControlBlock();
+        ASSERT_EQ(Open_dB3_Databases(cb->storePath, 0, 0, 0), 0);
+        EntityRecord record{};
+        std::string memo(kMemoBufferSize, '\0');
+        ASSERT_EQ(KIVODBIO_FirstEntityByID(cb, &record, ddId, 0), 0);
+        ASSERT_EQ(KIVODBIO_ReadEntityMemo(cb, memo.data(), 0), 0);
+        while (bDelAttribute(memo.data(), attribute) != 0) {
+        }
+        ASSERT_NE(bAddAttribute(memo.data(), kMemoTextLimit, attribute, value), 0);
+        EXPECT_EQ(KIVODBIO_ChangeEntity(cb, &record, 1, memo.data(), 0), 0);
+        Close_dB3_Databases(0);
+    }
     kivohost::EncyclopediaContent Content() {
         kivohost::EncyclopediaContent content;
         std::string error;
@@ -229,6 +243,42 @@ TEST_F(HostServicesTest, PropagationGivesEachChildTheKeyColumnsOfItsParents) {
     const std::uint32_t changes = KIVODBIO_GetChangeCount();
     ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
     EXPECT_EQ(KIVODBIO_GetChangeCount(), changes) << "a child that holds its keys is not rewritten";
+}
+
+TEST_F(HostServicesTest, ChangesBetweenTwoPropagationsAreSeenByTheSecond) {
+    json model = SampleModel();
+    AddColumn(model, 214, "Region Code", "Customers", kCustomers, "No");
+    ImportModel(model);
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    ASSERT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id, Customers.Region Code");
+
+    ChangeMemo(214, "Nullable", "Yes");
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    EXPECT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id") << "no longer a key column";
+
+    ChangeMemo(kOrders, kivohost::kForeignKeysAttribute, "Edited.By Hand");
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    EXPECT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id") << "the child's edit is replaced";
+}
+
+TEST_F(HostServicesTest, AColumnWhoseMemoIsLostFailsThePropagationAndWritesNothing) {
+    ImportModel(SampleModel());
+    {
+        // Customer Id, Customers' key column, now refers to a memo that is not there.
+        ControlBlock* cb = KIVODBIO_GetControlBlock();
+        ASSERT_EQ(Open_dB3_Databases(cb->storePath, 0, 0, 0), 0);
+        EntityRecord record{};
+        ASSERT_EQ(KIVODBIO_FirstEntityByID(cb, &record, 213, 0), 0);
+        Close_dB3_Databases(0);
+        kivohost::EncyclopediaWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Begin({false, folder_}, &error)) << error;
+        ASSERT_TRUE(writer.WriteEntity(record, 9999, &error)) << error;
+        ASSERT_TRUE(writer.Commit(&error)) << error;
+    }
+    const std::uint32_t changes = KIVODBIO_GetChangeCount();
+    EXPECT_EQ(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    EXPECT_EQ(KIVODBIO_GetChangeCount(), changes);
 }
 
 TEST_F(HostServicesTest, PropagationReplacesWhatTheChildHeldBefore) {
