@@ -17,24 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-// The statistics columns of each kind's count (its time is the next column); FK propagation
-// is not in the statistics file.
-struct KindColumn {
-    OperationKind kind;
-    std::size_t countColumn;
-};
-
-constexpr KindColumn kKindColumns[] = {
-    {OperationKind::kDiagramOpen, kColumnDiagramOpenCount},
-    {OperationKind::kDiagramClose, kColumnDiagramCloseCount},
-    {OperationKind::kDefinitionOpen, kColumnDefinitionOpenCount},
-    {OperationKind::kDefinitionClose, kColumnDefinitionCloseCount},
-    {OperationKind::kBrowserOpen, kColumnBrowserOpenCount},
-    {OperationKind::kBrowserRefresh, kColumnRefreshCount},
-    {OperationKind::kAddDefinition, kColumnAddCount},
-    {OperationKind::kDeleteDefinition, kColumnDeleteCount},
-};
-
 const char* kStyle =
     "body{font-family:sans-serif;margin:2em;color:#222}"
     "table{border-collapse:collapse}td,th{padding:2px 10px;text-align:right}"
@@ -50,22 +32,22 @@ const char* kDrawingCode = R"JS(
                    '#e377c2', '#7f7f7f', '#bcbd22', '#17becf'];
   const report = JSON.parse(document.getElementById('report-data').textContent);
   let drawn = 0;
-  for (const spec of report.charts) {
-    const canvas = document.getElementById(spec.id);
+  for (const figure of report.charts) {
+    const canvas = document.getElementById(figure.id);
     const chart = new Chart(canvas, {
       type: 'line',
       data: {
-        labels: spec.labels,
-        datasets: spec.datasets.map((d, i) => ({
+        labels: figure.labels,
+        datasets: figure.datasets.map((d, i) => ({
           label: d.label, data: d.data, borderColor: palette[i % palette.length],
           backgroundColor: palette[i % palette.length], pointRadius: 3, borderWidth: 2,
           spanGaps: false })),
       },
       options: {
         animation: false, responsive: false,
-        plugins: { title: { display: true, text: spec.title } },
+        plugins: { title: { display: true, text: figure.title } },
         scales: { x: { title: { display: true, text: 'load time (m:ss)' } },
-                  y: { beginAtZero: true, title: { display: true, text: spec.unit } } },
+                  y: { beginAtZero: true, title: { display: true, text: figure.unit } } },
       },
     });
     const context = canvas.getContext('2d');
@@ -109,7 +91,7 @@ void AddCharts(const RunFigures& run, const std::string& idPrefix, json* charts)
     for (const IntervalRow& row : rows) all.push_back(row.values[kColumnOperationCount]);
     operations.push_back(Dataset("all (open, close, browser)", all));
     json averages = json::array();
-    for (const KindColumn& column : kKindColumns) {
+    for (const KindCountColumn& column : kKindCountColumns) {
         json counts = json::array();
         json means = json::array();
         for (const IntervalRow& row : rows) {

@@ -7,23 +7,6 @@
 namespace kivocli::loadreport {
 namespace {
 
-// The count and time columns of each kind in a statistics row; FK propagation has none.
-struct KindColumns {
-    OperationKind kind;
-    std::size_t countColumn;
-};
-
-constexpr KindColumns kKindColumns[] = {
-    {OperationKind::kDiagramOpen, kColumnDiagramOpenCount},
-    {OperationKind::kDiagramClose, kColumnDiagramCloseCount},
-    {OperationKind::kDefinitionOpen, kColumnDefinitionOpenCount},
-    {OperationKind::kDefinitionClose, kColumnDefinitionCloseCount},
-    {OperationKind::kBrowserOpen, kColumnBrowserOpenCount},
-    {OperationKind::kBrowserRefresh, kColumnRefreshCount},
-    {OperationKind::kAddDefinition, kColumnAddCount},
-    {OperationKind::kDeleteDefinition, kColumnDeleteCount},
-};
-
 std::uint32_t Utilization(std::uint64_t timeMs, std::uint32_t seconds) {
     // ms × 100 ÷ s is thousandths of a percent.
     return seconds == 0 ? 0 : static_cast<std::uint32_t>(timeMs * 100 / seconds);
@@ -116,7 +99,7 @@ std::array<LatencySummary, kOperationKindCount> SummarizeKinds(const RunFigures&
 }
 
 std::optional<IntervalAverage> AverageFromStatistics(const RunFigures& run, OperationKind kind) {
-    for (const KindColumns& columns : kKindColumns) {
+    for (const KindCountColumn& columns : kKindCountColumns) {
         if (columns.kind != kind) continue;
         std::uint64_t count = 0;
         std::uint64_t timeMs = 0;

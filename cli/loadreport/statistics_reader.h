@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/loadreport/operation_kinds.h"
 #include "cli/loadreport/skipped_input.h"
 
 namespace kivocli::loadreport {
@@ -34,6 +35,24 @@ enum StatisticsColumn : std::size_t {
     kColumnDefinitionCloseCount = 37,
     kColumnAddCount = 47,
     kColumnDeleteCount = 49,
+};
+
+// The count column of each kind the file has (its time in milliseconds is the next column);
+// FK propagation is not in the file.
+struct KindCountColumn {
+    OperationKind kind;
+    std::size_t countColumn;
+};
+
+inline constexpr KindCountColumn kKindCountColumns[] = {
+    {OperationKind::kDiagramOpen, kColumnDiagramOpenCount},
+    {OperationKind::kDiagramClose, kColumnDiagramCloseCount},
+    {OperationKind::kDefinitionOpen, kColumnDefinitionOpenCount},
+    {OperationKind::kDefinitionClose, kColumnDefinitionCloseCount},
+    {OperationKind::kBrowserOpen, kColumnBrowserOpenCount},
+    {OperationKind::kBrowserRefresh, kColumnRefreshCount},
+    {OperationKind::kAddDefinition, kColumnAddCount},
+    {OperationKind::kDeleteDefinition, kColumnDeleteCount},
 };
 
 // The exact header row (without its line end).
