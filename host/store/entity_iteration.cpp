@@ -45,7 +45,7 @@ StoreStatus ReadAhead(Database& db, EntitiesAhead& ahead, bool withMemos, After 
         return found;
     }
     if (withMemos) {
-        ReadMemosWith(db, ahead.rows, 0);
+        ReadMemosWith(db, ahead.rows);
         // Memos read in another snapshot than their entities' are not theirs to serve.
         if (db.snapshot().Current() != ahead.snapshot) ahead.snapshot = 0;
     }

@@ -1,7 +1,7 @@
 #include "host/store/memos.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -42,10 +42,10 @@ void MarkMemosRead(std::vector<EntityRow>& rows, std::size_t from, std::size_t t
 
 }  // namespace
 
-void ReadMemosWith(Database& db, std::vector<EntityRow>& rows, std::size_t from) {
+void ReadMemosWith(Database& db, std::vector<EntityRow>& rows) {
     // A failure met here is not the caller's: the memo's own read meets it again.
     const std::string errorBefore = LastStoreError();
-    for (std::size_t start = from; start < rows.size(); start += kMemosPerStatement) {
+    for (std::size_t start = 0; start < rows.size(); start += kMemosPerStatement) {
         const std::size_t end = std::min(rows.size(), start + kMemosPerStatement);
         // Parameters left unbound are NULL, which no reference equals.
         Statement s = db.Prepare(
@@ -104,9 +104,10 @@ void SetMemoReferenceText(ControlBlock* cb, const OpenStore& store, std::uint32_
     std::memset(cb->memoReference, 0, sizeof cb->memoReference);
     if (store.named()) return;
     char digits[16] = {};
-    const int length = std::snprintf(digits, sizeof digits, "%u", reference);
+    const char* end = std::to_chars(digits, digits + sizeof digits, reference).ptr;
     std::memcpy(cb->memoReference, digits,
-                std::min<std::size_t>(static_cast<std::size_t>(length), sizeof cb->memoReference));
+                std::min<std::size_t>(static_cast<std::size_t>(end - digits),
+                                      sizeof cb->memoReference));
 }
 
 std::string_view BoundedMemoText(const char* memo) {

@@ -15,10 +15,10 @@ namespace kivohost::store {
 
 // The text stored under the reference.
 StoreStatus ReadMemo(Database& db, std::uint32_t reference, std::string* text);
-// Reads the memos of rows[from...] with them, a few statements for all (see EntityRow). When
-// a statement fails, those rows are left without them: each is read on its own when asked
-// for, and a failure is met then, by that read.
-void ReadMemosWith(Database& db, std::vector<EntityRow>& rows, std::size_t from);
+// Reads the rows' memos with them, a few statements for all (see EntityRow). When a statement
+// fails, its rows are left without them: each is read on its own when asked for, and a
+// failure is met then, by that read.
+void ReadMemosWith(Database& db, std::vector<EntityRow>& rows);
 bool WriteMemo(Database& db, std::uint32_t reference, std::string_view text);
 // A reference that neither a memo nor an entity uses yet; 0 when none can be had.
 std::uint32_t NewMemoReference(Database& db);
