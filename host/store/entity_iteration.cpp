@@ -1,6 +1,8 @@
-// Entity iteration, one per control block. It keeps only the key it delivered last and asks
-// the database for the next greater selected key at every step, so it goes on correctly
-// whatever was written, renamed or deleted between its calls.
+// Entity iteration, one per control block. It keeps the key it delivered last and the
+// entities behind it that it read ahead; those are handed out only while the read snapshot
+// they were read in serves, and every write ends that snapshot, so the iteration asks the
+// database again for what follows its key and goes on correctly whatever was written,
+// renamed or deleted between its calls.
 #include <cstring>
 #include <limits>
 
@@ -46,8 +48,11 @@ StoreStatus ReadAhead(Database& db, EntitiesAhead& ahead, bool withMemos, After 
     }
     if (withMemos) {
         ReadMemosWith(db, ahead.rows);
-        // Memos read in another snapshot than their entities' are not theirs to serve.
-        if (db.snapshot().Current() != ahead.snapshot) ahead.snapshot = 0;
+        // The snapshot was renewed between the two reads: the entities are read again in the
+        // new one, and their memos when asked for.
+        if (db.snapshot().Current() != ahead.snapshot) {
+            return ReadAhead(db, ahead, false, after, key);
+        }
     }
     return found;
 }
