@@ -24,6 +24,11 @@ constexpr std::int64_t kBeforeAll = std::numeric_limits<std::int64_t>::min();
 constexpr std::size_t kFirstReadAhead = 8;
 constexpr std::size_t kReadAhead = 64;
 
+bool SameKey(const EntityKey& a, const EntityKey& b) {
+    return a.major == b.major && a.typeNumber == b.typeNumber && a.ddId == b.ddId &&
+           a.name == b.name;
+}
+
 bool Serves(Database& db, const EntitiesAhead& ahead) {
     return ahead.snapshot != 0 && ahead.snapshot == db.snapshot().Serving();
 }
@@ -141,7 +146,7 @@ KIVO_HOST_API int KIVODBIO_FirstEntity(ControlBlock* cb, EntityRecord* record,
         if (found == StoreStatus::kFound && startLength > 0) {
             const EntityKey start{row.key.major, row.key.typeNumber,
                                   std::string(startName, startLength), kBeforeAll};
-            cursor.ahead.snapshot = 0;
+            cursor.ahead = EntitiesAhead{};
             found = NextSelected(*store->db, cursor, start, &row);
         }
         return Deliver(cb, *store, found, row, record);
@@ -180,10 +185,13 @@ KIVO_HOST_API int KIVODBIO_RepositionEntity(ControlBlock* cb, const char* name, 
         EntityCursor& cursor = store->entities;
         cursor.active = true;
         if (mask != nullptr) cursor.mask = *mask;
+        EntityKey position{majorType, typeNumber,
+                           std::string(name, strnlen(name, kEntityNameMax + 1)), ddId};
+        // Put back on the entity it delivered last (after a lookup, a repair), the iteration
+        // keeps what it read ahead: those entities still follow its position.
+        if (!cursor.delivered || !SameKey(cursor.last, position)) cursor.ahead.snapshot = 0;
         cursor.delivered = true;
-        cursor.ahead.snapshot = 0;
-        cursor.last = EntityKey{majorType, typeNumber,
-                                std::string(name, strnlen(name, kEntityNameMax + 1)), ddId};
+        cursor.last = std::move(position);
         EntityRow row;
         const StoreStatus found = FetchStoreEntity(*store, ddId, &row);
         if (found != StoreStatus::kFound) return ResultOf(found, kEntityMissing);
