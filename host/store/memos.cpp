@@ -146,7 +146,7 @@ KIVO_HOST_API int KIVODBIO_ReadEntityMemo(ControlBlock* cb, char* memo, int) {
             text = read;
         }
         const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kMemoTextLimit));
-        std::memcpy(memo, text.data(), length);
+        if (length > 0) std::memcpy(memo, text.data(), length);
         memo[length] = '\0';
         return 0;
     });
