@@ -29,6 +29,23 @@ struct EntityRow {
     EntityRecord record{};
     std::uint32_t memoReference = 0;
     EntityKey key;
+    // The memo, when it was read with the row (memoRead): memoFound is false when no memo is
+    // stored under the reference.
+    bool memoRead = false;
+    bool memoFound = false;
+    std::string memo;
+};
+
+// Entities that an iteration read ahead of its position, in key order, and the read snapshot
+// they were read in: they are handed out while that snapshot serves, and read again from the
+// position when it does not. They follow the entity handed out last; whoever moves the
+// position otherwise clears them.
+struct EntitiesAhead {
+    std::vector<EntityRow> rows;
+    std::size_t next = 0;
+    bool complete = false;       // no entity lies behind the rows
+    std::uint64_t snapshot = 0;  // 0: nothing read ahead
+    std::size_t reads = 0;       // statements that read ahead for this iteration so far
 };
 
 struct EntityCursor {
@@ -36,6 +53,9 @@ struct EntityCursor {
     bool delivered = false;  // `last` holds a key; the next entity is the next greater one
     EntityTypeMask mask{};
     EntityKey last;
+    EntitiesAhead ahead;
+    // The caller reads the memos of the entities delivered: they are read ahead too.
+    bool memosWanted = false;
 };
 
 // A relationship record: (from, to, type), its place in storage order and the deleted mark

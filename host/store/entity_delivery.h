@@ -10,7 +10,10 @@ constexpr int kEntityMissing = kStoreMissing;
 constexpr int kEntityEnd = kStoreEnd;  // the iteration has no further entity
 
 // Copies the row's record to `record` (when not null) and makes it the entity read last.
-void DeliverEntity(ControlBlock* cb, OpenStore& store, const EntityRow& row, EntityRecord* record);
+void DeliverEntity(ControlBlock* cb, OpenStore& store, EntityRow row, EntityRecord* record);
+
+// The row read last when it is this entity's and its snapshot still serves; else null.
+const EntityRow* ServedLastRead(const OpenStore& store, DdId ddId);
 
 // The entity with this ddId, as the database holds it now: the row read last when it is that
 // entity's and its snapshot still serves, else read from the database.

@@ -9,7 +9,8 @@ namespace {
 
 // Columns of every entity query, in this order.
 #define KIVO_ENTITY_COLUMNS "record, memoref, major, typenum, name, ddid"
-#define KIVO_ENTITY_ORDER " ORDER BY major, typenum, name, ddid LIMIT 1"
+#define KIVO_KEY_ORDER " ORDER BY major, typenum, name, ddid"
+#define KIVO_ENTITY_ORDER KIVO_KEY_ORDER " LIMIT 1"
 
 StoreStatus ReadRow(Statement& s, EntityRow* row) {
     if (!s.Step()) return s.failed() ? StoreStatus::kFailed : StoreStatus::kMissing;
@@ -40,14 +41,22 @@ bool SameName(const EntityKey& a, const EntityKey& b) {
     return a.major == b.major && a.typeNumber == b.typeNumber && a.name == b.name;
 }
 
-// The next entity of the key's class, type and name after the key's ddId.
-StoreStatus FetchSameNameAfter(Database& db, const EntityKey& key, EntityRow* row) {
-    Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
-                             " FROM entity"
-                             " WHERE major = ? AND typenum = ? AND name = ? AND ddid > ?"
-                             KIVO_ENTITY_ORDER);
-    s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name).Bind(4, key.ddId);
-    return ReadRow(s, row);
+// Appends the statement's rows until `rows` holds `limit`: kFound when it does, kMissing when
+// the statement ended first.
+StoreStatus ReadRows(Statement& s, std::size_t limit, std::vector<EntityRow>* rows) {
+    while (rows->size() < limit) {
+        EntityRow row;
+        const StoreStatus found = ReadRow(s, &row);
+        if (found != StoreStatus::kFound) return found;
+        rows->push_back(std::move(row));
+    }
+    return StoreStatus::kFound;
+}
+
+StoreStatus Finish(StoreStatus last, const std::vector<EntityRow>& rows, bool* complete) {
+    *complete = last == StoreStatus::kMissing;
+    if (!rows.empty()) return StoreStatus::kFound;
+    return last;
 }
 
 }  // namespace
@@ -66,54 +75,69 @@ StoreStatus FetchEntityById(Database& db, DdId ddId, EntityRow* row) {
     return ReadRow(s, row);
 }
 
-StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
-                             EntityRow* row) {
+StoreStatus FetchEntitiesAfter(Database& db, After after, const EntityKey& key,
+                               std::size_t limit, std::vector<EntityRow>* rows, bool* complete) {
+    rows->clear();
+    *complete = false;
     switch (after) {
         case After::kKey: {
             // Most names are one entity's: one seek to the key's name finds the key's entity
-            // and the next one behind it. Where entities of the same name lie before the
-            // key's, stepping past them would make iterating over many entities of one name
+            // and those behind it. Where entities of the same name lie before the key's,
+            // stepping past them would make iterating over many entities of one name
             // (unnamed lines) quadratic, so two seeks are made instead: one for the name's
-            // next ddId, one past the name. (One comparison of all four columns would not
+            // next ddIds, one past the name. (One comparison of all four columns would not
             // do: SQLite seeks it on the first three only.)
             {
                 Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
                                          " FROM entity"
                                          " WHERE (major, typenum, name) >= (?, ?, ?)"
-                                         " ORDER BY major, typenum, name, ddid");
+                                         KIVO_KEY_ORDER);
                 s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name);
-                StoreStatus found = ReadRow(s, row);
-                if (found == StoreStatus::kFound && SameName(row->key, key) &&
-                    row->key.ddId == key.ddId) {
-                    found = ReadRow(s, row);
+                EntityRow row;
+                StoreStatus found = ReadRow(s, &row);
+                if (found == StoreStatus::kFound && SameName(row.key, key) &&
+                    row.key.ddId == key.ddId) {
+                    found = ReadRow(s, &row);
                 }
-                if (found != StoreStatus::kFound || !SameName(row->key, key) ||
-                    row->key.ddId > key.ddId) {
-                    return found;
+                if (found != StoreStatus::kFound || !SameName(row.key, key) ||
+                    row.key.ddId > key.ddId) {
+                    if (found == StoreStatus::kFound) {
+                        rows->push_back(std::move(row));
+                        found = ReadRows(s, limit, rows);
+                    }
+                    return Finish(found, *rows, complete);
                 }
             }
-            const StoreStatus sameName = FetchSameNameAfter(db, key, row);
-            if (sameName != StoreStatus::kMissing) return sameName;
+            {
+                Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
+                                         " FROM entity"
+                                         " WHERE major = ? AND typenum = ? AND name = ?"
+                                         " AND ddid > ?" KIVO_KEY_ORDER);
+                s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name).Bind(4,
+                                                                                    key.ddId);
+                const StoreStatus found = ReadRows(s, limit, rows);
+                if (found != StoreStatus::kMissing) return Finish(found, *rows, complete);
+            }
             Statement s =
                 db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
                            " FROM entity"
-                           " WHERE (major, typenum, name) > (?, ?, ?)" KIVO_ENTITY_ORDER);
+                           " WHERE (major, typenum, name) > (?, ?, ?)" KIVO_KEY_ORDER);
             s.Bind(1, key.major).Bind(2, key.typeNumber).BindBlob(3, key.name);
-            return ReadRow(s, row);
+            return Finish(ReadRows(s, limit, rows), *rows, complete);
         }
         case After::kType: {
             Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
                                      " FROM entity"
-                                     " WHERE (major, typenum) > (?, ?)" KIVO_ENTITY_ORDER);
+                                     " WHERE (major, typenum) > (?, ?)" KIVO_KEY_ORDER);
             s.Bind(1, key.major).Bind(2, key.typeNumber);
-            return ReadRow(s, row);
+            return Finish(ReadRows(s, limit, rows), *rows, complete);
         }
         case After::kMajor: {
             Statement s = db.Prepare("SELECT " KIVO_ENTITY_COLUMNS
                                      " FROM entity"
-                                     " WHERE major > ?" KIVO_ENTITY_ORDER);
+                                     " WHERE major > ?" KIVO_KEY_ORDER);
             s.Bind(1, key.major);
-            return ReadRow(s, row);
+            return Finish(ReadRows(s, limit, rows), *rows, complete);
         }
     }
     return StoreStatus::kFailed;
@@ -155,5 +179,6 @@ bool DeleteEntityRow(Database& db, DdId ddId) {
 
 #undef KIVO_ENTITY_COLUMNS
 #undef KIVO_ENTITY_ORDER
+#undef KIVO_KEY_ORDER
 
 }  // namespace kivohost::store

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/host/records.h"
 #include "host/store/control_blocks.h"
@@ -18,11 +19,14 @@ EntityKey KeyOf(const EntityRecord& record);
 
 StoreStatus FetchEntityById(Database& db, DdId ddId, EntityRow* row);
 
-// The first entity after a position in key order: after the whole key, after every entity of
-// the key's (major, type number), or after every entity of the key's major type.
+// The entities after a position in key order: after the whole key, after every entity of
+// the key's (major, type number), or after every entity of the key's major type. Appends up
+// to `limit` of them to *rows; *complete tells that none lies behind the last one. kFound
+// when any was read; a failure met behind some rows keeps them (reading on from the last one
+// meets it again).
 enum class After { kKey, kType, kMajor };
-StoreStatus FetchEntityAfter(Database& db, After after, const EntityKey& key,
-                             EntityRow* row);
+StoreStatus FetchEntitiesAfter(Database& db, After after, const EntityKey& key,
+                               std::size_t limit, std::vector<EntityRow>* rows, bool* complete);
 
 // The entity of a class and type number with this name (the lowest ddId when several).
 StoreStatus FetchEntityByName(Database& db, std::int64_t major, std::int64_t typeNumber,

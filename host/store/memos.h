@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/store/control_blocks.h"
 #include "host/store/store_database.h"
@@ -14,6 +15,10 @@ namespace kivohost::store {
 
 // The text stored under the reference.
 StoreStatus ReadMemo(Database& db, std::uint32_t reference, std::string* text);
+// Reads the rows' memos with them, a few statements for all (see EntityRow). When a statement
+// fails, its rows are left without them: each is read on its own when asked for, and a
+// failure is met then, by that read.
+void ReadMemosWith(Database& db, std::vector<EntityRow>& rows);
 bool WriteMemo(Database& db, std::uint32_t reference, std::string_view text);
 // A reference that neither a memo nor an entity uses yet; 0 when none can be had.
 std::uint32_t NewMemoReference(Database& db);

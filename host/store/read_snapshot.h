@@ -35,6 +35,7 @@ public:
 
     // Whether the connection keeps snapshots at all (write-ahead-log mode only).
     void Hold(bool hold);
+    bool held() const { return hold_; }
 
     // Before a statement starts, at `now`. A read runs inside the snapshot, begun now or
     // renewed when it is stale and no statement of the connection is running; a write ends

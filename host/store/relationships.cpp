@@ -23,6 +23,12 @@ constexpr int kRelBadMode = kStoreBadCall;
 // over many records costs few statements, few enough that a walk that stops early (a lookup
 // of one record, a count up to one other end) reads little in vain.
 constexpr std::size_t kReadAheadRecords = 64;
+// A walk over every record rarely stops early: it reads more to a statement.
+constexpr std::size_t kReadAheadAll = 512;
+
+std::size_t ReadAheadOf(int mode) {
+    return mode == kRelModeAll ? kReadAheadAll : kReadAheadRecords;
+}
 
 StoreStatus ReadRelationship(Statement& s, RelationshipRow* out) {
     if (!s.Step()) return s.failed() ? StoreStatus::kFailed : StoreStatus::kMissing;
@@ -155,7 +161,7 @@ KIVO_HOST_API int KIVODBIO_FirstRelationship(ControlBlock* cb, DdId* otherEnd,
         if (store == nullptr) return kRelNotOpen;
         if (!StartCursor(&store->relationships, keyEnd, relType, typeMask, mode))
             return kRelBadMode;
-        return Advance(cb, *store->db, store->relationships, kReadAheadRecords, otherEnd,
+        return Advance(cb, *store->db, store->relationships, ReadAheadOf(mode), otherEnd,
                        relType, keyEnd);
     });
 }
@@ -167,8 +173,8 @@ KIVO_HOST_API int KIVODBIO_NextRelationship(ControlBlock* cb, DdId* otherEnd,
         OpenStore* store = OpenStoreOf(cb);
         if (store == nullptr) return kRelNotOpen;
         if (!store->relationships.active) return kNoRelationship;
-        return Advance(cb, *store->db, store->relationships, kReadAheadRecords, otherEnd,
-                       relType, keyEnd);
+        return Advance(cb, *store->db, store->relationships,
+                       ReadAheadOf(store->relationships.mode), otherEnd, relType, keyEnd);
     });
 }
 

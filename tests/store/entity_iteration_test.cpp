@@ -1,9 +1,15 @@
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_edit.h"
 #include "tests/store/store_fixture.h"
+#include "tests/verify/store_injection.h"
 
 namespace kivotest {
 namespace {
@@ -179,6 +185,116 @@ TEST_F(EntityIterationTest, RepositionPutsTheIterationBackAfterALookup) {
     EXPECT_EQ(+record.ddId, 2u);
     EXPECT_NE(KIVODBIO_RepositionEntity(cb_, "zz", 3, 1, &mask, 99, 0), 0);
     EXPECT_NE(KIVODBIO_NextEntity(cb_, &record, "", 0, 0, &mask, 0), 0);
+}
+
+// More entities than one read of the database gives, many of one name, some without a memo:
+// every selected one is delivered once, in key order, with its own memo, and a failure of
+// one row or one memo is that row's or that memo's alone.
+TEST_F(EntityIterationTest, ReadsManyEntitiesInKeyOrderWithTheirMemos) {
+    using verifytest::FailingRead;
+    struct Expected {
+        int major, type;
+        std::string name;
+        DdId ddId;
+        std::string memo;
+    };
+    CreateAndOpen();
+    std::vector<Expected> all;
+    for (int i = 0; i < 200; ++i) {
+        const int major = 1 + i % 3;
+        const int type = 1 + (i / 3) % 2;
+        const std::string name = i % 4 == 0 ? "line" : "n" + std::to_string(i * 7 % 200);
+        const std::string memo = i % 5 == 0 ? "" : "memo " + std::to_string(i);
+        AddEntity(MakeRecord(0, major, type, name.c_str()), memo.c_str());
+        all.push_back({major, type, name, static_cast<DdId>(i + 1), memo});
+    }
+    std::sort(all.begin(), all.end(), [](const Expected& a, const Expected& b) {
+        return std::tie(a.major, a.type, a.name, a.ddId) <
+               std::tie(b.major, b.type, b.name, b.ddId);
+    });
+    constexpr DdId kFailing = 101;
+    long long failingMemo = 0;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((Folder() + "/kivo.db").c_str(), &db, SQLITE_OPEN_READONLY,
+                                  nullptr),
+                  SQLITE_OK);
+        sqlite3_prepare_v2(db, "SELECT memoref FROM entity WHERE ddid = 101", -1, &stmt, nullptr);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        failingMemo = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
+    const auto twoD = Table(kDiagramTypeTableSize, {2}), twoS = Table(kSymbolTypeTableSize, {2}),
+               twoF = Table(kDefinitionTypeTableSize, {2});
+    const auto allD = AllOf(kDiagramTypeTableSize), allS = AllOf(kSymbolTypeTableSize),
+               allF = AllOf(kDefinitionTypeTableSize);
+    struct Case {
+        const char* what;
+        const unsigned char *d, *s, *f;
+        bool readMemos;
+        FailingRead failing;
+        long long failingKey;  // 0: nothing fails
+    };
+    const Case cases[] = {
+        {"everything, with memos", allD.data(), allS.data(), allF.data(),
+         true, FailingRead::kMemo, 0},
+        {"everything, without memos", allD.data(), allS.data(),
+         allF.data(), false, FailingRead::kMemo, 0},
+        {"type 2 of each class", twoD.data(), twoS.data(), twoF.data(), true, FailingRead::kMemo,
+         0},
+        {"diagrams and definitions", allD.data(), nullptr, allF.data(), true, FailingRead::kMemo,
+         0},
+        {"one memo fails", allD.data(), allS.data(), allF.data(), true,
+         FailingRead::kMemo, failingMemo},
+        {"one entity fails", allD.data(), allS.data(), allF.data(), true,
+         FailingRead::kEntityRow, kFailing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityTypeMask mask{};
+        KIVODBIO_FullMask(&mask, c.d, c.s, c.f);
+        const int classes[] = {kMajorDiagram, kMajorSymbol, kMajorDefinition};
+        const unsigned char* tables[] = {c.d, c.s, c.f};
+        verifytest::StoreInjection injection(Folder() + "/kivo.db");
+        if (c.failingKey != 0) injection.Inject(c.failing, c.failingKey);
+
+        std::vector<DdId> ids, expectedIds;
+        std::vector<std::string> memos, expectedMemos;
+        for (const Expected& e : all) {
+            const auto at = std::find(std::begin(classes), std::end(classes), e.major);
+            const unsigned char* table = tables[at - std::begin(classes)];
+            if (table == nullptr || table[e.type] == 0) continue;
+            if (c.failing == FailingRead::kEntityRow && e.ddId == kFailing) break;
+            expectedIds.push_back(e.ddId);
+            if (c.readMemos) {
+                expectedMemos.push_back(c.failing == FailingRead::kMemo && e.ddId == kFailing &&
+                                                c.failingKey != 0
+                                            ? "failed"
+                                            : e.memo);
+            }
+        }
+        EntityRecord record{};
+        int rc = KIVODBIO_FirstEntity(cb_, &record, "", 0, 0, &mask, 0);
+        for (; rc == 0; rc = KIVODBIO_NextEntity(cb_, &record, "", 0, 0, &mask, 0)) {
+            ids.push_back(+record.ddId);
+            if (!c.readMemos) continue;
+            char memo[kMemoBufferSize] = {};
+            const int read = KIVODBIO_ReadEntityMemo(cb_, memo, 0);
+            memos.push_back(IsStoreFailure(read) ? "failed" : memo);
+        }
+        KIVODBIO_DoneEntity(cb_, &record, "", 0, 0, &mask, 0);
+        injection.Remove();
+        EXPECT_EQ(ids, expectedIds);
+        EXPECT_EQ(memos, expectedMemos);
+        if (c.failing == FailingRead::kEntityRow && c.failingKey != 0) {
+            EXPECT_TRUE(IsStoreFailure(rc)) << rc;
+        } else {
+            EXPECT_EQ(rc, kStoreEnd);
+        }
+    }
 }
 
 TEST_F(EntityIterationTest, DuplicateNamesAreRenamedIntoFreeNames) {
