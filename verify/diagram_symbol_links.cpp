@@ -33,7 +33,7 @@ enum class Probe { kSound, kMissing, kFailed };
 Probe ProbeRelationship(const SymbolPass& pass, int relType, DdId expected, int tag) {
     if (!PlainSearches()) {
         DdId first = 0;
-        const int found = FindFirstGatheredRecord(pass.converted.ddId, relType, &first);
+        const int found = CopyGatheredOtherEnds(pass.converted.ddId, relType, &first, 1);
         if (found >= 0) return found == 1 && first == expected ? Probe::kSound : Probe::kMissing;
     }
     RelTypeMask mask;

@@ -79,12 +79,13 @@ void GatherRelationships() {
 
 void ForgetGatheredRelationships() { gathered = Gathered{}; }
 
-int FindFirstGatheredRecord(DdId keyEnd, int relType, DdId* otherEnd) {
+int CopyGatheredOtherEnds(DdId keyEnd, int relType, DdId* otherEnds, int capacity) {
     if (!AnswersForStore()) return -1;
     const auto range = RecordsOfType(keyEnd, relType);
-    if (range.first == range.second) return 0;
-    *otherEnd = range.first->toEnd;
-    return 1;
+    const int count =
+        static_cast<int>(std::min<std::ptrdiff_t>(capacity, range.second - range.first));
+    for (int i = 0; i < count; ++i) otherEnds[i] = range.first[i].toEnd;
+    return count;
 }
 
 int CountGatheredRecords(DdId fromEnd, DdId toEnd, int relType, int readLimit) {

@@ -16,10 +16,10 @@ void GatherRelationships();
 // Forgets the gathered records, at the start and the end of a pass.
 void ForgetGatheredRelationships();
 
-// The other end of keyEnd's first record of relType in the store's order (ascending other
-// end): 1 with *otherEnd set, 0 when keyEnd has none, -1 when the gathered records do not
-// answer for the store.
-int FindFirstGatheredRecord(DdId keyEnd, int relType, DdId* otherEnd);
+// Copies the other ends of keyEnd's first records of relType in the store's order (ascending
+// other end), up to capacity of them; returns the number copied, -1 when the gathered records
+// do not answer for the store.
+int CopyGatheredOtherEnds(DdId keyEnd, int relType, DdId* otherEnds, int capacity);
 
 // The number of records from fromEnd to toEnd of relType among the first readLimit records of
 // fromEnd of relType; -1 when the gathered records do not answer for the store.
