@@ -69,10 +69,6 @@ void CheckRecordCount(const RecordSide& side, DdId fromEnd, DdId toEnd, int relT
     }
 }
 
-}  // namespace
-
-namespace {
-
 void ReportRelationsFull(DdId ddId) {
     char text[kReportLimit + 1];
     FormatMessage(text, kReportLimit, kMsgEntityRelationsFull, EntityRelations::kCapacity, ddId);
