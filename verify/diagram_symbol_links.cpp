@@ -5,10 +5,12 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
+#include "verify/gathered_relationships.h"
 #include "verify/identity_range.h"
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/search_mode.h"
 #include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
@@ -29,6 +31,11 @@ enum class Probe { kSound, kMissing, kFailed };
 // Whether the symbol has a relationship of relType to `expected`, as the first one that the
 // store delivers. A failed read that still names the expected end ends the pass.
 Probe ProbeRelationship(const SymbolPass& pass, int relType, DdId expected, int tag) {
+    if (!PlainSearches()) {
+        DdId first = 0;
+        const int found = CopyGatheredOtherEnds(pass.converted.ddId, relType, &first, 1);
+        if (found >= 0) return found == 1 && first == expected ? Probe::kSound : Probe::kMissing;
+    }
     RelTypeMask mask;
     SelectOneRelType(mask, relType);
     DdId otherEnd = 0;

@@ -6,6 +6,7 @@
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "verify/gathered_relationships.h"
 #include "verify/relationship_counts.h"
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
@@ -68,11 +69,26 @@ void CheckRecordCount(const RecordSide& side, DdId fromEnd, DdId toEnd, int relT
     }
 }
 
+void ReportRelationsFull(DdId ddId) {
+    char text[kReportLimit + 1];
+    FormatMessage(text, kReportLimit, kMsgEntityRelationsFull, EntityRelations::kCapacity, ddId);
+    ReportIndentedLine(text);
+}
+
 }  // namespace
 
 int CollectEntityRelationships(DdId ddId) {
-    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     EntityRelations& relations = *VerifyRun.entityRelations;
+    if (!PlainSearches()) {
+        bool more = false;
+        const int copied = CopyGatheredRecords(ddId, relations.otherEnd, relations.relType,
+                                               EntityRelations::kCapacity, &more);
+        if (copied >= 0) {
+            if (more) ReportRelationsFull(ddId);
+            return copied;
+        }
+    }
+    ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     RelTypeMask mask;
     SelectAllRelTypes(mask);
     DdId keyEnd = ddId;
@@ -83,10 +99,7 @@ int CollectEntityRelationships(DdId ddId) {
                                             kRelModeMasked, kTagCollect);
     while (status == 0) {
         if (count >= EntityRelations::kCapacity) {
-            char text[kReportLimit + 1];
-            FormatMessage(text, kReportLimit, kMsgEntityRelationsFull, EntityRelations::kCapacity,
-                          ddId);
-            ReportIndentedLine(text);
+            ReportRelationsFull(ddId);
             break;
         }
         relations.otherEnd[count] = otherEnd;
@@ -105,6 +118,8 @@ int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
     if (!HasMaskEntry(relType)) return -1;
     const bool keepHubs = !PlainSearches();
     if (keepHubs) {
+        const int gathered = CountGatheredRecords(fromEnd, toEnd, relType, kCountReadLimit);
+        if (gathered >= 0) return gathered;
         const int kept = CountKeptRecords(fromEnd, toEnd, relType, kCountReadLimit);
         if (kept >= 0) return kept;
     }

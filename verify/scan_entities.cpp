@@ -12,10 +12,12 @@
 #include "verify/definition_count.h"
 #include "verify/duplicate_diagram_names.h"
 #include "verify/entity_loop.h"
+#include "verify/gathered_relationships.h"
 #include "verify/identity_range.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/scan_state.h"
+#include "verify/search_mode.h"
 #include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
@@ -75,6 +77,7 @@ int ScanEntities(const char* repositoryPath) {
     if (!StoreFailed()) CheckIdentityCounters(*scan);
     if (!StoreFailed()) DecidePerEntityRelationshipCheck(*scan);
     scan->lengthErrorRec50 = ReadLengthErrorRec50();
+    if (!StoreFailed() && !PlainSearches()) GatherRelationships();
     ScanEachEntity(*scan);
     return scan->scanResult;
 }

@@ -4,8 +4,10 @@
 
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "verify/gathered_relationships.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
+#include "verify/search_mode.h"
 #include "verify/store_failure.h"
 #include "verify/verify_run.h"
 
@@ -31,27 +33,59 @@ void QueueSymbolDeletion(const ScannedEntity& entity, Message<"%u %s"> queuedMes
     ReportIndentedLine(text);
 }
 
+void ReportSymbolWithoutDiagram(const ScannedEntity& entity) {
+    char text[kReportLimit + 1];
+    FormatMessage(text, kReportLimit, kMsgSymbolWithoutDiagram, entity.ddId, entity.minorType,
+                  entity.name);
+    ReportError(text);
+    if (VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] != 0) {
+        QueueSymbolDeletion(entity, kMsgSymbolQueuedNoDiagram, kMsgSymbolDeleteListFull);
+    }
+}
+
+void ReportSymbolOnTwoDiagrams(const ScannedEntity& entity, DdId firstDiagram,
+                               DdId secondDiagram) {
+    char text[kReportLimit + 1];
+    FormatMessage(text, kReportLimit, kMsgSymbolOnTwoDiagrams, entity.ddId, entity.minorType,
+                  entity.name, firstDiagram, secondDiagram);
+    ReportError(text);
+    if (VerifyRun.repairSwitches[kRepairDeleteSharedSymbol] != 0) {
+        QueueSymbolDeletion(entity, kMsgSymbolQueuedTwoDiagrams,
+                            kMsgSymbolDeleteListFullTwoDiagrams);
+    }
+}
+
+// The symbol's first two diagrams from the gathered records; false when those do not answer
+// for the store.
+bool CheckGatheredPlacement(const ScannedEntity& entity) {
+    if (PlainSearches()) return false;
+    DdId diagrams[2] = {};
+    const int count = CopyGatheredOtherEnds(entity.ddId, kRelSymbolToDiagram, diagrams, 2);
+    if (count < 0) return false;
+    if (count == 0) {
+        ReportSymbolWithoutDiagram(entity);
+    } else if (count == 2 && diagrams[1] != diagrams[0]) {
+        ReportSymbolOnTwoDiagrams(entity, diagrams[0], diagrams[1]);
+    }
+    return true;
+}
+
 }  // namespace
 
 void CheckSymbolPlacement(ScanState& scan, const ScannedEntity& entity) {
+    if (CheckGatheredPlacement(entity)) return;
     unsigned char mask[kRelTypeMaskSize] = {};
     mask[kRelSymbolToDiagram] = 1;
     DdId symbol = entity.ddId;
     DdId firstDiagram = 0;
     std::uint16_t relType = 0;
-    char text[kReportLimit + 1];
 
     const int first = KIVODBIO_FirstRelationship(scan.controlBlock, &firstDiagram, &relType,
                                                  &symbol, 0, mask, kRelModeMasked, kTagPlacement);
     if (IsStoreFailure(first)) {
         ReportStoreFailure(kMsgStoreFailedRelationships, entity.ddId, first);
     } else if (first != 0) {
-        FormatMessage(text, kReportLimit, kMsgSymbolWithoutDiagram, entity.ddId, entity.minorType,
-                      entity.name);
-        ReportError(text);
-        if (VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] != 0) {
-            QueueSymbolDeletion(entity, kMsgSymbolQueuedNoDiagram, kMsgSymbolDeleteListFull);
-        }
+        ReportSymbolWithoutDiagram(entity);
     } else {
         DdId secondDiagram = 0;
         const int second = KIVODBIO_NextRelationship(scan.controlBlock, &secondDiagram, &relType,
@@ -60,12 +94,7 @@ void CheckSymbolPlacement(ScanState& scan, const ScannedEntity& entity) {
         if (IsStoreFailure(second)) {
             ReportStoreFailure(kMsgStoreFailedRelationships, entity.ddId, second);
         } else if (second == 0 && secondDiagram != firstDiagram) {
-            FormatMessage(text, kReportLimit, kMsgSymbolOnTwoDiagrams, entity.ddId, entity.minorType,
-                          entity.name, firstDiagram, secondDiagram);
-            ReportError(text);
-            if (VerifyRun.repairSwitches[kRepairDeleteSharedSymbol] != 0) {
-                QueueSymbolDeletion(entity, kMsgSymbolQueuedTwoDiagrams, kMsgSymbolDeleteListFullTwoDiagrams);
-            }
+            ReportSymbolOnTwoDiagrams(entity, firstDiagram, secondDiagram);
         }
     }
     KIVODBIO_DoneRelationship(scan.controlBlock, &firstDiagram, &relType, &symbol, 0, mask,

@@ -2,6 +2,7 @@
 #include <new>
 
 #include "verify/entities_seen.h"
+#include "verify/gathered_relationships.h"
 #include "verify/relationship_counts.h"
 #include "verify/table_indexes.h"
 #include "verify/verify_run.h"
@@ -30,6 +31,7 @@ bool AllocateWorkTables() {
     VerifyRun.guidTable->count = 0;
     ForgetHubRecords();
     ForgetEntitiesSeen();
+    ForgetGatheredRelationships();
     return true;
 }
 
@@ -43,4 +45,5 @@ void FreeWorkTables() {
     ReleaseTableIndexes();
     ForgetHubRecords();
     ForgetEntitiesSeen();
+    ForgetGatheredRelationships();
 }

@@ -54,7 +54,9 @@ json Memo(std::initializer_list<std::pair<const char*, std::string>> attributes)
 // A data store that every table is kept in, its tables shown on a few diagrams, and faults
 // of each kind that the indexes serve spread through them: relationship records to the hub
 // missing or repeated, tables sharing a memo or a GUID, symbols missing from their diagram's
-// file, and symbols whose file holds fewer values than the store.
+// file, and symbols whose file holds fewer values than the store. Some symbols also keep a
+// deleted record to a diagram before their own, marked as a directory store keeps it, which
+// no lookup of the symbol's records may deliver.
 json DamagedHubModel() {
     json entities = json::array();
     json relationships = json::array();
@@ -102,6 +104,12 @@ json DamagedHubModel() {
                                 {"memo", Memo({{"Fill Color", "White"}, {"Line Width", "1"}})}});
             relationships.push_back({{"from", diagram}, {"to", symbol}, {"type", kRelDiagramSymbol}});
             relationships.push_back({{"from", symbol}, {"to", table}, {"type", kRelSymbolDefinition}});
+            if (n % 9 == 7) {
+                records.push_back({{"from", symbol},
+                                   {"to", kFirstDiagram - 1},
+                                   {"type", kRelSymbolToDiagram},
+                                   {"deleted", true}});
+            }
             if (n % 7 == 2) continue;
             json inFile = {{"ddId", symbol}};
             if (n % 5 == 1) inFile["memo"] = Memo({{"Fill Color", ""}, {"Line Width", ""}});

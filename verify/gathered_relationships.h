@@ -1,0 +1,32 @@
+// Every live relationship record of the store, read in one walk at the start of the scan and
+// kept in memory, so that the scan's lookups of one entity's or one symbol's records need no
+// statement of their own. The records answer for the store only while this process has
+// changed nothing in it since they were read; after a change every lookup says so, and the
+// caller reads the store as before.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/host/records.h"
+
+// Reads every live record once and keeps it, in place of what was kept before. A failed read
+// keeps nothing: the lookups then read the store, which reports the failure where it matters.
+void GatherRelationships();
+
+// Forgets the gathered records, at the start and the end of a pass.
+void ForgetGatheredRelationships();
+
+// Copies the other ends of keyEnd's first records of relType in the store's order (ascending
+// other end), up to capacity of them; returns the number copied, -1 when the gathered records
+// do not answer for the store.
+int CopyGatheredOtherEnds(DdId keyEnd, int relType, DdId* otherEnds, int capacity);
+
+// The number of records from fromEnd to toEnd of relType among the first readLimit records of
+// fromEnd of relType; -1 when the gathered records do not answer for the store.
+int CountGatheredRecords(DdId fromEnd, DdId toEnd, int relType, int readLimit);
+
+// Copies keyEnd's records of every type that a type mask can select, in the store's order
+// (other end, then type), up to capacity of them; *more tells whether more were left over.
+// Returns the number copied, -1 when the gathered records do not answer for the store.
+int CopyGatheredRecords(DdId keyEnd, DdId* otherEnds, std::uint16_t* relTypes, int capacity,
+                        bool* more);
