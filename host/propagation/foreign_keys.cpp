@@ -81,13 +81,16 @@ struct Propagation {
 
 // Nothing is written until every line has been read, so what one propagation learns of a
 // table (whether it is one, and a parent's keys) holds for all its lines: many lines share
-// their parents, and each is read once.
+// their parents, and each is read once. The parents' columns and the children are each read
+// in one query, as a store call for every one of them made a propagation at capacity take
+// seconds.
 class KeyPropagator {
 public:
     KeyPropagator(ControlBlock* cb, PropagationReading& reading, int keyedType)
         : cb_(cb), reading_(reading), keyedType_(keyedType) {}
 
-    bool PropagateAlong(const LineTables& line) {
+    // Notes a line whose ends are both tables of the keyed type; false when the store failed.
+    bool NoteLine(const LineTables& line) {
         if (line.child == 0 || line.parent == 0 || line.child == line.parent) return true;
         for (const auto& [table, facts] :
              {std::pair{line.child, &line.childFacts}, std::pair{line.parent, &line.parentFacts}}) {
@@ -95,16 +98,30 @@ public:
             if (check == TableCheck::kFailed) return false;
             if (check == TableCheck::kOther) return true;
         }
-        const std::vector<std::string>* keys = KeysOfParent(line.parent);
-        if (keys == nullptr) return false;
-        for (const std::string& key : *keys) propagation_.Add(line.child, key);
+        keyedLines_.emplace_back(line.child, line.parent);
+        if (parentKeys_.try_emplace(line.parent).second) parents_.push_back(line.parent);
+        return true;
+    }
+
+    // Gives each noted line's child its parent's keys, in the order the lines were noted.
+    bool Propagate() {
+        if (!ReadKeysOfParents()) return false;
+        for (const auto& [child, parent] : keyedLines_) {
+            for (const std::string& key : parentKeys_.at(parent)) propagation_.Add(child, key);
+        }
         return true;
     }
 
     // Writes every child whose attribute differs from what it received.
     bool WriteChildren() {
+        std::map<DdId, EntityFacts> children;
+        if (!reading_.ReadEntities(propagation_.children, &children)) return false;
         for (DdId child : propagation_.children) {
-            if (!WriteChild(child, propagation_.KeysOf(child))) return false;
+            const auto read = children.find(child);
+            if (!WriteChild(child, read != children.end() ? read->second : EntityFacts{},
+                            propagation_.KeysOf(child))) {
+                return false;
+            }
         }
         return true;
     }
@@ -126,32 +143,34 @@ private:
         return check;
     }
 
-    // The parent's key columns, "<parent>.<column>" in the order of its records; null when
+    // Every parent's key columns, "<parent>.<column>" in the order of its records; false when
     // the store failed.
-    const std::vector<std::string>* KeysOfParent(DdId parent) {
-        const auto known = parentKeys_.find(parent);
-        if (known != parentKeys_.end()) return &known->second;
-        std::vector<EntityFacts> columns;
-        if (!reading_.ReadRelatedFacts(parent, kRelTableHasColumn, &columns)) return nullptr;
-        const std::string& parentName = names_.at(parent);
-        std::vector<std::string> keys;
-        for (const EntityFacts& facts : columns) {
-            if (facts.found == Lookup::kFailed) return nullptr;
-            if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
-                continue;
+    bool ReadKeysOfParents() {
+        std::map<DdId, std::vector<EntityFacts>> columnsOf;
+        if (!reading_.ReadRelatedFacts(parents_, kRelTableHasColumn, &columnsOf)) return false;
+        for (const DdId parent : parents_) {
+            const std::string& parentName = names_.at(parent);
+            std::vector<std::string>& keys = parentKeys_.at(parent);
+            for (const EntityFacts& facts : columnsOf.at(parent)) {
+                if (facts.found == Lookup::kFailed) return false;
+                if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
+                    continue;
+                }
+                char nullable[8];
+                GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable,
+                                  sizeof nullable);
+                if (std::strcmp(nullable, kNotNullable) != 0) continue;
+                keys.push_back(parentName + "." + facts.name);
             }
-            char nullable[8];
-            GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable, sizeof nullable);
-            if (std::strcmp(nullable, kNotNullable) != 0) continue;
-            keys.push_back(parentName + "." + facts.name);
         }
-        return &parentKeys_.emplace(parent, std::move(keys)).first->second;
+        return true;
     }
 
-    // The child is read again here, after the writes before it, so that a memo that several
-    // entities share is compared as it now is.
-    bool WriteChild(DdId child, const std::string& keys) {
-        const EntityFacts facts = reading_.ReadEntity(child);
+    // A write changes no memo but the written child's own (the store gives a shared memo's
+    // new text a reference of its own), so what was read before the writes still holds; a
+    // child that could not be read then is read again, in case a write made its memo.
+    bool WriteChild(DdId child, EntityFacts facts, const std::string& keys) {
+        if (facts.found != Lookup::kFound) facts = reading_.ReadEntity(child);
         if (facts.found != Lookup::kFound) return false;
         const char* value = nullptr;
         int length = 0;
@@ -177,6 +196,8 @@ private:
     Propagation propagation_;
     std::map<DdId, TableCheck> checked_;
     std::map<DdId, std::string> names_;  // of the tables of keyedType_ met so far
+    std::vector<std::pair<DdId, DdId>> keyedLines_;  // (child, parent), in the lines' order
+    std::vector<DdId> parents_;                      // of keyedLines_, each once, first met first
     std::map<DdId, std::vector<std::string>> parentKeys_;
     std::vector<char> memo_;
 };
@@ -200,8 +221,8 @@ int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode)
         if (!reading.ReadLines(diagramType, &lines)) return 0;
         KeyPropagator propagator(store.cb(), reading, keyedType);
         for (const LineTables& line : lines) {
-            if (!propagator.PropagateAlong(line)) return 0;
+            if (!propagator.NoteLine(line)) return 0;
         }
-        return propagator.WriteChildren() ? 1 : 0;
+        return propagator.Propagate() && propagator.WriteChildren() ? 1 : 0;
     });
 }

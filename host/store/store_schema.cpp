@@ -1,8 +1,15 @@
 #include "host/store/store_schema.h"
 
+#include "host/store/store_errors.h"
+
 namespace kivohost::store {
 
 namespace {
+
+// The records that end at an entity: deleting a definition looks for them (a symbol still
+// drawn for it, and every record to remove), which without this index reads the whole table.
+constexpr const char* kReverseIndexSql =
+    "CREATE INDEX IF NOT EXISTS relationship_reverse ON relationship(to_end, type, from_end)";
 
 constexpr const char* kSchemaSql[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)",
@@ -19,8 +26,15 @@ constexpr const char* kSchemaSql[] = {
     " deleted INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX relationship_to ON relationship(from_end, to_end, type, row)",
     "CREATE INDEX relationship_type ON relationship(from_end, type, to_end, row)",
+    kReverseIndexSql,
     "CREATE TABLE file(name BLOB PRIMARY KEY, bytes BLOB NOT NULL)",
 };
+
+bool HasReverseIndex(Database& db) {
+    Statement present = db.Prepare(
+        "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'relationship_reverse'");
+    return present.Step() || present.failed();
+}
 
 }  // namespace
 
@@ -45,6 +59,15 @@ bool IsEncyclopediaSchema(Database& db) {
     if (!id.Step() || id.Int(0) != kApplicationId) return false;
     std::int64_t version = 0;
     return ReadMeta(db, "schema", &version) && version == kSchemaVersion;
+}
+
+void AddMissingIndexes(Database& db) {
+    if (sqlite3_db_readonly(db.handle(), "main") != 0) return;
+    // Looked for first, so that opening a store that has them writes nothing.
+    if (HasReverseIndex(db)) return;
+    // One statement, its own transaction. A store left without the index works as before,
+    // so a failure here is no failure of the open.
+    if (!db.Execute(kReverseIndexSql)) ClearStoreError();
 }
 
 bool ReadMeta(Database& db, const char* key, std::int64_t* value) {
