@@ -81,7 +81,7 @@ TEST_F(StoreTest, MissingOrDamagedEncyclopediasAreErrors) {
 // Whether the database has the index that finds the records ending at an entity.
 bool HasReverseIndex(const std::string& path) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open(path.c_str(), &db);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT 1 FROM sqlite_master WHERE type = 'index'"
@@ -96,7 +96,6 @@ bool HasReverseIndex(const std::string& path) {
 // Stores made before the index existed lack it: a writable open adds it, and one that can only
 // read the database (its log's files cannot be made) still opens and reads it without.
 TEST_F(StoreTest, AStoreWithoutTheReverseIndexOpensAndGetsItWhereItMayBeWritten) {
-    const std::string path = Folder() + "/kivo.db";
     struct Case {
         const char* what;
         bool logUnavailable;
@@ -106,6 +105,7 @@ TEST_F(StoreTest, AStoreWithoutTheReverseIndexOpensAndGetsItWhereItMayBeWritten)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
+        const std::string path = Folder() + "/kivo.db";
         CreateAndOpen();
         AddEntity(MakeRecord(1, 3, 15, "Orders"));
         AddEntity(MakeRecord(2, 3, 105, "Order Id"));
