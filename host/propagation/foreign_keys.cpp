@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,7 +117,7 @@ public:
     // Writes every child whose attribute differs from what it received.
     bool WriteChildren() {
         std::map<DdId, EntityFacts> children;
-        if (!reading_.ReadEntities(propagation_.children, &children)) return false;
+        if (!reading_.ReadEntities(propagation_.children, true, &children)) return false;
         for (DdId child : propagation_.children) {
             const auto read = children.find(child);
             if (!WriteChild(child, read != children.end() ? read->second : EntityFacts{},
@@ -202,6 +204,64 @@ private:
     std::vector<char> memo_;
 };
 
+// The lines of one diagram type as one database had them (each line's child and parent), with
+// the line state they were read at. The lines change far less often than a propagation runs,
+// and finding them walks every symbol of every diagram of the type.
+struct KnownLines {
+    std::int64_t state = 0;
+    std::vector<std::pair<DdId, DdId>> ends;
+};
+
+std::map<std::pair<std::string, int>, KnownLines>& LinesKnown() {
+    static std::map<std::pair<std::string, int>, KnownLines> known;
+    return known;
+}
+
+EntityFacts FactsOf(const std::map<DdId, EntityFacts>& facts, DdId ddId) {
+    const auto found = facts.find(ddId);
+    return found != facts.end() ? found->second : EntityFacts{};
+}
+
+// The lines as PropagationReading::ReadLines gives them. Where the store's line state is the
+// one the lines were last read at, before and after their tables are read now, no line has
+// changed in between, and only the tables are read again.
+bool ReadLines(PropagationReading& reading, const std::string& database, int diagramType,
+               std::vector<LineTables>* lines) {
+    std::optional<std::int64_t> before;
+    if (!reading.ReadLineState(&before)) return false;
+    const auto key = std::pair{database, diagramType};
+    auto& known = LinesKnown();
+    const auto found = known.find(key);
+    std::optional<std::int64_t> after;
+    if (before.has_value() && found != known.end() && found->second.state == *before) {
+        std::vector<DdId> tables;
+        for (const auto& [child, parent] : found->second.ends) {
+            tables.push_back(child);
+            tables.push_back(parent);
+        }
+        std::sort(tables.begin(), tables.end());
+        tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+        std::map<DdId, EntityFacts> facts;
+        if (!reading.ReadEntities(tables, false, &facts) || !reading.ReadLineState(&after)) {
+            return false;
+        }
+        if (after == before) {
+            for (const auto& [child, parent] : found->second.ends) {
+                lines->push_back({child, parent, FactsOf(facts, child), FactsOf(facts, parent)});
+            }
+            return true;
+        }
+    }
+    known.erase(key);
+    if (!reading.ReadLines(diagramType, lines) || !reading.ReadLineState(&after)) return false;
+    if (before.has_value() && after == before) {
+        KnownLines& read = known[key];
+        read.state = *before;
+        for (const LineTables& line : *lines) read.ends.emplace_back(line.child, line.parent);
+    }
+    return true;
+}
+
 }  // namespace
 
 // Non-zero when the propagation ran to its end; 0 when the arguments are not the ones it
@@ -216,9 +276,10 @@ int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode)
         }
         PrivateStore store(kTag);
         if (!store.opened()) return 0;
-        PropagationReading reading(*kivohost::store::OpenStoreOf(store.cb())->db);
+        kivohost::store::Database& db = *kivohost::store::OpenStoreOf(store.cb())->db;
+        PropagationReading reading(db);
         std::vector<LineTables> lines;
-        if (!reading.ReadLines(diagramType, &lines)) return 0;
+        if (!ReadLines(reading, db.path(), diagramType, &lines)) return 0;
         KeyPropagator propagator(store.cb(), reading, keyedType);
         for (const LineTables& line : lines) {
             if (!propagator.NoteLine(line)) return 0;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/store/store_schema.h"
+
 namespace kivohost::propagation {
 
 namespace {
@@ -102,14 +104,22 @@ bool PropagationReading::ReadRelatedFacts(const std::vector<DdId>& from, int typ
     return !s.failed();
 }
 
-bool PropagationReading::ReadEntities(const std::vector<DdId>& ddIds,
+bool PropagationReading::ReadEntities(const std::vector<DdId>& ddIds, bool withMemo,
                                       std::map<DdId, EntityFacts>* out) {
     store::Statement s = db_.Prepare(
         "SELECT e.ddid, 1, e.record, e.memoref <> 0 AND m.ref IS NULL, m.text"
         " FROM entity e LEFT JOIN memo m ON m.ref = e.memoref"
         " WHERE e.ddid IN (SELECT value FROM json_each(?1))");
     s.BindText(1, JsonArrayOf(ddIds));
-    while (s.Step()) (*out)[static_cast<DdId>(s.Int(0))] = FactsAt(s, 1, true);
+    while (s.Step()) (*out)[static_cast<DdId>(s.Int(0))] = FactsAt(s, 1, withMemo);
+    return !s.failed();
+}
+
+bool PropagationReading::ReadLineState(std::optional<std::int64_t>* state) {
+    store::Statement s = db_.Prepare("SELECT value FROM meta WHERE key = ?1");
+    s.BindText(1, store::kMetaLineState);
+    state->reset();
+    if (s.Step()) *state = s.Int(0);
     return !s.failed();
 }
 

@@ -6,7 +6,9 @@
 // timed as the store's I/O.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +54,12 @@ public:
     // query for all: a propagation at capacity has thousands of parents.
     bool ReadRelatedFacts(const std::vector<DdId>& from, int type,
                           std::map<DdId, std::vector<EntityFacts>>* out);
-    // The entities with their memos, in one query; those not in the store are left out.
-    bool ReadEntities(const std::vector<DdId>& ddIds, std::map<DdId, EntityFacts>* out);
+    // The entities (with their memos when `withMemo`), in one query; those not in the store
+    // are left out.
+    bool ReadEntities(const std::vector<DdId>& ddIds, bool withMemo,
+                      std::map<DdId, EntityFacts>* out);
+    // The store's line state (store_schema.h); none in a store without it.
+    bool ReadLineState(std::optional<std::int64_t>* state);
     EntityFacts ReadEntity(DdId ddId);
 
 private:
