@@ -1,5 +1,8 @@
 #include "host/store/store_schema.h"
 
+#include <set>
+#include <string>
+
 #include "host/store/store_errors.h"
 
 namespace kivohost::store {
@@ -102,13 +105,23 @@ bool IsEncyclopediaSchema(Database& db) {
 
 void AddMissingIndexes(Database& db) {
     if (sqlite3_db_readonly(db.handle(), "main") != 0) return;
+    // Looked for once a process and database, not at every open: a store is opened for
+    // nearly every operation, and one found complete stays so (a file put in its place that
+    // lacks the parts only reads slower and has no line state, which no one then relies on).
+    static std::set<std::string> complete;
+    if (complete.count(db.path()) != 0) return;
     // Looked for first, so that opening a store that has them writes nothing.
-    if (HasLaterParts(db)) return;
+    if (HasLaterParts(db)) {
+        complete.insert(db.path());
+        return;
+    }
     // A store left without them works as before, so a failure here is no failure of the open.
     WriteTransaction tx(db);
     if (!tx.started() || !db.Execute(kReverseIndexSql) || !CreateLineState(db) || !tx.Commit()) {
         ClearStoreError();
+        return;
     }
+    complete.insert(db.path());
 }
 
 bool ReadMeta(Database& db, const char* key, std::int64_t* value) {

@@ -105,13 +105,16 @@ TEST_F(StoreTest, AStoreWithoutTheReverseIndexOpensAndGetsItWhereItMayBeWritten)
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        const std::string path = Folder() + "/kivo.db";
         CreateAndOpen();
         AddEntity(MakeRecord(1, 3, 15, "Orders"));
         AddEntity(MakeRecord(2, 3, 105, "Order Id"));
         AddRelationships({{2, 1, 40}, {1, 2, 41}});
         Close_dB3_Databases(0);
-        ASSERT_TRUE(HasReverseIndex(path)) << "a new store has it";
+        ASSERT_TRUE(HasReverseIndex(Folder() + "/kivo.db")) << "a new store has it";
+        // The older store, at a place this process has not opened before.
+        const std::string older = root_ + "/older";
+        std::filesystem::rename(Folder(), older);
+        const std::string path = older + "/kivo.db";
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "DROP INDEX relationship_reverse", nullptr, nullptr, nullptr),
@@ -120,6 +123,8 @@ TEST_F(StoreTest, AStoreWithoutTheReverseIndexOpensAndGetsItWhereItMayBeWritten)
         // A folder where the write-ahead log would go: the log cannot be made.
         if (c.logUnavailable) std::filesystem::create_directory(path + "-wal");
 
+        std::string error;
+        ASSERT_TRUE(kivohost::AttachEncyclopedia({false, older}, &error)) << error;
         ASSERT_EQ(Open_dB3_Databases(cb_->storePath, 0, 0, 1), 0);
         EntityRecord record{};
         EXPECT_EQ(KIVODBIO_FirstEntityByID(cb_, &record, 2, 0), 0);
