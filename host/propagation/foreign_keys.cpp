@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,13 +83,16 @@ struct Propagation {
 
 // Nothing is written until every line has been read, so what one propagation learns of a
 // table (whether it is one, and a parent's keys) holds for all its lines: many lines share
-// their parents, and each is read once.
+// their parents, and each is read once. The parents' columns and the children are each read
+// in one query, as a store call for every one of them made a propagation at capacity take
+// seconds.
 class KeyPropagator {
 public:
     KeyPropagator(ControlBlock* cb, PropagationReading& reading, int keyedType)
         : cb_(cb), reading_(reading), keyedType_(keyedType) {}
 
-    bool PropagateAlong(const LineTables& line) {
+    // Notes a line whose ends are both tables of the keyed type; false when the store failed.
+    bool NoteLine(const LineTables& line) {
         if (line.child == 0 || line.parent == 0 || line.child == line.parent) return true;
         for (const auto& [table, facts] :
              {std::pair{line.child, &line.childFacts}, std::pair{line.parent, &line.parentFacts}}) {
@@ -95,16 +100,30 @@ public:
             if (check == TableCheck::kFailed) return false;
             if (check == TableCheck::kOther) return true;
         }
-        const std::vector<std::string>* keys = KeysOfParent(line.parent);
-        if (keys == nullptr) return false;
-        for (const std::string& key : *keys) propagation_.Add(line.child, key);
+        keyedLines_.emplace_back(line.child, line.parent);
+        if (parentKeys_.try_emplace(line.parent).second) parents_.push_back(line.parent);
+        return true;
+    }
+
+    // Gives each noted line's child its parent's keys, in the order the lines were noted.
+    bool Propagate() {
+        if (!ReadKeysOfParents()) return false;
+        for (const auto& [child, parent] : keyedLines_) {
+            for (const std::string& key : parentKeys_.at(parent)) propagation_.Add(child, key);
+        }
         return true;
     }
 
     // Writes every child whose attribute differs from what it received.
     bool WriteChildren() {
+        std::map<DdId, EntityFacts> children;
+        if (!reading_.ReadEntities(propagation_.children, true, &children)) return false;
         for (DdId child : propagation_.children) {
-            if (!WriteChild(child, propagation_.KeysOf(child))) return false;
+            const auto read = children.find(child);
+            if (!WriteChild(child, read != children.end() ? read->second : EntityFacts{},
+                            propagation_.KeysOf(child))) {
+                return false;
+            }
         }
         return true;
     }
@@ -126,32 +145,34 @@ private:
         return check;
     }
 
-    // The parent's key columns, "<parent>.<column>" in the order of its records; null when
+    // Every parent's key columns, "<parent>.<column>" in the order of its records; false when
     // the store failed.
-    const std::vector<std::string>* KeysOfParent(DdId parent) {
-        const auto known = parentKeys_.find(parent);
-        if (known != parentKeys_.end()) return &known->second;
-        std::vector<EntityFacts> columns;
-        if (!reading_.ReadRelatedFacts(parent, kRelTableHasColumn, &columns)) return nullptr;
-        const std::string& parentName = names_.at(parent);
-        std::vector<std::string> keys;
-        for (const EntityFacts& facts : columns) {
-            if (facts.found == Lookup::kFailed) return nullptr;
-            if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
-                continue;
+    bool ReadKeysOfParents() {
+        std::map<DdId, std::vector<EntityFacts>> columnsOf;
+        if (!reading_.ReadRelatedFacts(parents_, kRelTableHasColumn, &columnsOf)) return false;
+        for (const DdId parent : parents_) {
+            const std::string& parentName = names_.at(parent);
+            std::vector<std::string>& keys = parentKeys_.at(parent);
+            for (const EntityFacts& facts : columnsOf.at(parent)) {
+                if (facts.found == Lookup::kFailed) return false;
+                if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
+                    continue;
+                }
+                char nullable[8];
+                GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable,
+                                  sizeof nullable);
+                if (std::strcmp(nullable, kNotNullable) != 0) continue;
+                keys.push_back(parentName + "." + facts.name);
             }
-            char nullable[8];
-            GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable, sizeof nullable);
-            if (std::strcmp(nullable, kNotNullable) != 0) continue;
-            keys.push_back(parentName + "." + facts.name);
         }
-        return &parentKeys_.emplace(parent, std::move(keys)).first->second;
+        return true;
     }
 
-    // The child is read again here, after the writes before it, so that a memo that several
-    // entities share is compared as it now is.
-    bool WriteChild(DdId child, const std::string& keys) {
-        const EntityFacts facts = reading_.ReadEntity(child);
+    // A write changes no memo but the written child's own (the store gives a shared memo's
+    // new text a reference of its own), so what was read before the writes still holds; a
+    // child that could not be read then is read again, in case a write made its memo.
+    bool WriteChild(DdId child, EntityFacts facts, const std::string& keys) {
+        if (facts.found != Lookup::kFound) facts = reading_.ReadEntity(child);
         if (facts.found != Lookup::kFound) return false;
         const char* value = nullptr;
         int length = 0;
@@ -177,9 +198,69 @@ private:
     Propagation propagation_;
     std::map<DdId, TableCheck> checked_;
     std::map<DdId, std::string> names_;  // of the tables of keyedType_ met so far
+    std::vector<std::pair<DdId, DdId>> keyedLines_;  // (child, parent), in the lines' order
+    std::vector<DdId> parents_;                      // of keyedLines_, each once, first met first
     std::map<DdId, std::vector<std::string>> parentKeys_;
     std::vector<char> memo_;
 };
+
+// The lines of one diagram type as one database had them (each line's child and parent), with
+// the line state they were read at. The lines change far less often than a propagation runs,
+// and finding them walks every symbol of every diagram of the type.
+struct KnownLines {
+    std::int64_t state = 0;
+    std::vector<std::pair<DdId, DdId>> ends;
+};
+
+std::map<std::pair<std::string, int>, KnownLines>& LinesKnown() {
+    static std::map<std::pair<std::string, int>, KnownLines> known;
+    return known;
+}
+
+EntityFacts FactsOf(const std::map<DdId, EntityFacts>& facts, DdId ddId) {
+    const auto found = facts.find(ddId);
+    return found != facts.end() ? found->second : EntityFacts{};
+}
+
+// The lines as PropagationReading::ReadLines gives them. Where the store's line state is the
+// one the lines were last read at, before and after their tables are read now, no line has
+// changed in between, and only the tables are read again.
+bool ReadLines(PropagationReading& reading, const std::string& database, int diagramType,
+               std::vector<LineTables>* lines) {
+    std::optional<std::int64_t> before;
+    if (!reading.ReadLineState(&before)) return false;
+    const auto key = std::pair{database, diagramType};
+    auto& known = LinesKnown();
+    const auto found = known.find(key);
+    std::optional<std::int64_t> after;
+    if (before.has_value() && found != known.end() && found->second.state == *before) {
+        std::vector<DdId> tables;
+        for (const auto& [child, parent] : found->second.ends) {
+            tables.push_back(child);
+            tables.push_back(parent);
+        }
+        std::sort(tables.begin(), tables.end());
+        tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+        std::map<DdId, EntityFacts> facts;
+        if (!reading.ReadEntities(tables, false, &facts) || !reading.ReadLineState(&after)) {
+            return false;
+        }
+        if (after == before) {
+            for (const auto& [child, parent] : found->second.ends) {
+                lines->push_back({child, parent, FactsOf(facts, child), FactsOf(facts, parent)});
+            }
+            return true;
+        }
+    }
+    known.erase(key);
+    if (!reading.ReadLines(diagramType, lines) || !reading.ReadLineState(&after)) return false;
+    if (before.has_value() && after == before) {
+        KnownLines& read = known[key];
+        read.state = *before;
+        for (const LineTables& line : *lines) read.ends.emplace_back(line.child, line.parent);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -195,13 +276,14 @@ int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode)
         }
         PrivateStore store(kTag);
         if (!store.opened()) return 0;
-        PropagationReading reading(*kivohost::store::OpenStoreOf(store.cb())->db);
+        kivohost::store::Database& db = *kivohost::store::OpenStoreOf(store.cb())->db;
+        PropagationReading reading(db);
         std::vector<LineTables> lines;
-        if (!reading.ReadLines(diagramType, &lines)) return 0;
+        if (!ReadLines(reading, db.path(), diagramType, &lines)) return 0;
         KeyPropagator propagator(store.cb(), reading, keyedType);
         for (const LineTables& line : lines) {
-            if (!propagator.PropagateAlong(line)) return 0;
+            if (!propagator.NoteLine(line)) return 0;
         }
-        return propagator.WriteChildren() ? 1 : 0;
+        return propagator.Propagate() && propagator.WriteChildren() ? 1 : 0;
     });
 }

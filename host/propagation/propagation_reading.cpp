@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include "host/store/store_schema.h"
 
 namespace kivohost::propagation {
 
@@ -32,6 +35,16 @@ EntityFacts FactsAt(const store::Statement& s, int first, bool withMemo) {
                           std::min(text.size(), static_cast<std::size_t>(kMemoTextLimit)));
     }
     return facts;
+}
+
+// The ddIds as a JSON array, for a query to take all of them as one argument (json_each).
+std::string JsonArrayOf(const std::vector<DdId>& ddIds) {
+    std::string text = "[";
+    for (const DdId ddId : ddIds) {
+        if (text.size() > 1) text += ',';
+        text += std::to_string(ddId);
+    }
+    return text + "]";
 }
 
 }  // namespace
@@ -77,14 +90,36 @@ bool PropagationReading::ReadLines(int diagramType, std::vector<LineTables>* lin
     return !s.failed();
 }
 
-bool PropagationReading::ReadRelatedFacts(DdId from, int type, std::vector<EntityFacts>* out) {
+bool PropagationReading::ReadRelatedFacts(const std::vector<DdId>& from, int type,
+                                          std::map<DdId, std::vector<EntityFacts>>* out) {
     store::Statement s = db_.Prepare(
-        "SELECT e.ddid IS NOT NULL, e.record, e.memoref <> 0 AND m.ref IS NULL, m.text"
+        "SELECT r.from_end, e.ddid IS NOT NULL, e.record, e.memoref <> 0 AND m.ref IS NULL, m.text"
         " FROM relationship r LEFT JOIN entity e ON e.ddid = r.to_end"
         " LEFT JOIN memo m ON m.ref = e.memoref"
-        " WHERE r.from_end = ?1 AND r.type = ?2 AND r.deleted = 0 ORDER BY r.to_end, r.row");
-    s.Bind(1, from).Bind(2, type);
-    while (s.Step()) out->push_back(FactsAt(s, 0, true));
+        " WHERE r.from_end IN (SELECT value FROM json_each(?1)) AND r.type = ?2"
+        " AND r.deleted = 0 ORDER BY r.from_end, r.to_end, r.row");
+    s.BindText(1, JsonArrayOf(from)).Bind(2, type);
+    for (const DdId ddId : from) (*out)[ddId];
+    while (s.Step()) (*out)[static_cast<DdId>(s.Int(0))].push_back(FactsAt(s, 1, true));
+    return !s.failed();
+}
+
+bool PropagationReading::ReadEntities(const std::vector<DdId>& ddIds, bool withMemo,
+                                      std::map<DdId, EntityFacts>* out) {
+    store::Statement s = db_.Prepare(
+        "SELECT e.ddid, 1, e.record, e.memoref <> 0 AND m.ref IS NULL, m.text"
+        " FROM entity e LEFT JOIN memo m ON m.ref = e.memoref"
+        " WHERE e.ddid IN (SELECT value FROM json_each(?1))");
+    s.BindText(1, JsonArrayOf(ddIds));
+    while (s.Step()) (*out)[static_cast<DdId>(s.Int(0))] = FactsAt(s, 1, withMemo);
+    return !s.failed();
+}
+
+bool PropagationReading::ReadLineState(std::optional<std::int64_t>* state) {
+    store::Statement s = db_.Prepare("SELECT value FROM meta WHERE key = ?1");
+    s.BindText(1, store::kMetaLineState);
+    state->reset();
+    if (s.Step()) *state = s.Int(0);
     return !s.failed();
 }
 

@@ -6,6 +6,9 @@
 // timed as the store's I/O.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +49,17 @@ public:
     // one symbol: diagrams in the store's key order, lines in the order of the diagram's
     // records. False when the store failed.
     bool ReadLines(int diagramType, std::vector<LineTables>* lines);
-    // The other ends of `from`'s live records of one type, in the store's order, with their
-    // facts and memos.
-    bool ReadRelatedFacts(DdId from, int type, std::vector<EntityFacts>* out);
+    // For each of `from`, the other ends of its live records of one type, in the store's
+    // order, with their facts and memos; an entity without such records maps to none. One
+    // query for all: a propagation at capacity has thousands of parents.
+    bool ReadRelatedFacts(const std::vector<DdId>& from, int type,
+                          std::map<DdId, std::vector<EntityFacts>>* out);
+    // The entities (with their memos when `withMemo`), in one query; those not in the store
+    // are left out.
+    bool ReadEntities(const std::vector<DdId>& ddIds, bool withMemo,
+                      std::map<DdId, EntityFacts>* out);
+    // The store's line state (store_schema.h); none in a store without it.
+    bool ReadLineState(std::optional<std::int64_t>* state);
     EntityFacts ReadEntity(DdId ddId);
 
 private:

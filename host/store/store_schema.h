@@ -22,6 +22,14 @@ inline constexpr const char* kMetaCounter1 = "counter1";
 bool CreateSchema(Database& db, int kind, std::string* error);
 // True when the database carries the encyclopedia's mark and schema version.
 bool IsEncyclopediaSchema(Database& db);
+// Adds what stores made by earlier versions lack (an index, the line state), where the
+// database may be written. Both only make reads faster, so a store that cannot take them now
+// (read-only, or another process writing) opens without them and gets them at a later open.
+void AddMissingIndexes(Database& db);
+
+// The meta value that changes at every write of what FK propagation finds its lines by;
+// absent from a store that has not had the triggers that change it.
+inline constexpr const char* kMetaLineState = "line_state";
 
 bool ReadMeta(Database& db, const char* key, std::int64_t* value);
 bool WriteMeta(Database& db, const char* key, std::int64_t value);

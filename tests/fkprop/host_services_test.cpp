@@ -2,6 +2,7 @@
 // (also against another process), the reorganization and the key propagation, each on a real
 // encyclopedia, which verification then finds sound.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,6 +260,34 @@ TEST_F(HostServicesTest, ChangesBetweenTwoPropagationsAreSeenByTheSecond) {
     ChangeMemo(kOrders, kivohost::kForeignKeysAttribute, "Edited.By Hand");
     ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
     EXPECT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id") << "the child's edit is replaced";
+}
+
+// A propagation reuses the lines it read before while the store says none changed; a change
+// by another process, written straight into the database, must still be seen.
+TEST_F(HostServicesTest, LinesChangedByAnotherProcessAreSeenByTheNextPropagation) {
+    ImportModel(SampleModel());
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    ASSERT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id");
+    ASSERT_EQ(ForeignKeysOf(kCustomers), "");
+
+    // "Placed By" now begins at Customers and ends at Orders.
+    const std::string database = folder_ + "/kivo.db";
+    ASSERT_EQ(InChildProcess([&] {
+                  sqlite3* db = nullptr;
+                  if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return 1;
+                  const int rc = sqlite3_exec(
+                      db,
+                      "UPDATE relationship SET to_end = CASE to_end WHEN 301 THEN 302"
+                      " ELSE 301 END WHERE from_end = 304 AND type IN (6, 8)",
+                      nullptr, nullptr, nullptr);
+                  const int changed = sqlite3_changes(db);
+                  sqlite3_close(db);
+                  return rc == SQLITE_OK && changed == 2 ? 0 : 2;
+              }),
+              0);
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    EXPECT_EQ(ForeignKeysOf(kCustomers), "Orders.Order Id, Orders.Order Date");
+    EXPECT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id") << "no longer a child: kept";
 }
 
 TEST_F(HostServicesTest, AColumnWhoseMemoIsLostFailsThePropagationAndWritesNothing) {

@@ -78,6 +78,63 @@ TEST_F(StoreTest, MissingOrDamagedEncyclopediasAreErrors) {
     EXPECT_FALSE(kivohost::AttachEncyclopedia({false, root_ + "/missing"}, &error));
 }
 
+// Whether the database has the index that finds the records ending at an entity.
+bool HasReverseIndex(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT 1 FROM sqlite_master WHERE type = 'index'"
+                       " AND name = 'relationship_reverse'",
+                       -1, &s, nullptr);
+    const bool present = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return present;
+}
+
+// Stores made before the index existed lack it: a writable open adds it, and one that can only
+// read the database (its log's files cannot be made) still opens and reads it without.
+TEST_F(StoreTest, AStoreWithoutTheReverseIndexOpensAndGetsItWhereItMayBeWritten) {
+    struct Case {
+        const char* what;
+        bool logUnavailable;
+        bool indexAfterOpen;
+    } cases[] = {{"writable", false, true}, {"log files cannot be made", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        CreateAndOpen();
+        AddEntity(MakeRecord(1, 3, 15, "Orders"));
+        AddEntity(MakeRecord(2, 3, 105, "Order Id"));
+        AddRelationships({{2, 1, 40}, {1, 2, 41}});
+        Close_dB3_Databases(0);
+        ASSERT_TRUE(HasReverseIndex(Folder() + "/kivo.db")) << "a new store has it";
+        // The older store, at a place this process has not opened before.
+        const std::string older = root_ + "/older";
+        std::filesystem::rename(Folder(), older);
+        const std::string path = older + "/kivo.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP INDEX relationship_reverse", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        // A folder where the write-ahead log would go: the log cannot be made.
+        if (c.logUnavailable) std::filesystem::create_directory(path + "-wal");
+
+        std::string error;
+        ASSERT_TRUE(kivohost::AttachEncyclopedia({false, older}, &error)) << error;
+        ASSERT_EQ(Open_dB3_Databases(cb_->storePath, 0, 0, 1), 0);
+        EntityRecord record{};
+        EXPECT_EQ(KIVODBIO_FirstEntityByID(cb_, &record, 2, 0), 0);
+        EXPECT_STREQ(record.name, "Order Id");
+        Close_dB3_Databases(0);
+        if (c.logUnavailable) std::filesystem::remove(path + "-wal");
+        EXPECT_EQ(HasReverseIndex(path), c.indexAfterOpen);
+    }
+}
+
 TEST_F(StoreTest, DamagedDatabaseGivesErrorsNotACrash) {
     CreateAndOpen();
     Close_dB3_Databases(0);
