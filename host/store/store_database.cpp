@@ -135,7 +135,7 @@ std::unique_ptr<Database> Database::OpenExisting(const std::string& path, OpenEr
         return nullptr;
     }
     db->UseWriteAheadLog();
-    AddMissingIndexes(*db);
+    AddLaterSchemaParts(*db);
     *code = kOpenOk;
     return db;
 }

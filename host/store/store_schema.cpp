@@ -103,7 +103,7 @@ bool IsEncyclopediaSchema(Database& db) {
     return ReadMeta(db, "schema", &version) && version == kSchemaVersion;
 }
 
-void AddMissingIndexes(Database& db) {
+void AddLaterSchemaParts(Database& db) {
     if (sqlite3_db_readonly(db.handle(), "main") != 0) return;
     // Looked for once a process and database, not at every open: a store is opened for
     // nearly every operation, and one found complete stays so (a file put in its place that

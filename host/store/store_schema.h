@@ -25,7 +25,7 @@ bool IsEncyclopediaSchema(Database& db);
 // Adds what stores made by earlier versions lack (an index, the line state), where the
 // database may be written. Both only make reads faster, so a store that cannot take them now
 // (read-only, or another process writing) opens without them and gets them at a later open.
-void AddMissingIndexes(Database& db);
+void AddLaterSchemaParts(Database& db);
 
 // The meta value that changes at every write of what FK propagation finds its lines by;
 // absent from a store that has not had the triggers that change it.
