@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/host/win32.h"
+#include "host/platform/posix_file.h"
 #include "tests/platform/temp_folder.h"
 
 namespace {
@@ -87,6 +90,73 @@ TEST_F(FileCallsTest, SeekPastTheEndExtendsOnWrite) {
     EXPECT_EQ(_lwrite(file, "z", 1), 1u);
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_EQ(folder_.Read("a.bin"), std::string("ab\0\0\0z", 6));
+}
+
+// Reads are served from bytes read ahead; every mix of reads, seeks and writes must still move
+// the same bytes as a file without a buffer. A model of such a file answers each step.
+TEST_F(FileCallsTest, ReadAheadKeepsReadsSeeksAndWritesInStep) {
+    constexpr std::int32_t kAhead = kivohost::PosixFile::kReadAheadBytes;
+    std::string model;
+    for (std::int32_t i = 0; i < 3 * kAhead; ++i) model += static_cast<char>('a' + i % 23);
+    const std::string path = folder_.Write("a.bin", model);
+    enum class Op { kRead, kWrite, kSeek };
+    struct Step {
+        Op op;
+        std::int32_t amount;  // bytes to read, the seek's offset, or bytes to write
+        int origin;           // of a seek
+    };
+    const std::vector<Step> steps = {
+        {Op::kRead, 5, 0},                    // fills the buffer
+        {Op::kRead, kAhead - 10, 0},          // crosses its end
+        {Op::kSeek, -20, FILE_CURRENT},       // back into bytes handed out
+        {Op::kRead, 30, 0},
+        {Op::kWrite, 7, 0},                   // lands behind what was read, not behind the buffer
+        {Op::kRead, 12, 0},                   // reads past the bytes just written
+        {Op::kSeek, -19, FILE_CURRENT},
+        {Op::kRead, 19, 0},                   // sees the write
+        {Op::kRead, kAhead + 100, 0},         // a large read with bytes still buffered
+        {Op::kSeek, kAhead - 3, FILE_BEGIN},
+        {Op::kRead, 2 * kAhead, 0},           // larger than the buffer, from an empty one
+        {Op::kSeek, 0, FILE_CURRENT},
+        {Op::kSeek, -3 * kAhead, FILE_CURRENT},  // fails: before the start, moves nothing
+        {Op::kRead, 40, 0},
+        {Op::kSeek, -4, FILE_END},
+        {Op::kRead, 10, 0},                   // only 4 are left
+        {Op::kRead, 10, 0},                   // none are
+        {Op::kWrite, 5, 0},                   // appends
+        {Op::kSeek, 0, FILE_BEGIN},
+        {Op::kRead, 4 * kAhead, 0},           // the whole file
+    };
+    const HFILE file = _lopen(path.c_str(), OF_READWRITE);
+    ASSERT_GT(file, 0);
+    std::int32_t position = 0;
+    char fill = 'A';
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(i);
+        if (step.op == Op::kRead) {
+            std::vector<char> got(step.amount);
+            const std::int32_t left = static_cast<std::int32_t>(model.size()) - position;
+            const std::int32_t expected = std::max(0, std::min(step.amount, left));
+            ASSERT_EQ(_lread(file, got.data(), step.amount), static_cast<UINT>(expected));
+            EXPECT_EQ(std::string(got.data(), expected), model.substr(position, expected));
+            position += expected;
+        } else if (step.op == Op::kWrite) {
+            const std::string bytes(step.amount, fill++);
+            ASSERT_EQ(_lwrite(file, bytes.data(), bytes.size()), bytes.size());
+            model.replace(position, bytes.size(), bytes);
+            position += step.amount;
+        } else {
+            const std::int32_t base = step.origin == FILE_BEGIN     ? 0
+                                      : step.origin == FILE_CURRENT ? position
+                                                                    : model.size();
+            const std::int32_t target = base + step.amount;
+            if (target >= 0) position = target;
+            EXPECT_EQ(_llseek(file, step.amount, step.origin), target >= 0 ? target : -1);
+        }
+    }
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(folder_.Read("a.bin"), model);
 }
 
 TEST_F(FileCallsTest, SeekRejectsBadOffsetsAndOrigins) {
