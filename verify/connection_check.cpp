@@ -1,5 +1,6 @@
 #include "verify/connection_check.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "frame/host/kivo_design.h"
@@ -7,6 +8,7 @@
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
 #include "verify/connection_kinds.h"
+#include "verify/gathered_relationships.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/store_failure.h"
@@ -19,6 +21,9 @@ constexpr int kTagConnectionWalk = 27;
 constexpr int kTagClearMissing = 28;
 constexpr int kTagAddMissing = 29;
 constexpr int kFormatLimit = static_cast<int>(kReportTextSize) - 1;
+// A symbol's relationships of one type that the gathered records hand over at most; a symbol
+// with this many or more is walked in the store.
+constexpr int kGatheredEndsMax = 32;
 
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
@@ -97,6 +102,31 @@ void ReportRelationshipElsewhere(const Connection& connection) {
     ReportError(text);
 }
 
+// The walk below answered from the gathered records, without a statement: the same records
+// in the same order, so the same lines. Returns false, having reported nothing, where the
+// store must be walked: the gathered records do not answer for it, may not hold all of the
+// symbol's records of the type, or a record leading elsewhere is to be deleted. Otherwise
+// *found tells whether a relationship leads to the connected symbol.
+bool WalkGatheredRelationships(const Connection& connection, bool repair, bool* found) {
+    DdId ends[kGatheredEndsMax];
+    const int count = CopyGatheredOtherEnds(connection.symbolId(), connection.relType, ends,
+                                            kGatheredEndsMax);
+    if (count < 0 || count == kGatheredEndsMax) return false;
+    const auto leadsElsewhere = [&connection](DdId end) {
+        return connection.expectedEnd != 0 && end != connection.expectedEnd;
+    };
+    if (repair && std::any_of(ends, ends + count, leadsElsewhere)) return false;
+    *found = false;
+    for (int i = 0; i < count; ++i) {
+        if (leadsElsewhere(ends[i])) {
+            ReportRelationshipElsewhere(connection);
+        } else {
+            *found = true;
+        }
+    }
+    return true;
+}
+
 // Walks the symbol's relationships of the connection's type. Those that lead elsewhere are
 // reported and, under repair, deleted; the walk then starts again, since the deletion may
 // have disturbed it, and passes over the relationships it has handled already: those before
@@ -104,8 +134,9 @@ void ReportRelationshipElsewhere(const Connection& connection) {
 // Returns whether a relationship leads to the connected symbol.
 bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& connection) {
     const bool repair = VerifyRun.repairSwitches[kRepairConnections] != 0;
-    RelationshipWalk walk{controlBlock, connection.symbolId(), connection.relType};
     bool found = false;
+    if (WalkGatheredRelationships(connection, repair, &found)) return found;
+    RelationshipWalk walk{controlBlock, connection.symbolId(), connection.relType};
     int position = 0;
     int result = walk.First();
     while (result == 0) {

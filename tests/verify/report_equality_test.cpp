@@ -208,6 +208,8 @@ TEST_F(ReportEqualityTest, GeneratedDamagedRepositories) {
     const char* const cases[] = {
         "--diagrams 3 --symbols-per-diagram 6 --definitions 100 --damage 0.05 --seed 3",
         "--diagrams 4 --symbols-per-diagram 5 --definitions 150 --damage 0.1 --seed 11",
+        // Among others, connection records that lead elsewhere than the connected symbol.
+        "--diagrams 8 --symbols-per-diagram 6 --definitions 80 --damage 0.2 --seed 3",
     };
     for (const char* arguments : cases) {
         SCOPED_TRACE(arguments);
