@@ -56,14 +56,17 @@ bool EndExists(ControlBlock* controlBlock, Message<"%u %u %d %s"> message, DdId 
     return false;
 }
 
-// The to-end is tested only when the from-end passed.
+// The to-end is tested only when the from-end passed. The text, with the reason appended, is
+// made only for a record that is reported: most records are sound.
 bool EndsInRange(const RelationshipRecord& rel, std::uint32_t identityCounter) {
+    if (IdInRange(rel.fromEnd, identityCounter) && IdInRange(rel.toEnd, identityCounter)) {
+        return true;
+    }
     char text[kReportTextSize];
     PrintMessage(text, kMsgRelIdRange, rel.fromEnd, rel.toEnd, rel.relType,
                  cGetRelationTypeName(rel.relType));
-    if (CheckIdRange(text, rel.fromEnd, identityCounter) == 1 &&
-        CheckIdRange(text, rel.toEnd, identityCounter) == 1) {
-        return true;
+    if (CheckIdRange(text, rel.fromEnd, identityCounter) == 1) {
+        CheckIdRange(text, rel.toEnd, identityCounter);
     }
     ReportError(text);
     return false;
