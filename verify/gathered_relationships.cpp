@@ -34,7 +34,7 @@ struct WalkedRecord {
 struct Gathered {
     bool current = false;
     std::uint32_t changeCount = 0;  // the store's change count when the records were read
-    bool deletedPassedOver = false;  // the walk delivered records marked deleted
+    bool deletedPassedOver = false;  // records marked deleted were read and left out
     std::vector<GatheredRecord> records;
     // The walk's order: the place in `records` of each record, as the walk delivered them.
     std::vector<std::uint32_t> walkOrder;

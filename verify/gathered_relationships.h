@@ -1,8 +1,9 @@
 // Every live relationship record of the store, read in one walk at the start of the scan and
 // kept in memory with the walk's order, so that the scan's lookups of one entity's or one
-// symbol's records need no statement of their own, and the relationship phase no walk. The records answer for the store only while this process has
-// changed nothing in it since they were read; after a change every lookup says so, and the
-// caller reads the store as before.
+// symbol's records need no statement of their own, and the relationship phase no walk of its
+// own. The records answer for the store only while this process has changed nothing in it
+// since they were read; after a change every lookup says so, and the caller reads the store
+// as before.
 #pragma once
 
 #include <cstdint>

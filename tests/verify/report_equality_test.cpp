@@ -94,8 +94,12 @@ json DamagedHubModel() {
     // store's reports them in another order.
     for (int t = kHubTables - 1; t >= 0; --t) {
         const DdId table = kFirstTable + t;
-        if (t % 19 == 8) records.push_back({{"from", table}, {"to", kHub}, {"type", kRelTypeFaulty}});
-        if (t % 23 == 9) records.push_back({{"from", table}, {"to", kMissing}, {"type", kRelKeptIn}});
+        if (t % 19 == 8) {
+            records.push_back({{"from", table}, {"to", kHub}, {"type", kRelTypeFaulty}});
+        }
+        if (t % 23 == 9) {
+            records.push_back({{"from", table}, {"to", kMissing}, {"type", kRelKeptIn}});
+        }
         if (t % 29 == 10) {
             records.push_back({{"from", table}, {"to", kBeyondCounter}, {"type", kRelKeptIn}});
         }
