@@ -1,6 +1,7 @@
 #include "verify/gathered_relationships.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -24,10 +25,19 @@ bool ComesBefore(const GatheredRecord& a, const GatheredRecord& b) {
     return std::tie(a.fromEnd, a.relType, a.toEnd) < std::tie(b.fromEnd, b.relType, b.toEnd);
 }
 
+// A record as the walk delivered it, with its place in the walk.
+struct WalkedRecord {
+    GatheredRecord record;
+    std::uint32_t walkIndex;
+};
+
 struct Gathered {
     bool current = false;
     std::uint32_t changeCount = 0;  // the store's change count when the records were read
+    bool deletedPassedOver = false;  // records marked deleted were read and left out
     std::vector<GatheredRecord> records;
+    // The walk's order: the place in `records` of each record, as the walk delivered them.
+    std::vector<std::uint32_t> walkOrder;
 };
 
 Gathered gathered;
@@ -57,7 +67,8 @@ void GatherRelationships() {
     DdId fromEnd = 0;
     DdId toEnd = 0;
     std::uint16_t relType = 0;
-    std::vector<GatheredRecord> records;
+    bool deletedPassedOver = false;
+    std::vector<WalkedRecord> walked;
     int result = KIVODBIO_FirstRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
                                             kRelModeAll, kTagGather);
     for (; result == 0;
@@ -65,16 +76,37 @@ void GatherRelationships() {
                                             kRelModeAll, kTagGather)) {
         // A directory store keeps deleted records, marked; no lookup of an entity's records
         // delivers them.
-        if (controlBlock->recordMark != 0) continue;
-        records.push_back(GatheredRecord{fromEnd, toEnd, relType});
+        if (controlBlock->recordMark != 0) {
+            deletedPassedOver = true;
+            continue;
+        }
+        const auto walkIndex = static_cast<std::uint32_t>(walked.size());
+        walked.push_back(WalkedRecord{GatheredRecord{fromEnd, toEnd, relType}, walkIndex});
     }
     KIVODBIO_DoneRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr, kRelModeAll,
                               kTagGather);
     if (result != kStoreMissing) return;
-    std::sort(records.begin(), records.end(), ComesBefore);
-    gathered.records = std::move(records);
+    std::sort(walked.begin(), walked.end(), [](const WalkedRecord& a, const WalkedRecord& b) {
+        return ComesBefore(a.record, b.record);
+    });
+    gathered.records.reserve(walked.size());
+    gathered.walkOrder.resize(walked.size());
+    for (const WalkedRecord& w : walked) {
+        gathered.walkOrder[w.walkIndex] = static_cast<std::uint32_t>(gathered.records.size());
+        gathered.records.push_back(w.record);
+    }
+    gathered.deletedPassedOver = deletedPassedOver;
     gathered.changeCount = KIVODBIO_GetChangeCount();
     gathered.current = true;
+}
+
+bool WalkGatheredRecords(bool deletedDelivered, const GatheredRecordVisitor& visit) {
+    if (!AnswersForStore() || (deletedDelivered && gathered.deletedPassedOver)) return false;
+    for (const std::uint32_t place : gathered.walkOrder) {
+        const GatheredRecord& record = gathered.records[place];
+        if (!visit(record.fromEnd, record.toEnd, record.relType)) break;
+    }
+    return true;
 }
 
 void ForgetGatheredRelationships() { gathered = Gathered{}; }

@@ -1,11 +1,13 @@
 // Every live relationship record of the store, read in one walk at the start of the scan and
-// kept in memory, so that the scan's lookups of one entity's or one symbol's records need no
-// statement of their own. The records answer for the store only while this process has
-// changed nothing in it since they were read; after a change every lookup says so, and the
-// caller reads the store as before.
+// kept in memory with the walk's order, so that the scan's lookups of one entity's or one
+// symbol's records need no statement of their own, and the relationship phase no walk of its
+// own. The records answer for the store only while this process has changed nothing in it
+// since they were read; after a change every lookup says so, and the caller reads the store
+// as before.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "frame/host/records.h"
 
@@ -15,6 +17,15 @@ void GatherRelationships();
 
 // Forgets the gathered records, at the start and the end of a pass.
 void ForgetGatheredRelationships();
+
+// Takes one record (from-end, to-end, type); false stops the walk.
+using GatheredRecordVisitor = std::function<bool(DdId, DdId, std::uint16_t)>;
+
+// Hands the gathered records to `visit` in the order in which a walk over every record of the
+// store delivers them, until it returns false. False, having handed nothing, when they cannot
+// stand for that walk: they do not answer for the store, or the walk delivers records marked
+// deleted (deletedDelivered) and the gathering passed some over.
+bool WalkGatheredRecords(bool deletedDelivered, const GatheredRecordVisitor& visit);
 
 // Copies the other ends of keyEnd's first records of relType in the store's order (ascending
 // other end), up to capacity of them; returns the number copied, -1 when the gathered records

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 void ReportCounterAboveLimit(Message<"%u"> message, std::uint32_t counter) {
     if (counter <= kIdentityCounterLimit) return;
     char text[kReportTextSize];
@@ -42,23 +41,26 @@ void CheckIdentityCounters(ScanState& scan) {
     ReportCounterAboveLimit(kMsgSecondCounterHigh, scan.secondIdentityCounter);
 }
 
+bool IdInRange(DdId id, std::uint32_t counter) {
+    if (counter == 0) return true;
+    if (id == 0 || id > counter) return false;
+    if (id < VerifyRun.lowestIdSeen) VerifyRun.lowestIdSeen = id;
+    if (id > VerifyRun.highestIdSeen) VerifyRun.highestIdSeen = id;
+    return true;
+}
+
 int CheckIdRange(char* text, DdId id, std::uint32_t counter) {
     if (counter == 0) {
         AppendBounded(text, kReportTextSize, MessageText(kMsgPlaceholder));
         return 1;
     }
+    if (IdInRange(id, counter)) return 1;
     char reason[kReportTextSize];
     if (id == 0) {
         PrintMessage(reason, kMsgIdZero, id);
-        AppendBounded(text, kReportTextSize, reason);
-        return 0;
-    }
-    if (id > counter) {
+    } else {
         PrintMessage(reason, kMsgIdAboveCounter, id, counter);
-        AppendBounded(text, kReportTextSize, reason);
-        return 0;
     }
-    if (id < VerifyRun.lowestIdSeen) VerifyRun.lowestIdSeen = id;
-    if (id > VerifyRun.highestIdSeen) VerifyRun.highestIdSeen = id;
-    return 1;
+    AppendBounded(text, kReportTextSize, reason);
+    return 0;
 }

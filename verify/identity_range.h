@@ -17,6 +17,10 @@ bool ReadIdentityCounter(const char* repositoryPath, int which, std::uint32_t* c
 // starts the range of identifiers seen. A counter that cannot be read fails the pass.
 void CheckIdentityCounters(ScanState& scan);
 
+// True when id is valid against the identity counter: CheckIdRange without the description,
+// widening the range of identifiers seen alike.
+bool IdInRange(DdId id, std::uint32_t counter);
+
 // 1 when id is valid against the identity counter, 0 when not. `text` is a buffer of at
 // least kReportTextSize bytes holding a description; the reason is appended to it. A valid
 // id widens VerifyRun's range of identifiers seen; a counter of 0 validates every id.

@@ -5,6 +5,7 @@
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
 #include "verify/entities_seen.h"
+#include "verify/gathered_relationships.h"
 #include "verify/identity_range.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
@@ -55,14 +56,17 @@ bool EndExists(ControlBlock* controlBlock, Message<"%u %u %d %s"> message, DdId 
     return false;
 }
 
-// The to-end is tested only when the from-end passed.
+// The to-end is tested only when the from-end passed. The text, with the reason appended, is
+// made only for a record that is reported: most records are sound.
 bool EndsInRange(const RelationshipRecord& rel, std::uint32_t identityCounter) {
+    if (IdInRange(rel.fromEnd, identityCounter) && IdInRange(rel.toEnd, identityCounter)) {
+        return true;
+    }
     char text[kReportTextSize];
     PrintMessage(text, kMsgRelIdRange, rel.fromEnd, rel.toEnd, rel.relType,
                  cGetRelationTypeName(rel.relType));
-    if (CheckIdRange(text, rel.fromEnd, identityCounter) == 1 &&
-        CheckIdRange(text, rel.toEnd, identityCounter) == 1) {
-        return true;
+    if (CheckIdRange(text, rel.fromEnd, identityCounter) == 1) {
+        CheckIdRange(text, rel.toEnd, identityCounter);
     }
     ReportError(text);
     return false;
@@ -98,28 +102,47 @@ void QueueForDeletion(const RelationshipRecord& rel) {
     ++list.count;
 }
 
+// Counts the record, shows the count, checks the record and queues it when faulty.
+void CheckRecord(ControlBlock* controlBlock, const RelationshipRecord& rel,
+                 std::uint32_t identityCounter, int* count) {
+    ++*count;
+    char status[kReportTextSize];
+    PrintMessage(status, kMsgRelProgress, *count);
+    SetKivoStatline(status);
+    if (!IsSound(controlBlock, rel, identityCounter) &&
+        VerifyRun.repairSwitches[kRepairDeleteFaultyRel] != 0) {
+        QueueForDeletion(rel);
+    }
+}
+
 // Reads every record once; returns the number of records checked.
 int CheckEveryRecord(ControlBlock* controlBlock, std::uint32_t identityCounter) {
+    int count = 0;
+    // A directory store keeps deleted records, marked, until it is reorganized; a named store's
+    // walk delivers every record.
+    const bool deletedDelivered = controlBlock->namedStore != 0;
+    // The records the scan gathered, while nothing has changed since, are the ones a walk of
+    // the store would deliver, in its order: the store is not walked again.
+    const bool walkedGathered =
+        WalkGatheredRecords(deletedDelivered, [&](DdId fromEnd, DdId toEnd, std::uint16_t relType) {
+            if (StoreFailed()) return false;
+            CheckRecord(controlBlock, RelationshipRecord{fromEnd, toEnd, relType},
+                        identityCounter, &count);
+            return true;
+        });
+    if (walkedGathered) return count;
+
     DdId fromEnd = 0;
     DdId toEnd = 0;
     std::uint16_t relType = 0;
-    int count = 0;
-    char status[kReportTextSize];
     int result = KIVODBIO_FirstRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
                                             kRelModeAll, kTagRead);
     for (; result == 0 && !StoreFailed();
          result = KIVODBIO_NextRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
                                             kRelModeAll, kTagRead)) {
-        // A directory store keeps deleted records, marked, until it is reorganized.
-        if (controlBlock->namedStore == 0 && controlBlock->recordMark != 0) continue;
-        ++count;
-        PrintMessage(status, kMsgRelProgress, count);
-        SetKivoStatline(status);
-        const RelationshipRecord rel{fromEnd, toEnd, relType};
-        if (!IsSound(controlBlock, rel, identityCounter) &&
-            VerifyRun.repairSwitches[kRepairDeleteFaultyRel] != 0) {
-            QueueForDeletion(rel);
-        }
+        if (!deletedDelivered && controlBlock->recordMark != 0) continue;
+        CheckRecord(controlBlock, RelationshipRecord{fromEnd, toEnd, relType}, identityCounter,
+                    &count);
     }
     // A reading that failed has not reached the end: the records after it were not checked.
     if (IsStoreFailure(result)) ReportStoreFailure(kMsgStoreFailedRelationshipPhase, count, result);

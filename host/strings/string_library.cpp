@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "frame/host/kivo_strings.h"
 #include "host/strings/printf_conversions.h"
@@ -31,6 +32,9 @@ std::string gRefusal;  // why the table in use was refused; "" when it was not
 // Every text handed out stays here for the life of the process, so that a pointer the module
 // holds stays valid even when a table is loaded again.
 std::set<std::string> gDeliveredTexts;
+// The pointer handed out for each number of the table in use: the module asks for the same
+// texts over and over, and each asking should cost one lookup. Emptied with every loading.
+std::unordered_map<int, const char*> gDeliveredByNumber;
 
 // A text that takes other conversions than its caller passes would read arguments that are not
 // there (a "%s" where an int is passed reads memory as a text): one fault a line, each with
@@ -58,6 +62,7 @@ bool ReloadTable(std::string* error) {
         path = gModuleFolder + "/" + kTableFileName;
     }
     gTable.clear();
+    gDeliveredByNumber.clear();
     gRefusal.clear();
     if (path.empty()) {
         return true;
@@ -86,11 +91,17 @@ bool ReloadTable(std::string* error) {
 
 const char* DeliverText(int number) {
     std::lock_guard lock(gTableMutex);
+    const auto delivered = gDeliveredByNumber.find(number);
+    if (delivered != gDeliveredByNumber.end()) {
+        return delivered->second;
+    }
     const auto found = gTable.find(number);
     if (found == gTable.end()) {
         return "";
     }
-    return gDeliveredTexts.insert(found->second).first->c_str();
+    const char* text = gDeliveredTexts.insert(found->second).first->c_str();
+    gDeliveredByNumber.emplace(number, text);
+    return text;
 }
 
 }  // namespace

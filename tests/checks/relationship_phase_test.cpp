@@ -111,6 +111,20 @@ TEST_F(RelationshipPhaseTest, FromEndOutOfRangeLeavesTheToEndUntested) {
     EXPECT_EQ(CountErrors(51048) + CountErrors(51049), 0);
 }
 
+TEST_F(RelationshipPhaseTest, ToEndOutOfRangeIsReportedAfterTheFromEndPassed) {
+    AddEntity({kMajorDefinition, kDefinitionType, "A", 1});
+    AddEntity({kMajorDefinition, kDefinitionType, "Higher", 6000});
+    WriteEncyclopedia();
+    WriteRawRelationships({{1, 6000, 4, false}, {6000, 1, 5, false}});
+
+    RunPhase(false);
+
+    EXPECT_EQ(CountErrors(51050), 2);
+    const std::string line = FirstLine("    [51071] [51050] 1 6000 4 ");
+    EXPECT_NE(line.find("[50945] 6000 1000"), std::string::npos) << line;
+    EXPECT_EQ(line.find("[50945] 1 "), std::string::npos) << line;
+}
+
 TEST_F(RelationshipPhaseTest, DeletedMarkedRecordsArePassedOver) {
     WriteTwoDefinitions();
     WriteRawRelationships({{1, 2, 195, true}, {70, 80, 6, true}});

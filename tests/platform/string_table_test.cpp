@@ -81,8 +81,11 @@ TEST_F(StringTableTest, ModuleGetsTextsByNumber) {
 TEST_F(StringTableTest, TextStaysValidWhenAnotherTableIsLoaded) {
     ASSERT_TRUE(kivohost::SetStringTableFile(folder_.Write("a.strings", "7\tfirst\n")));
     const char* first = KivoXResGetLocalStringPtr(7);
+    EXPECT_EQ(KivoXResGetLocalStringPtr(7), first) << "asked again, the same text";
     ASSERT_TRUE(kivohost::SetStringTableFile(folder_.Write("b.strings", "7\tsecond\n")));
-    EXPECT_STREQ(KivoXResGetLocalStringPtr(7), "second");
+    for (int asking = 0; asking < 2; ++asking) {
+        EXPECT_STREQ(KivoXResGetLocalStringPtr(7), "second") << "asking " << asking;
+    }
     EXPECT_STREQ(first, "first");
 }
 

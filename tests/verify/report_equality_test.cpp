@@ -37,6 +37,9 @@ constexpr int kTableSymbolType = 423;
 constexpr int kRelDiagramSymbol = 2;
 constexpr int kRelSymbolDefinition = 16;
 constexpr int kRelKeptIn = 44;
+constexpr int kRelTypeFaulty = 195;
+constexpr DdId kMissing = 4000;         // below the counter, no entity
+constexpr DdId kBeyondCounter = 90000;  // above every entity, so above the counter
 
 std::string Guid(unsigned value) {
     char text[40];
@@ -56,7 +59,8 @@ json Memo(std::initializer_list<std::pair<const char*, std::string>> attributes)
 // missing or repeated, tables sharing a memo or a GUID, symbols missing from their diagram's
 // file, and symbols whose file holds fewer values than the store. Some symbols also keep a
 // deleted record to a diagram before their own, marked as a directory store keeps it, which
-// no lookup of the symbol's records may deliver.
+// no lookup of the symbol's records may deliver. A few records are faulty in themselves: of
+// an invalid type, to an entity that does not exist, to an identifier beyond the counter.
 json DamagedHubModel() {
     json entities = json::array();
     json relationships = json::array();
@@ -85,6 +89,20 @@ json DamagedHubModel() {
             relationships.push_back(keptIn);
         }
         if (t % 11 == 5) records.push_back({{"from", kHub}, {"to", table}, {"type", kRelKeptIn ^ 1}});
+    }
+    // Stored against the order of their ends, so that a walk in any other order than the
+    // store's reports them in another order.
+    for (int t = kHubTables - 1; t >= 0; --t) {
+        const DdId table = kFirstTable + t;
+        if (t % 19 == 8) {
+            records.push_back({{"from", table}, {"to", kHub}, {"type", kRelTypeFaulty}});
+        }
+        if (t % 23 == 9) {
+            records.push_back({{"from", table}, {"to", kMissing}, {"type", kRelKeptIn}});
+        }
+        if (t % 29 == 10) {
+            records.push_back({{"from", table}, {"to", kBeyondCounter}, {"type", kRelKeptIn}});
+        }
     }
     json files = json::array();
     for (int d = 0; d < kDiagrams; ++d) {
@@ -197,7 +215,7 @@ TEST_F(ReportEqualityTest, DamagedHubModel) {
     ASSERT_NO_FATAL_FAILURE(ImportPristine(DamagedHubModel()));
     VerifyCopy(true, 0);
     // Each kind of fault is found, so that the comparison covers the lines it brings.
-    for (const int number : {51063, 51064, 51081, 51082, 51091, 51100}) {
+    for (const int number : {51047, 51049, 51050, 51063, 51064, 51081, 51082, 51091, 51100}) {
         EXPECT_GT(CountErrors(number), 0) << number;
     }
     ExpectSameReports();
