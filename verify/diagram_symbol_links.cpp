@@ -69,9 +69,10 @@ void ReportPair(Message<"%u %u"> message, DdId first, DdId second, bool indented
     }
 }
 
-// The definition's ddId against the identity counter.
+// The definition's ddId against the identity counter. The text is made only to be reported.
 void CheckDefinitionId(const SymbolPass& pass) {
     const EntityRecord& symbol = pass.converted;
+    if (IdInRange(symbol.definitionId, pass.identityCounter)) return;
     char text[kReportTextSize];
     FormatMessage(text, kReportTextSize - 1, kMsgSymbolDefinitionIdRange, symbol.ddId,
                   static_cast<int>(symbol.majorType), static_cast<int>(symbol.minorType),

@@ -81,9 +81,11 @@ void MapSymbol(SymbolPass& pass) {
     }
 }
 
-// False for a symbol without ddId, which the store cannot hold.
+// False for a symbol without ddId, which the store cannot hold. The text is made only to be
+// reported.
 bool CheckSymbolId(const SymbolPass& pass) {
     const EntityRecord& symbol = pass.converted;
+    if (symbol.ddId != 0 && IdInRange(symbol.ddId, pass.identityCounter)) return true;
     char text[kReportTextSize];
     PrintMessage(text, symbol.ddId == 0 ? kMsgSymbolWithoutId : kMsgSymbolIdRange, symbol.name,
                  lpGetMinorTypeName(symbol.majorType, symbol.minorType),

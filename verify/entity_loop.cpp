@@ -88,7 +88,9 @@ void DescribeEntity(char (&text)[kReportTextSize], Message<"%s %u %s %d %s %d"> 
                  entity.minorType);
 }
 
+// The text is made only to be reported: nearly every identifier is in range.
 void CheckEntityId(const ScanState& scan, const ScannedEntity& entity) {
+    if (IdInRange(entity.ddId, scan.identityCounter)) return;
     char text[kReportTextSize];
     DescribeEntity(text, kMsgEntityIdRange, entity);
     if (CheckIdRange(text, entity.ddId, scan.identityCounter) == 0) ReportError(text);

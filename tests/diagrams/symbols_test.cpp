@@ -161,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "Crate", &kStoredMemo}),
     [](const ::testing::TestParamInfo<ComparisonCase>& info) { return std::string(info.param.label); });
 
+// A symbol's own ddId beyond the identity counter is reported with the symbol's description.
+TEST_F(SymbolPassTest, SymbolIdBeyondTheCounterIsReported) {
+    constexpr DdId kBeyondCounter = kIdentityCounter + 1;
+    AddEntity({kMajorSymbol, 28, "Box", kBeyondCounter, kFileMemo});
+    AddRelationship(kBeyondCounter, kDiagramId, kRelSymbolToDiagram);
+
+    Verify(SymbolRecord({1, kBeyondCounter, "Box", 28}) + MemoRecords(kFileMemo, 1));
+
+    EXPECT_EQ(Findings(), std::vector<std::string>{"[51008] Box Table Icon 28 [50945] 1001 1000"});
+}
+
 // A record of a class the metamodel does not know is reported and never written, nor does
 // its ddId raise the identity counter.
 TEST_F(SymbolPassTest, RecordOfUnknownClassIsNeverWritten) {
