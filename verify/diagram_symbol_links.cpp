@@ -5,6 +5,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
+#include "verify/definition_lookups.h"
 #include "verify/gathered_relationships.h"
 #include "verify/identity_range.h"
 #include "verify/relationship_mask.h"
@@ -103,14 +104,14 @@ void AddPlaceholderDefinition(const SymbolPass& pass) {
 // is left alone.
 bool CheckDefinitionExists(SymbolPass& pass) {
     const DdId definitionId = pass.converted.definitionId;
-    std::memset(&pass.stored, 0, sizeof pass.stored);
-    const int result = KIVODBIO_OneOfEntityByID(pass.controlBlock, &pass.stored, definitionId,
-                                                kTagDefinitionLookup);
+    const DefinitionLookup lookup =
+        LookUpDefinition(pass.controlBlock, definitionId, kTagDefinitionLookup);
+    const int result = lookup.result;
     if (IsStoreFailure(result)) {
         ReportStoreFailure(kMsgStoreFailedEntity, definitionId, result);
         return false;
     }
-    if (result != -1 && pass.stored.majorType == kMajorDefinition) return result == 0;
+    if (result != -1 && lookup.majorType == kMajorDefinition) return result == 0;
     char text[kReportTextSize];
     PrintMessage(text, kMsgSymbolDefinitionMissing, definitionId,
                  static_cast<int>(pass.header.recIndex));

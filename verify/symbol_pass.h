@@ -35,7 +35,7 @@ struct SymbolPass {
     DdId pendingSymbol;                  // the last symbol whose memo is not tallied; 0: none
     std::uint16_t pendingMinor;
     EntityRecord converted;              // the current symbol record, converted
-    EntityRecord stored;                 // the latest store lookup
+    EntityRecord stored;                 // the symbol as the store holds it
 };
 
 // Starts the state for the file of diagramId at path.

@@ -1,6 +1,7 @@
 // The tables are large (a few megabytes together), so they live on the heap for one pass only.
 #include <new>
 
+#include "verify/definition_lookups.h"
 #include "verify/entities_seen.h"
 #include "verify/gathered_relationships.h"
 #include "verify/relationship_counts.h"
@@ -32,6 +33,7 @@ bool AllocateWorkTables() {
     ForgetHubRecords();
     ForgetEntitiesSeen();
     ForgetGatheredRelationships();
+    ForgetDefinitionLookups();
     return true;
 }
 
@@ -46,4 +48,5 @@ void FreeWorkTables() {
     ForgetHubRecords();
     ForgetEntitiesSeen();
     ForgetGatheredRelationships();
+    ForgetDefinitionLookups();
 }

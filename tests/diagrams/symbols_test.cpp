@@ -277,6 +277,24 @@ TEST_F(SymbolPassTest, RelationshipRepairsAndThePlaceholderDefinition) {
     EXPECT_GT(static_cast<int>(placeholder.record.timeStamp), 0);
 }
 
+// Two symbols stand for one missing definition: once the first has had its placeholder
+// added, the second finds it (an answer kept from before the repair would not).
+TEST_F(SymbolPassTest, PlaceholderAddedForOneSymbolServesTheNext) {
+    constexpr DdId kSecondSymbol = kSymbolId + 1;
+    for (const DdId symbol : {kSymbolId, kSecondSymbol}) {
+        AddEntity({kMajorSymbol, 28, "Box", symbol, kFileMemo});
+        AddRelationship(symbol, kDiagramId, kRelSymbolToDiagram);
+    }
+    VerifyRun.repairSwitches[kRepairPlaceholderDefinition] = 1;
+
+    EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, "Box", 28, 30}) + MemoRecords(kFileMemo, 1) +
+                       SymbolRecord({2, kSecondSymbol, "Box", 28, 30}) +
+                       MemoRecords(kFileMemo, 1)));
+
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51017] 30 1", "  [51018] 30",
+                                                    "[51019] 20 30", "[51019] 21 30"}));
+}
+
 struct SizeCase {
     const char* label;
     int lengthErrorRec50;
