@@ -7,6 +7,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "verify/gathered_relationships.h"
 #include "verify/relationship_mask.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kTagDiagramSymbols = 11007;
 constexpr int kTagStrayEntity = 11008;
+// A diagram's symbols that the gathered records hand over at most; a diagram with this many or
+// more is walked in the store.
+constexpr int kGatheredSymbolsMax = 4096;
 
 // The symbols of the file, as xpEntMap holds them. Most of the map is empty, so its
 // non-zero entries are gathered once per diagram rather than searched for every symbol.
@@ -89,13 +93,28 @@ void CheckDiagramSymbol(const FileSymbols& fileSymbols, DdId symbol) {
     }
 }
 
+// The diagram's symbols from the gathered records, in the order the store's walk gives them;
+// false, having checked nothing, when the gathered records do not answer for the store or may
+// not hold them all.
+bool CheckGatheredDiagramSymbols(const FileSymbols& fileSymbols, DdId diagramId) {
+    std::vector<DdId> symbols(kGatheredSymbolsMax);
+    const int count =
+        CopyGatheredOtherEnds(diagramId, kRelDiagramToSymbol, symbols.data(), kGatheredSymbolsMax);
+    if (count < 0 || count == kGatheredSymbolsMax) return false;
+    for (int i = 0; i < count && !StoreFailed(); ++i) {
+        CheckDiagramSymbol(fileSymbols, symbols[static_cast<std::size_t>(i)]);
+    }
+    return true;
+}
+
 }  // namespace
 
 void FindStraySymbols(DdId diagramId) {
+    const FileSymbols fileSymbols;
+    if (CheckGatheredDiagramSymbols(fileSymbols, diagramId)) return;
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     RelTypeMask mask;
     SelectOneRelType(mask, kRelDiagramToSymbol);
-    const FileSymbols fileSymbols;
     DdId diagram = diagramId;
     DdId symbol = 0;
     std::uint16_t relType = 0;
