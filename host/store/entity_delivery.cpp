@@ -14,6 +14,11 @@ void DeliverEntity(ControlBlock* cb, OpenStore& store, EntityRow row, EntityReco
     store.lastReadSnapshot = store.db->snapshot().Current();
 }
 
+void DeliverLastRead(ControlBlock* cb, const OpenStore& store, EntityRecord* record) {
+    if (record != nullptr) *record = store.lastReadRow.record;
+    SetMemoReferenceText(cb, store, store.lastReadRow.memoReference);
+}
+
 const EntityRow* ServedLastRead(const OpenStore& store, DdId ddId) {
     if (store.lastReadSnapshot != 0 && store.lastReadRow.key.ddId == ddId &&
         store.lastReadSnapshot == store.db->snapshot().Serving()) {

@@ -12,6 +12,10 @@ constexpr int kEntityEnd = kStoreEnd;  // the iteration has no further entity
 // Copies the row's record to `record` (when not null) and makes it the entity read last.
 void DeliverEntity(ControlBlock* cb, OpenStore& store, EntityRow row, EntityRecord* record);
 
+// Delivers the row read last again: its record to `record` (when not null), and its memo
+// reference to the control block.
+void DeliverLastRead(ControlBlock* cb, const OpenStore& store, EntityRecord* record);
+
 // The row read last when it is this entity's and its snapshot still serves; else null.
 const EntityRow* ServedLastRead(const OpenStore& store, DdId ddId);
 

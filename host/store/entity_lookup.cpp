@@ -16,6 +16,12 @@ namespace {
 int LookUpById(ControlBlock* cb, EntityRecord* record, DdId ddId, bool deliver) {
     OpenStore* store = OpenStoreOf(cb);
     if (store == nullptr) return kStoreNotOpen;
+    // Callers look up the entity they were handed last, and end each lookup with another:
+    // the row read last serves them without a copy of it.
+    if (ServedLastRead(*store, ddId) != nullptr) {
+        if (deliver) DeliverLastRead(cb, *store, record);
+        return ResultOf(StoreStatus::kFound, kEntityMissing);
+    }
     EntityRow row;
     const StoreStatus found = FetchStoreEntity(*store, ddId, &row);
     if (found == StoreStatus::kFound && deliver) DeliverEntity(cb, *store, row, record);

@@ -44,6 +44,7 @@ bool ReadSnapshot::Stale(std::chrono::steady_clock::time_point now) const {
 }
 
 void ReadSnapshot::BeforeStatement(bool reads, std::chrono::steady_clock::time_point now) {
+    servesSinceReading_ = kServesPerClockReading;
     if (!reads) {
         End();
         NoteOwnWrite();
@@ -66,8 +67,12 @@ void ReadSnapshot::BeforeStatement(bool reads, std::chrono::steady_clock::time_p
 
 std::uint64_t ReadSnapshot::Serving() const {
     if (!open_ || (idle() && epoch_ != Epoch())) return 0;
-    if (idle() && Stale(std::chrono::steady_clock::now())) return 0;
-    return number_;
+    if (!idle()) return number_;
+    if (++servesSinceReading_ >= kServesPerClockReading) {
+        clockReading_ = std::chrono::steady_clock::now();
+        servesSinceReading_ = 0;
+    }
+    return Stale(clockReading_) ? 0 : number_;
 }
 
 void ReadSnapshot::End() {

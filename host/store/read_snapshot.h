@@ -25,6 +25,12 @@ namespace kivohost::store {
 
 // The longest a snapshot serves reads before it is renewed.
 constexpr int kSnapshotMaxAgeMs = 250;
+// Serving() is asked for every row handed out of a read-ahead, hundreds of thousands of times
+// in a pass, and a reading of the clock can cost more than the row (a system call where the
+// clock has no fast path, as under an emulator). It reads the clock at its first ask after a
+// statement and then at every kServesPerClockReading-th ask; between, the age is reckoned
+// from the last reading, so a snapshot may serve a few rows past its age.
+constexpr int kServesPerClockReading = 64;
 
 class ReadSnapshot {
 public:
@@ -46,7 +52,8 @@ public:
 
     // The number of the snapshot that a read begun now would run in unchanged, unique within
     // the process; 0 when a read now would begin or renew one, or would run on its own. What
-    // was read under a number may be kept and served again for as long as it is served.
+    // was read under a number may be kept and served again for as long as it is served. Its
+    // age is reckoned as kServesPerClockReading says.
     std::uint64_t Serving() const;
     // The number of the snapshot open now, whatever its age; 0 when none is.
     std::uint64_t Current() const { return open_ ? number_ : 0; }
@@ -65,6 +72,9 @@ private:
     std::uint64_t epoch_ = 0;
     std::uint64_t number_ = 0;
     std::chrono::steady_clock::time_point begun_{};
+    // The clock as Serving() last read it, and its asks since.
+    mutable std::chrono::steady_clock::time_point clockReading_{};
+    mutable int servesSinceReading_ = kServesPerClockReading;
 };
 
 // Counts a write of this process: every snapshot is renewed before its next read.
