@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_naming.h"
@@ -21,9 +22,6 @@ constexpr int kTagConnectionWalk = 27;
 constexpr int kTagClearMissing = 28;
 constexpr int kTagAddMissing = 29;
 constexpr int kFormatLimit = static_cast<int>(kReportTextSize) - 1;
-// A symbol's relationships of one type that the gathered records hand over at most; a symbol
-// with this many or more is walked in the store.
-constexpr int kGatheredEndsMax = 32;
 
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
@@ -104,21 +102,19 @@ void ReportRelationshipElsewhere(const Connection& connection) {
 
 // The walk below answered from the gathered records, without a statement: the same records
 // in the same order, so the same lines. Returns false, having reported nothing, where the
-// store must be walked: the gathered records do not answer for it, may not hold all of the
-// symbol's records of the type, or a record leading elsewhere is to be deleted. Otherwise
-// *found tells whether a relationship leads to the connected symbol.
+// store must be walked: the gathered records do not answer for it, or a record leading
+// elsewhere is to be deleted. Otherwise *found tells whether a relationship leads to the
+// connected symbol.
 bool WalkGatheredRelationships(const Connection& connection, bool repair, bool* found) {
-    DdId ends[kGatheredEndsMax];
-    const int count = CopyGatheredOtherEnds(connection.symbolId(), connection.relType, ends,
-                                            kGatheredEndsMax);
-    if (count < 0 || count == kGatheredEndsMax) return false;
+    std::vector<DdId> ends;
+    if (!GatheredOtherEnds(connection.symbolId(), connection.relType, &ends)) return false;
     const auto leadsElsewhere = [&connection](DdId end) {
         return connection.expectedEnd != 0 && end != connection.expectedEnd;
     };
-    if (repair && std::any_of(ends, ends + count, leadsElsewhere)) return false;
+    if (repair && std::any_of(ends.begin(), ends.end(), leadsElsewhere)) return false;
     *found = false;
-    for (int i = 0; i < count; ++i) {
-        if (leadsElsewhere(ends[i])) {
+    for (const DdId end : ends) {
+        if (leadsElsewhere(end)) {
             ReportRelationshipElsewhere(connection);
         } else {
             *found = true;

@@ -120,6 +120,14 @@ int CopyGatheredOtherEnds(DdId keyEnd, int relType, DdId* otherEnds, int capacit
     return count;
 }
 
+bool GatheredOtherEnds(DdId keyEnd, int relType, std::vector<DdId>* otherEnds) {
+    otherEnds->clear();
+    if (!AnswersForStore()) return false;
+    const auto range = RecordsOfType(keyEnd, relType);
+    for (auto it = range.first; it != range.second; ++it) otherEnds->push_back(it->toEnd);
+    return true;
+}
+
 int CountGatheredRecords(DdId fromEnd, DdId toEnd, int relType, int readLimit) {
     if (!AnswersForStore()) return -1;
     const auto range = RecordsOfType(fromEnd, relType);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "frame/host/records.h"
 
@@ -26,6 +27,10 @@ using GatheredRecordVisitor = std::function<bool(DdId, DdId, std::uint16_t)>;
 // stand for that walk: they do not answer for the store, or the walk delivers records marked
 // deleted (deletedDelivered) and the gathering passed some over.
 bool WalkGatheredRecords(bool deletedDelivered, const GatheredRecordVisitor& visit);
+
+// The other ends of all keyEnd's records of relType in the store's order (ascending other
+// end); false when the gathered records do not answer for the store.
+bool GatheredOtherEnds(DdId keyEnd, int relType, std::vector<DdId>* otherEnds);
 
 // Copies the other ends of keyEnd's first records of relType in the store's order (ascending
 // other end), up to capacity of them; returns the number copied, -1 when the gathered records

@@ -20,9 +20,6 @@ namespace {
 
 constexpr int kTagDiagramSymbols = 11007;
 constexpr int kTagStrayEntity = 11008;
-// A diagram's symbols that the gathered records hand over at most; a diagram with this many or
-// more is walked in the store.
-constexpr int kGatheredSymbolsMax = 4096;
 
 // The symbols of the file, as xpEntMap holds them. Most of the map is empty, so its
 // non-zero entries are gathered once per diagram rather than searched for every symbol.
@@ -94,15 +91,13 @@ void CheckDiagramSymbol(const FileSymbols& fileSymbols, DdId symbol) {
 }
 
 // The diagram's symbols from the gathered records, in the order the store's walk gives them;
-// false, having checked nothing, when the gathered records do not answer for the store or may
-// not hold them all.
+// false, having checked nothing, when the gathered records do not answer for the store.
 bool CheckGatheredDiagramSymbols(const FileSymbols& fileSymbols, DdId diagramId) {
-    std::vector<DdId> symbols(kGatheredSymbolsMax);
-    const int count =
-        CopyGatheredOtherEnds(diagramId, kRelDiagramToSymbol, symbols.data(), kGatheredSymbolsMax);
-    if (count < 0 || count == kGatheredSymbolsMax) return false;
-    for (int i = 0; i < count && !StoreFailed(); ++i) {
-        CheckDiagramSymbol(fileSymbols, symbols[static_cast<std::size_t>(i)]);
+    std::vector<DdId> symbols;
+    if (!GatheredOtherEnds(diagramId, kRelDiagramToSymbol, &symbols)) return false;
+    for (const DdId symbol : symbols) {
+        if (StoreFailed()) break;
+        CheckDiagramSymbol(fileSymbols, symbol);
     }
     return true;
 }
