@@ -114,7 +114,7 @@ struct OpenStore {
 ControlBlock* CurrentControlBlock();
 
 // The open store of a block, or null when none is open.
-OpenStore* OpenStoreOf(const ControlBlock* cb);
+KIVO_HOST_CPP OpenStore* OpenStoreOf(const ControlBlock* cb);
 
 // Opens the encyclopedia that `path` names for cb (a name when cb is a named store's);
 // returns 0 or an OpenError.

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "host/store/change_journal.h"
 #include "host/store/store_errors.h"
 
 namespace kivohost::store {
@@ -66,8 +67,9 @@ constexpr const char* kSchemaSql[] = {
 bool HasLaterParts(Database& db) {
     Statement present = db.Prepare(
         "SELECT COUNT(*) FROM sqlite_master WHERE (type = 'index' AND"
-        " name = 'relationship_reverse') OR (type = 'trigger' AND name = 'diagram_state_delete')");
-    return present.failed() || (present.Step() && present.Int(0) == 2);
+        " name = 'relationship_reverse') OR (type = 'trigger' AND name IN"
+        " ('diagram_state_delete', 'journal_relationship_delete'))");
+    return present.failed() || (present.Step() && present.Int(0) == 3);
 }
 
 bool CreateLineState(Database& db) {
@@ -85,7 +87,7 @@ bool CreateSchema(Database& db, int kind, std::string* error) {
     for (const char* sql : kSchemaSql) {
         if (ok) ok = db.Execute(sql);
     }
-    ok = ok && CreateLineState(db);
+    ok = ok && CreateLineState(db) && CreateChangeJournal(db);
     ok = ok && WriteMeta(db, "schema", kSchemaVersion) && WriteMeta(db, kMetaKind, kind) &&
          WriteMeta(db, kMetaCounter0, 0) && WriteMeta(db, kMetaCounter1, 0);
     // application_id is written in the database header, inside the same transaction.
@@ -117,7 +119,8 @@ void AddLaterSchemaParts(Database& db) {
     }
     // A store left without them works as before, so a failure here is no failure of the open.
     WriteTransaction tx(db);
-    if (!tx.started() || !db.Execute(kReverseIndexSql) || !CreateLineState(db) || !tx.Commit()) {
+    if (!tx.started() || !db.Execute(kReverseIndexSql) || !CreateLineState(db) ||
+        !CreateChangeJournal(db) || !tx.Commit()) {
         ClearStoreError();
         return;
     }
