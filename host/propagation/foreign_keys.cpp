@@ -1,7 +1,8 @@
 // DoFksForEncyclopedia: see foreign_keys.h for what propagates where. The encyclopedia is
 // opened on a control block of its own (private_store.h); what the propagation reads comes
-// from its database in a few queries (propagation_reading.h), what it writes goes through
-// the store's normal calls.
+// from its database in a few queries (propagation_reading.h), and only where it changed since
+// the last propagation there (propagation_memory.h); what it writes goes through the store's
+// normal calls.
 #include "host/propagation/foreign_keys.h"
 
 #include <algorithm>
@@ -10,22 +11,30 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
+#include "host/propagation/propagation_memory.h"
 #include "host/propagation/propagation_reading.h"
+#include "host/store/change_journal.h"
 #include "host/store/control_blocks.h"
 #include "host/store/guarded_call.h"
 #include "host/store/private_store.h"
 
 namespace {
 
+namespace store = kivohost::store;
+
 using kivohost::propagation::EntityFacts;
-using kivohost::propagation::LineTables;
+using kivohost::propagation::MemoryRefresh;
 using kivohost::propagation::Lookup;
+using kivohost::propagation::ParentColumns;
+using kivohost::propagation::PropagationMemory;
 using kivohost::propagation::PropagationReading;
 using kivohost::store::GuardedCall;
 using kivohost::store::PrivateStore;
@@ -81,27 +90,57 @@ struct Propagation {
     }
 };
 
-// Nothing is written until every line has been read, so what one propagation learns of a
-// table (whether it is one, and a parent's keys) holds for all its lines: many lines share
-// their parents, and each is read once. The parents' columns and the children are each read
-// in one query, as a store call for every one of them made a propagation at capacity take
-// seconds.
+// Groups the writes of children, kChildrenPerCommit to a transaction: a commit for each made
+// the first propagation of a large repository, which writes thousands of children, take many
+// seconds, and a longer transaction would hold other writers back for longer. Each write is a
+// savepoint of the group, whole or not at all; what was written before a failure is kept.
+class ChildWrites {
+public:
+    explicit ChildWrites(store::Database& db) : db_(db) {}
+    ~ChildWrites() { Commit(); }
+    ChildWrites(const ChildWrites&) = delete;
+    ChildWrites& operator=(const ChildWrites&) = delete;
+
+    bool Begin() {
+        if (!group_.has_value()) group_.emplace(db_);
+        return group_->started();
+    }
+    // Commits the group when it is full.
+    bool Written() { return ++written_ % kChildrenPerCommit != 0 || Commit(); }
+    bool Commit() {
+        if (!group_.has_value()) return true;
+        const bool committed = group_->Commit();
+        group_.reset();
+        return committed;
+    }
+
+private:
+    static constexpr int kChildrenPerCommit = 64;
+    store::Database& db_;
+    std::optional<store::WriteTransaction> group_;
+    int written_ = 0;
+};
+
+// Nothing is written until every line looked at has been read, so what one propagation
+// learns of a table (whether it is one, and a parent's keys) holds for all its lines: many
+// lines share their parents, and each is read once. What the memory keeps is taken from it;
+// what is read goes into it.
 class KeyPropagator {
 public:
-    KeyPropagator(ControlBlock* cb, PropagationReading& reading, int keyedType)
-        : cb_(cb), reading_(reading), keyedType_(keyedType) {}
+    KeyPropagator(ControlBlock* cb, PropagationReading& reading, int keyedType,
+                  PropagationMemory& memory)
+        : cb_(cb), reading_(reading), keyedType_(keyedType), memory_(memory) {}
 
     // Notes a line whose ends are both tables of the keyed type; false when the store failed.
-    bool NoteLine(const LineTables& line) {
-        if (line.child == 0 || line.parent == 0 || line.child == line.parent) return true;
-        for (const auto& [table, facts] :
-             {std::pair{line.child, &line.childFacts}, std::pair{line.parent, &line.parentFacts}}) {
-            const TableCheck check = CheckTable(table, *facts);
+    bool NoteLine(DdId child, DdId parent) {
+        if (child == 0 || parent == 0 || child == parent) return true;
+        for (const DdId table : {child, parent}) {
+            const TableCheck check = CheckTable(table);
             if (check == TableCheck::kFailed) return false;
             if (check == TableCheck::kOther) return true;
         }
-        keyedLines_.emplace_back(line.child, line.parent);
-        if (parentKeys_.try_emplace(line.parent).second) parents_.push_back(line.parent);
+        keyedLines_.emplace_back(child, parent);
+        if (parentKeys_.try_emplace(parent).second) parents_.push_back(parent);
         return true;
     }
 
@@ -114,30 +153,47 @@ public:
         return true;
     }
 
-    // Writes every child whose attribute differs from what it received.
-    bool WriteChildren() {
-        std::map<DdId, EntityFacts> children;
-        if (!reading_.ReadEntities(propagation_.children, true, &children)) return false;
-        for (DdId child : propagation_.children) {
-            const auto read = children.find(child);
-            if (!WriteChild(child, read != children.end() ? read->second : EntityFacts{},
-                            propagation_.KeysOf(child))) {
-                return false;
-            }
+    // Writes every child whose attribute differs from what it received, each write whole. A
+    // failure keeps the children written before it.
+    bool WriteChildren(store::Database& db) {
+        std::vector<DdId> toRead;
+        for (const DdId child : propagation_.children) {
+            if (memory_.held.count(child) == 0) toRead.push_back(child);
         }
-        return true;
+        std::map<DdId, EntityFacts> read;
+        if (!toRead.empty() && !reading_.ReadEntities(toRead, true, &read)) return false;
+        ChildWrites writes(db);
+        for (const DdId child : propagation_.children) {
+            auto held = memory_.held.find(child);
+            if (held == memory_.held.end()) {
+                const auto found = read.find(child);
+                std::optional<std::optional<std::string>> keys =
+                    ReadHeldKeys(child, found != read.end() ? found->second : EntityFacts{});
+                if (!keys.has_value()) return false;
+                held = memory_.held.emplace(child, std::move(*keys)).first;
+            }
+            const std::string keys = propagation_.KeysOf(child);
+            if (held->second == keys) continue;
+            // The write is in the journal, so the next propagation reads the child again.
+            memory_.held.erase(held);
+            if (!writes.Begin() || !WriteChild(child, keys)) return false;
+            if (!writes.Written()) return false;
+        }
+        return writes.Commit();
     }
 
 private:
     enum class TableCheck { kKeyed, kOther, kFailed };
 
-    TableCheck CheckTable(DdId table, const EntityFacts& facts) {
+    TableCheck CheckTable(DdId table) {
         const auto known = checked_.find(table);
         if (known != checked_.end()) return known->second;
+        static const EntityFacts kMissing;
+        const auto read = memory_.tables.find(table);
+        const EntityFacts& facts = read != memory_.tables.end() ? read->second : kMissing;
         TableCheck check = TableCheck::kFailed;
         if (facts.found == Lookup::kFound) {
             check = IsDefinitionOfType(facts, keyedType_) ? TableCheck::kKeyed : TableCheck::kOther;
-            if (check == TableCheck::kKeyed) names_[table] = facts.name;
         } else if (facts.found == Lookup::kMissing) {
             check = TableCheck::kOther;
         }
@@ -148,39 +204,63 @@ private:
     // Every parent's key columns, "<parent>.<column>" in the order of its records; false when
     // the store failed.
     bool ReadKeysOfParents() {
-        std::map<DdId, std::vector<EntityFacts>> columnsOf;
-        if (!reading_.ReadRelatedFacts(parents_, kRelTableHasColumn, &columnsOf)) return false;
+        std::vector<DdId> toRead;
         for (const DdId parent : parents_) {
-            const std::string& parentName = names_.at(parent);
+            if (memory_.parents.count(parent) == 0) toRead.push_back(parent);
+        }
+        std::map<DdId, std::vector<EntityFacts>> columnsOf;
+        if (!toRead.empty() && !reading_.ReadRelatedFacts(toRead, kRelTableHasColumn, &columnsOf)) {
+            return false;
+        }
+        for (const auto& [parent, related] : columnsOf) {
+            std::optional<ParentColumns> columns = KeyColumnsOf(related);
+            if (!columns.has_value()) return false;
+            memory_.parents[parent] = std::move(*columns);
+        }
+        for (const DdId parent : parents_) {
+            const std::string& parentName = memory_.tables.at(parent).name;
             std::vector<std::string>& keys = parentKeys_.at(parent);
-            for (const EntityFacts& facts : columnsOf.at(parent)) {
-                if (facts.found == Lookup::kFailed) return false;
-                if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
-                    continue;
-                }
-                char nullable[8];
-                GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable,
-                                  sizeof nullable);
-                if (std::strcmp(nullable, kNotNullable) != 0) continue;
-                keys.push_back(parentName + "." + facts.name);
+            for (const std::string& column : memory_.parents.at(parent).keyNames) {
+                keys.push_back(parentName + "." + column);
             }
         }
         return true;
     }
 
-    // A write changes no memo but the written child's own (the store gives a shared memo's
-    // new text a reference of its own), so what was read before the writes still holds; a
-    // child that could not be read then is read again, in case a write made its memo.
-    bool WriteChild(DdId child, EntityFacts facts, const std::string& keys) {
+    // A parent's columns and which of them are keys; none when one could not be read.
+    static std::optional<ParentColumns> KeyColumnsOf(const std::vector<EntityFacts>& related) {
+        ParentColumns columns;
+        for (const EntityFacts& facts : related) {
+            if (facts.found == Lookup::kFailed) return std::nullopt;
+            columns.columns.push_back(facts.ddId);
+            if (facts.found == Lookup::kMissing || !IsDefinitionOfType(facts, kColumnType)) {
+                continue;
+            }
+            char nullable[8];
+            GetAttributeValue(facts.memo.c_str(), kNullableAttribute, nullable, sizeof nullable);
+            if (std::strcmp(nullable, kNotNullable) == 0) columns.keyNames.push_back(facts.name);
+        }
+        return columns;
+    }
+
+    // The keys a child holds (none when it has no such attribute); nothing when it could not
+    // be read. A child that the reading of all of them missed is read again, in case a write
+    // made its memo.
+    std::optional<std::optional<std::string>> ReadHeldKeys(DdId child, EntityFacts facts) {
         if (facts.found != Lookup::kFound) facts = reading_.ReadEntity(child);
-        if (facts.found != Lookup::kFound) return false;
+        if (facts.found != Lookup::kFound) return std::nullopt;
         const char* value = nullptr;
         int length = 0;
-        if (bGetAttribute(facts.memo.c_str(), kivohost::kForeignKeysAttribute, &value, &length) !=
-                0 &&
-            std::string(value, static_cast<std::size_t>(length)) == keys) {
-            return true;
+        if (bGetAttribute(facts.memo.c_str(), kivohost::kForeignKeysAttribute, &value, &length) ==
+            0) {
+            return std::optional<std::string>{};
         }
+        return std::optional<std::string>{std::string(value, static_cast<std::size_t>(length))};
+    }
+
+    // A write changes no memo but the written child's own (the store gives a shared memo's
+    // new text a reference of its own), so what was read before the writes still holds.
+    bool WriteChild(DdId child, const std::string& keys) {
         EntityRecord record{};
         if (ReadEntityForChange(cb_, child, &record, &memo_) != Lookup::kFound) return false;
         while (bDelAttribute(memo_.data(), kivohost::kForeignKeysAttribute) != 0) {
@@ -195,70 +275,49 @@ private:
     ControlBlock* cb_;
     PropagationReading& reading_;
     int keyedType_;
+    PropagationMemory& memory_;
     Propagation propagation_;
-    std::map<DdId, TableCheck> checked_;
-    std::map<DdId, std::string> names_;  // of the tables of keyedType_ met so far
+    std::unordered_map<DdId, TableCheck> checked_;
     std::vector<std::pair<DdId, DdId>> keyedLines_;  // (child, parent), in the lines' order
     std::vector<DdId> parents_;                      // of keyedLines_, each once, first met first
-    std::map<DdId, std::vector<std::string>> parentKeys_;
+    std::unordered_map<DdId, std::vector<std::string>> parentKeys_;
     std::vector<char> memo_;
 };
 
-// The lines of one diagram type as one database had them (each line's child and parent), with
-// the line state they were read at. The lines change far less often than a propagation runs,
-// and finding them walks every symbol of every diagram of the type.
-struct KnownLines {
-    std::int64_t state = 0;
-    std::vector<std::pair<DdId, DdId>> ends;
-};
-
-std::map<std::pair<std::string, int>, KnownLines>& LinesKnown() {
-    static std::map<std::pair<std::string, int>, KnownLines> known;
-    return known;
-}
-
-EntityFacts FactsOf(const std::map<DdId, EntityFacts>& facts, DdId ddId) {
-    const auto found = facts.find(ddId);
-    return found != facts.end() ? found->second : EntityFacts{};
-}
-
-// The lines as PropagationReading::ReadLines gives them. Where the store's line state is the
-// one the lines were last read at, before and after their tables are read now, no line has
-// changed in between, and only the tables are read again.
-bool ReadLines(PropagationReading& reading, const std::string& database, int diagramType,
-               std::vector<LineTables>* lines) {
-    std::optional<std::int64_t> before;
-    if (!reading.ReadLineState(&before)) return false;
-    const auto key = std::pair{database, diagramType};
-    auto& known = LinesKnown();
-    const auto found = known.find(key);
-    std::optional<std::int64_t> after;
-    if (before.has_value() && found != known.end() && found->second.state == *before) {
-        std::vector<DdId> tables;
-        for (const auto& [child, parent] : found->second.ends) {
-            tables.push_back(child);
-            tables.push_back(parent);
-        }
-        std::sort(tables.begin(), tables.end());
-        tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
-        std::map<DdId, EntityFacts> facts;
-        if (!reading.ReadEntities(tables, false, &facts) || !reading.ReadLineState(&after)) {
-            return false;
-        }
-        if (after == before) {
-            for (const auto& [child, parent] : found->second.ends) {
-                lines->push_back({child, parent, FactsOf(facts, child), FactsOf(facts, parent)});
-            }
-            return true;
+// The children whose keys may differ from what they held after the last propagation: those
+// of every line with a touched end. Their keys are made from all their lines.
+std::unordered_set<DdId> ChildrenToLookAt(const PropagationMemory& memory,
+                                          const MemoryRefresh& refresh) {
+    std::unordered_set<DdId> children;
+    if (refresh.touched.empty()) return children;
+    for (const auto& [child, parent] : memory.ends) {
+        if (refresh.touched.count(child) != 0 || refresh.touched.count(parent) != 0) {
+            children.insert(child);
         }
     }
-    known.erase(key);
-    if (!reading.ReadLines(diagramType, lines) || !reading.ReadLineState(&after)) return false;
-    if (before.has_value() && after == before) {
-        KnownLines& read = known[key];
-        read.state = *before;
-        for (const LineTables& line : *lines) read.ends.emplace_back(line.child, line.parent);
+    return children;
+}
+
+bool PropagateKeys(ControlBlock* cb, store::Database& db, int keyedType, int diagramType) {
+    PropagationMemory& kept = kivohost::propagation::PropagationMemoryOf(db.path(), diagramType);
+    // Kept again only when this propagation has run to its end: after a failure the next
+    // reads everything.
+    PropagationMemory memory = std::move(kept);
+    kept = PropagationMemory{};
+    PropagationReading reading(db);
+    MemoryRefresh refresh;
+    if (!kivohost::propagation::RefreshMemory(db, reading, diagramType, &memory, &refresh)) {
+        return false;
     }
+    const std::unordered_set<DdId> children =
+        refresh.allLines ? std::unordered_set<DdId>{} : ChildrenToLookAt(memory, refresh);
+    KeyPropagator propagator(cb, reading, keyedType, memory);
+    for (const auto& [child, parent] : memory.ends) {
+        if (!refresh.allLines && children.count(child) == 0) continue;
+        if (!propagator.NoteLine(child, parent)) return false;
+    }
+    if (!propagator.Propagate() || !propagator.WriteChildren(db)) return false;
+    if (memory.position.has_value()) kept = std::move(memory);
     return true;
 }
 
@@ -277,13 +336,6 @@ int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode)
         PrivateStore store(kTag);
         if (!store.opened()) return 0;
         kivohost::store::Database& db = *kivohost::store::OpenStoreOf(store.cb())->db;
-        PropagationReading reading(db);
-        std::vector<LineTables> lines;
-        if (!ReadLines(reading, db.path(), diagramType, &lines)) return 0;
-        KeyPropagator propagator(store.cb(), reading, keyedType);
-        for (const LineTables& line : lines) {
-            if (!propagator.NoteLine(line)) return 0;
-        }
-        return propagator.Propagate() && propagator.WriteChildren() ? 1 : 0;
+        return PropagateKeys(store.cb(), db, keyedType, diagramType) ? 1 : 0;
     });
 }

@@ -93,14 +93,19 @@ bool PropagationReading::ReadLines(int diagramType, std::vector<LineTables>* lin
 bool PropagationReading::ReadRelatedFacts(const std::vector<DdId>& from, int type,
                                           std::map<DdId, std::vector<EntityFacts>>* out) {
     store::Statement s = db_.Prepare(
-        "SELECT r.from_end, e.ddid IS NOT NULL, e.record, e.memoref <> 0 AND m.ref IS NULL, m.text"
+        "SELECT r.from_end, r.to_end, e.ddid IS NOT NULL, e.record,"
+        " e.memoref <> 0 AND m.ref IS NULL, m.text"
         " FROM relationship r LEFT JOIN entity e ON e.ddid = r.to_end"
         " LEFT JOIN memo m ON m.ref = e.memoref"
         " WHERE r.from_end IN (SELECT value FROM json_each(?1)) AND r.type = ?2"
         " AND r.deleted = 0 ORDER BY r.from_end, r.to_end, r.row");
     s.BindText(1, JsonArrayOf(from)).Bind(2, type);
     for (const DdId ddId : from) (*out)[ddId];
-    while (s.Step()) (*out)[static_cast<DdId>(s.Int(0))].push_back(FactsAt(s, 1, true));
+    while (s.Step()) {
+        EntityFacts facts = FactsAt(s, 2, true);
+        facts.ddId = static_cast<DdId>(s.Int(1));
+        (*out)[static_cast<DdId>(s.Int(0))].push_back(std::move(facts));
+    }
     return !s.failed();
 }
 

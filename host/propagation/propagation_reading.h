@@ -25,6 +25,7 @@ enum class Lookup { kFound, kMissing, kFailed };
 // asked for) its memo as the store's memo call delivers it, cut at the memo limit.
 struct EntityFacts {
     Lookup found = Lookup::kMissing;
+    DdId ddId = 0;  // given by ReadRelatedFacts only: the record's other end
     int major = 0;
     int minor = 0;
     std::string name;

@@ -20,6 +20,7 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
 #include "host/propagation/foreign_keys.h"
+#include "host/propagation/propagation_memory.h"
 #include "host/store/encyclopedia.h"
 #include "host/store/store_database.h"
 #include "tests/verify/verify_fixture.h"
@@ -40,6 +41,15 @@ int InChildProcess(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// 0 when a propagation that knows nothing of earlier ones writes nothing, 1 when it writes,
+// 2 when it fails.
+int WritesOfAPropagationFromScratch() {
+    kivohost::propagation::ForgetPropagations();
+    const std::uint32_t before = KIVODBIO_GetChangeCount();
+    if (DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1) == 0) return 2;
+    return KIVODBIO_GetChangeCount() == before ? 0 : 1;
 }
 
 json SampleModel() {
@@ -108,6 +118,13 @@ protected:
         }
         ASSERT_NE(bAddAttribute(memo.data(), kMemoTextLimit, attribute, value), 0);
         EXPECT_EQ(KIVODBIO_ChangeEntity(cb, &record, 1, memo.data(), 0), 0);
+        Close_dB3_Databases(0);
+    }
+    // Runs `change` on the store opened through the store's own calls.
+    void WithStore(const std::function<void(ControlBlock*)>& change) {
+        ControlBlock* cb = KIVODBIO_GetControlBlock();
+        ASSERT_EQ(Open_dB3_Databases(cb->storePath, 0, 0, 0), 0);
+        change(cb);
         Close_dB3_Databases(0);
     }
     kivohost::EncyclopediaContent Content() {
@@ -288,6 +305,89 @@ TEST_F(HostServicesTest, LinesChangedByAnotherProcessAreSeenByTheNextPropagation
     ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
     EXPECT_EQ(ForeignKeysOf(kCustomers), "Orders.Order Id, Orders.Order Date");
     EXPECT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id") << "no longer a child: kept";
+}
+
+// A propagation reads again only what the store's journal names as changed since the last
+// one. After each change, a propagation that knows nothing (in a process of its own, which
+// forgets what this one learned) must find nothing left to write.
+TEST_F(HostServicesTest, APropagationAfterEachChangeLeavesNothingForOneThatReadsEverything) {
+    json model = SampleModel();
+    AddColumn(model, 214, "Region Code", "Customers", kCustomers, "No");
+    ImportModel(model);
+    const auto rename = [](DdId ddId, const char* name) {
+        return [ddId, name](ControlBlock* cb) {
+            EntityRecord record{};
+            ASSERT_EQ(KIVODBIO_FirstEntityByID(cb, &record, ddId, 0), 0);
+            std::strncpy(record.name, name, kEntityNameMax);
+            ASSERT_EQ(KIVODBIO_ChangeEntity(cb, &record, 0, nullptr, 0), 0);
+        };
+    };
+    const auto retype = [](DdId ddId, int type) {
+        return [ddId, type](ControlBlock* cb) {
+            EntityRecord record{};
+            ASSERT_EQ(KIVODBIO_FirstEntityByID(cb, &record, ddId, 0), 0);
+            record.minorType = static_cast<std::uint16_t>(type);
+            record.typeNumber = type;
+            ASSERT_EQ(KIVODBIO_ChangeEntity(cb, &record, 0, nullptr, 0), 0);
+        };
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a key column becomes nullable", [&] { ChangeMemo(214, "Nullable", "Yes"); }},
+        {"and a key again", [&] { ChangeMemo(214, "Nullable", "No"); }},
+        {"the parent is renamed", [&] { WithStore(rename(kCustomers, "Clients")); }},
+        {"a key column is renamed", [&] { WithStore(rename(213, "Client Id")); }},
+        {"the child's keys are edited by hand",
+         [&] { ChangeMemo(kOrders, kivohost::kForeignKeysAttribute, "Edited.By Hand"); }},
+        {"a key column is added to the parent",
+         [&] {
+             WithStore([](ControlBlock* cb) {
+                 EntityRecord record{};
+                 record.ddId = 216;
+                 record.majorType = 3;
+                 record.minorType = 105;
+                 record.typeNumber = 105;
+                 std::strncpy(record.name, "Branch Code", kEntityNameMax);
+                 ASSERT_EQ(Add_dB_Entity(cb, &record, "", 0), 0);
+                 ASSERT_EQ(KIVODBIO_AddRelationship(cb, kCustomers, 216, 41, 0, 0), 0);
+                 ASSERT_EQ(KIVODBIO_AddRelationship(cb, 216, kCustomers, 40, 0, 0), 0);
+             });
+             ChangeMemo(216, "Nullable", "No");
+         }},
+        {"the added column is deleted",
+         [&] {
+             WithStore([](ControlBlock* cb) {
+                 ASSERT_EQ(KIVODBIO_DeleteRelationship(cb, kCustomers, 216, 41, 0), 0);
+                 ASSERT_EQ(KIVODBIO_DeleteRelationship(cb, 216, kCustomers, 40, 0), 0);
+                 ASSERT_EQ(KIVODBIO_DeleteEntity(cb, 216, 0), 0);
+             });
+         }},
+        {"another process makes a key column nullable",
+         [&] {
+             EXPECT_EQ(InChildProcess([&] {
+                           ChangeMemo(213, "Nullable", "Yes");
+                           return ::testing::Test::HasFailure() ? 1 : 0;
+                       }),
+                       0);
+         }},
+        {"the child is no table any more", [&] { WithStore(retype(kOrders, 20)); }},
+        {"and a table again", [&] { WithStore(retype(kOrders, 15)); }},
+    };
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+        EXPECT_TRUE(kivohost::propagation::PropagationMemoryOf(folder_ + "/kivo.db", 4)
+                        .position.has_value())
+            << "kept for the next propagation";
+        EXPECT_EQ(InChildProcess(WritesOfAPropagationFromScratch), 0)
+            << "1: the propagation missed a change; 2: the one from scratch failed";
+    }
+    EXPECT_EQ(ForeignKeysOf(kOrders), "Clients.Region Code") << "after every change";
 }
 
 TEST_F(HostServicesTest, AColumnWhoseMemoIsLostFailsThePropagationAndWritesNothing) {
