@@ -23,7 +23,8 @@ constexpr const char* kJournalSql[] = {
     "CREATE TRIGGER IF NOT EXISTS journal_entity_insert AFTER INSERT ON entity"
     " BEGIN" KIVO_JOURNAL("new.ddid") " END",
     "CREATE TRIGGER IF NOT EXISTS journal_entity_update AFTER UPDATE ON entity"
-    " BEGIN" KIVO_JOURNAL("old.ddid") KIVO_JOURNAL("new.ddid") " END",
+    " BEGIN" KIVO_JOURNAL("old.ddid") " INSERT INTO change_journal(ddid, token)"
+    " SELECT new.ddid, random() WHERE new.ddid <> old.ddid; END",
     "CREATE TRIGGER IF NOT EXISTS journal_entity_delete AFTER DELETE ON entity"
     " BEGIN" KIVO_JOURNAL("old.ddid") " END",
     // A memo is written under its reference; the entities that refer to it are what changed.
