@@ -8,27 +8,15 @@ namespace {
 using kivohost::browser::BrowserTree;
 using kivohost::store::GuardedCall;
 
-struct Browser {
-    BrowserTree tree;
-    bool loaded = false;
-};
-
-Browser& TheBrowser() {
-    static Browser browser;
-    return browser;
-}
-
-void Refresh(Browser& browser) {
-    kivohost::browser::TreeContent content;
-    if (!kivohost::browser::ReadTreeContent(&content)) return;
-    browser.tree.Load(std::move(content));
-    browser.loaded = true;
+BrowserTree& TheBrowser() {
+    static BrowserTree tree;
+    return tree;
 }
 
 BrowserTree& LoadedTree() {
-    Browser& browser = TheBrowser();
-    if (!browser.loaded) Refresh(browser);
-    return browser.tree;
+    BrowserTree& tree = TheBrowser();
+    if (!tree.loaded()) tree.Refresh();
+    return tree;
 }
 
 }  // namespace
@@ -42,5 +30,5 @@ void Slct4OpenCloseNode(int level, int node, int open) {
 }
 
 void Slct4Refresh(void) {
-    GuardedCall([] { Refresh(TheBrowser()); });
+    GuardedCall([] { TheBrowser().Refresh(); });
 }

@@ -3,38 +3,18 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 
-#include "frame/host/kivo_store.h"
 #include "host/store/control_blocks.h"
 #include "host/store/performance_counters.h"
-#include "host/store/private_store.h"
 
 namespace kivohost::browser {
 namespace {
 
-constexpr int kTag = 9904;
 // How long a read waits for a writer of a store that keeps no write-ahead log.
 constexpr int kBusyWaitMs = 5000;
 
-// Every entity in the store's key order, read in one query: at the design's capacity a call
-// of the store for each of them made every refresh cost seconds.
-bool ReadEntities(store::Database& db, std::vector<TreeEntity>* entities) {
-    store::Statement s =
-        db.Prepare("SELECT major, typenum, ddid FROM entity ORDER BY major, typenum, name, ddid");
-    while (s.Step()) {
-        entities->push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1)),
-                             static_cast<DdId>(s.Int(2))});
-    }
-    return !s.failed();
-}
-
 }  // namespace
-
-bool ReadTreeContent(TreeContent* content) {
-    store::PrivateStore store(kTag);
-    content->encyclopedia = store.path();
-    return store.opened() && ReadEntities(*store::OpenStoreOf(store.cb())->db, &content->entities);
-}
 
 // On a read-only connection of its own rather than an open of the store: the store counts its
 // opens in the figures that a load run logs, and a refresh has always been one open.
@@ -67,58 +47,81 @@ bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out) {
     return read;
 }
 
-void BrowserTree::Load(TreeContent content) {
-    if (content.encyclopedia != content_.encyclopedia) {
+BrowserTree::BrowserTree(RelatedReader readRelated) : readRelated_(std::move(readRelated)) {
+    for (int major : {kMajorDiagram, kMajorSymbol, kMajorDefinition}) levels_[1].push_back({major});
+}
+
+bool BrowserTree::Refresh() {
+    ContentRead read;
+    if (!ReadContent(content_, &read)) return false;
+    Apply(std::move(read));
+    loaded_ = true;
+    return true;
+}
+
+void BrowserTree::Apply(ContentRead read) {
+    if (read.encyclopedia != content_.encyclopedia) {
         openClasses_.clear();
         openTypes_.clear();
         openEntities_.clear();
         openRelated_.clear();
     }
-    content_ = std::move(content);
-    related_.clear();
-    typeRanges_.clear();
-    for (std::size_t i = 0; i < content_.entities.size(); ++i) {
-        const TreeEntity& entity = content_.entities[i];
-        if (typeRanges_.empty() || typeRanges_.back().major != entity.major ||
-            typeRanges_.back().type != entity.type) {
-            typeRanges_.push_back({entity.major, entity.type, i, i});
-        }
-        typeRanges_.back().end = i + 1;
+    const bool changed = read.whole || !read.changed.empty();
+    // A relationship is journaled under both its ends, so the other ends read for an entity
+    // that did not change are still what the store holds.
+    if (read.whole) {
+        related_.clear();
+    } else {
+        for (DdId ddId : read.changed) related_.erase(ddId);
     }
+    ApplyRead(std::move(read), &content_);
+    if (changed) Invalidate(2);
 }
 
-std::vector<BrowserTree::Node> BrowserTree::NodesAt(int level) const {
-    std::vector<Node> nodes;
-    if (level < 1 || level > kDeepestLevel) return nodes;
-    if (level == 1) {
-        for (int major : {kMajorDiagram, kMajorSymbol, kMajorDefinition}) nodes.push_back({major});
-        return nodes;
+const std::vector<TreeNode>& BrowserTree::NodesAt(int level) const {
+    static const std::vector<Node> kNone;
+    if (level < 1 || level > kDeepestLevel) return kNone;
+    while (built_ < level) {
+        if (!Build(built_ + 1)) return levels_[built_ + 1];
+        ++built_;
     }
-    const std::vector<Node> above = NodesAt(level - 1);
+    return levels_[level];
+}
+
+bool BrowserTree::Build(int level) const {
+    std::vector<Node>& nodes = levels_[level];
+    nodes.clear();
+    const std::vector<Node>& above = levels_[level - 1];
     if (level == 4) ReadMissingRelated(above);
+    bool whole = true;
     for (const Node& parent : above) {
         if (!IsOpen(level - 1, parent)) continue;
         if (level == 4) {
             const auto found = related_.find(parent.ddId);
-            if (found == related_.end()) continue;
+            if (found == related_.end()) {
+                whole = false;
+                continue;
+            }
             for (DdId other : found->second) nodes.push_back({0, 0, other, parent.ddId});
             continue;
         }
-        for (const TypeRange& range : typeRanges_) {
-            if (range.major != parent.major) continue;
-            if (level == 2) {
-                if (nodes.empty() || nodes.back().type != range.type ||
-                    nodes.back().major != range.major) {
-                    nodes.push_back({range.major, range.type});
-                }
-            } else if (range.type == parent.type) {
-                for (std::size_t i = range.begin; i < range.end; ++i) {
-                    nodes.push_back({range.major, range.type, content_.entities[i].ddId});
-                }
+        const EntitySet& entities = content_.entities;
+        if (level == 2) {
+            // One search for each type of the class: a class has few types and many entities.
+            auto it = entities.lower_bound(TypeKey{parent.major, INT_MIN});
+            while (it != entities.end() && it->major == parent.major) {
+                nodes.push_back({it->major, it->type});
+                it = entities.upper_bound(TypeKey{it->major, it->type});
+            }
+        } else {
+            const TypeKey key{parent.major, parent.type};
+            const auto end = entities.upper_bound(key);
+            for (auto it = entities.lower_bound(key); it != end; ++it) {
+                nodes.push_back({it->major, it->type, it->ddId});
             }
         }
     }
-    return nodes;
+    return whole;
 }
 
 void BrowserTree::ReadMissingRelated(const std::vector<Node>& entities) const {
@@ -140,18 +143,13 @@ bool BrowserTree::IsOpen(int level, const Node& node) const {
     }
 }
 
-int BrowserTree::NodeCount(int level) const { return static_cast<int>(NodesAt(level).size()); }
-
 void BrowserTree::OpenClose(int level, int node, bool open) {
-    const std::vector<Node> nodes = NodesAt(level);
+    const std::vector<Node>& nodes = NodesAt(level);
     if (node < 1 || node > static_cast<int>(nodes.size())) return;
-    const Node& n = nodes[static_cast<std::size_t>(node - 1)];
-    auto apply = [open](auto& set, const auto& key) {
-        if (open) {
-            set.insert(key);
-        } else {
-            set.erase(key);
-        }
+    const Node n = nodes[static_cast<std::size_t>(node - 1)];
+    // Only a node that changes state changes what the levels below show.
+    auto apply = [this, open, level](auto& set, const auto& key) {
+        if (open ? set.insert(key).second : set.erase(key) != 0) Invalidate(level + 1);
     };
     switch (level) {
     case 1: apply(openClasses_, n.major); break;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/store/ddid_array.h"
 #include "host/store/store_schema.h"
 
 namespace kivohost::propagation {
@@ -35,16 +36,6 @@ EntityFacts FactsAt(const store::Statement& s, int first, bool withMemo) {
                           std::min(text.size(), static_cast<std::size_t>(kMemoTextLimit)));
     }
     return facts;
-}
-
-// The ddIds as a JSON array, for a query to take all of them as one argument (json_each).
-std::string JsonArrayOf(const std::vector<DdId>& ddIds) {
-    std::string text = "[";
-    for (const DdId ddId : ddIds) {
-        if (text.size() > 1) text += ',';
-        text += std::to_string(ddId);
-    }
-    return text + "]";
 }
 
 }  // namespace
@@ -99,7 +90,7 @@ bool PropagationReading::ReadRelatedFacts(const std::vector<DdId>& from, int typ
         " LEFT JOIN memo m ON m.ref = e.memoref"
         " WHERE r.from_end IN (SELECT value FROM json_each(?1)) AND r.type = ?2"
         " AND r.deleted = 0 ORDER BY r.from_end, r.to_end, r.row");
-    s.BindText(1, JsonArrayOf(from)).Bind(2, type);
+    s.BindText(1, store::JsonArrayOf(from)).Bind(2, type);
     for (const DdId ddId : from) (*out)[ddId];
     while (s.Step()) {
         EntityFacts facts = FactsAt(s, 2, true);
@@ -115,7 +106,7 @@ bool PropagationReading::ReadEntities(const std::vector<DdId>& ddIds, bool withM
         "SELECT e.ddid, 1, e.record, e.memoref <> 0 AND m.ref IS NULL, m.text"
         " FROM entity e LEFT JOIN memo m ON m.ref = e.memoref"
         " WHERE e.ddid IN (SELECT value FROM json_each(?1))");
-    s.BindText(1, JsonArrayOf(ddIds));
+    s.BindText(1, store::JsonArrayOf(ddIds));
     while (s.Step()) (*out)[static_cast<DdId>(s.Int(0))] = FactsAt(s, 1, withMemo);
     return !s.failed();
 }
