@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/host/win32.h"
+#include "host/store/idle_connections.h"
 #include "host/store/read_snapshot.h"
 
 namespace kivohost {
@@ -146,12 +147,14 @@ void SetTimerSpeed(unsigned factor) {
 
 void RunMessageLoop(std::function<bool()> keepRunning) {
     while (keepRunning()) {
+        store::BeginKeepingConnections();
         PumpDueTimers();
+        // A process that waits for its next timer holds no store snapshot and no closed
+        // store's connection meanwhile, and reads other processes' writes after it.
+        store::EndKeepingConnections();
         if (!keepRunning()) {
             break;
         }
-        // A process that waits for its next timer holds no store snapshot meanwhile, and
-        // reads other processes' writes after it.
         store::ReleaseReadSnapshots();
         SleepUntilNextTimer();
     }

@@ -5,7 +5,9 @@
 
 #include "frame/host/kivo_store.h"
 #include "host/store/guarded_call.h"
+#include "host/store/idle_connections.h"
 #include "host/store/performance_counters.h"
+#include "host/store/store_errors.h"
 #include "host/store/store_location.h"
 #include "host/store/store_schema.h"
 
@@ -55,7 +57,12 @@ int OpenStoreFor(ControlBlock* cb, const char* path) {
     OpenError code = kOpenOk;
     if (!ResolveLocation(where, &databasePath, &code, nullptr)) return code;
     auto store = std::make_unique<OpenStore>();
-    store->db = Database::OpenExisting(databasePath, &code, nullptr);
+    store->db = TakeIdleConnection(databasePath);
+    if (store->db != nullptr) {
+        ClearStoreError();
+    } else {
+        store->db = Database::OpenExisting(databasePath, &code, nullptr);
+    }
     if (store->db == nullptr) return code;
     std::int64_t kind = 0;
     if (!ReadMeta(*store->db, kMetaKind, &kind) || kind < 0 ||
@@ -69,7 +76,12 @@ int OpenStoreFor(ControlBlock* cb, const char* path) {
 }
 
 void CloseStoreOf(const ControlBlock* cb) {
-    Stores().erase(cb);
+    const auto found = Stores().find(cb);
+    if (found == Stores().end()) return;
+    // The store's cursors give their statements back before the connection is kept.
+    std::unique_ptr<Database> db = std::move(found->second->db);
+    Stores().erase(found);
+    KeepIdleConnection(std::move(db));
 }
 
 bool LocateStore(const ControlBlock* cb, StoreSite* site) {

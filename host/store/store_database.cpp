@@ -204,6 +204,36 @@ bool Database::Execute(const char* sql) {
     return done;
 }
 
+bool Database::EmptyLogWithoutWaiting() {
+    snapshot_.End();
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(db_, WaitWhileBusy, nullptr);
+    return rc == SQLITE_OK;
+}
+
+bool Database::RunControl(const char* sql) {
+    snapshot_.BeforeStatement(false, std::chrono::steady_clock::now());
+    ScopedTimer timer(Counters().ioTimeMs);
+    auto found = statements_.find(sql);
+    sqlite3_stmt* stmt = found != statements_.end() ? found->second : nullptr;
+    if (stmt == nullptr) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+            SQLITE_OK) {
+            RecordError();
+            return false;
+        }
+        statements_.emplace(sql, stmt);
+    }
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+    if (!done) RecordError();
+    sqlite3_reset(stmt);
+    // What was written is for every connection of the process to read from now on.
+    NoteOwnWrite();
+    return done;
+}
+
 Statement::~Statement() {
     if (stmt_ != nullptr) {
         sqlite3_reset(stmt_);
@@ -275,7 +305,7 @@ WriteTransaction::WriteTransaction(Database& db) : db_(db) {
     // service's transaction decides whether any of it lasts.
     db_.EndReadSnapshot();
     nested_ = sqlite3_get_autocommit(db_.handle()) == 0;
-    started_ = db_.Execute(nested_ ? "SAVEPOINT store_call" : "BEGIN IMMEDIATE");
+    started_ = db_.RunControl(nested_ ? "SAVEPOINT store_call" : "BEGIN IMMEDIATE");
 }
 
 WriteTransaction::~WriteTransaction() {
@@ -286,18 +316,18 @@ bool WriteTransaction::Commit() {
     if (!started_ || finished_) return false;
     finished_ = true;
     if (!nested_) CountCommitAndKillWhenDue();
-    if (db_.Execute(nested_ ? "RELEASE store_call" : "COMMIT")) return true;
+    if (db_.RunControl(nested_ ? "RELEASE store_call" : "COMMIT")) return true;
     RollBack();
     return false;
 }
 
 void WriteTransaction::RollBack() {
     if (!nested_) {
-        db_.Execute("ROLLBACK");
+        db_.RunControl("ROLLBACK");
         return;
     }
-    db_.Execute("ROLLBACK TO store_call");
-    db_.Execute("RELEASE store_call");
+    db_.RunControl("ROLLBACK TO store_call");
+    db_.RunControl("RELEASE store_call");
 }
 
 }  // namespace kivohost::store

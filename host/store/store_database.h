@@ -59,6 +59,16 @@ public:
     // Runs SQL that is not a read (transaction control, schema, maintenance), outside the
     // read snapshot.
     bool Execute(const char* sql);
+    // Runs one transaction-control statement (BEGIN, COMMIT, SAVEPOINT, RELEASE, ROLLBACK),
+    // outside the read snapshot, from a statement kept compiled like Prepare's (`sql` a
+    // string literal): every store write runs two of them, and compiling them each time cost
+    // as much as the write's own statements.
+    bool RunControl(const char* sql);
+
+    // Moves what the write-ahead log holds into the database and empties the log, as the
+    // close of a database's last connection does; false, without waiting, where another
+    // connection reads from the log.
+    bool EmptyLogWithoutWaiting();
 
     // Ends the read snapshot, when one is open, so that the connection is in no transaction
     // of its own.
