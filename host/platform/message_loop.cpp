@@ -110,13 +110,25 @@ bool CallTimer(const TimerKey& key, std::uint64_t generation) {
 // Waits until the earliest timer is due, a timer is set or killed, or the longest sleep has
 // passed (so that keepRunning is asked again). A timer already due is served at once: at the
 // fastest speed every timer is, and a wait that ends at once still costs a system call.
-void SleepUntilNextTimer() {
-    std::unique_lock lock(gTimerMutex);
-    const Clock::time_point now = Clock::now();
+// When the next timer is due, kLongestSleep from `now` at the latest.
+Clock::time_point NextWake(Clock::time_point now) {
     Clock::time_point wake = now + kLongestSleep;
     for (const auto& entry : gTimers) {
         wake = std::min(wake, entry.second.due);
     }
+    return wake;
+}
+
+bool TimerDue() {
+    std::lock_guard lock(gTimerMutex);
+    const Clock::time_point now = Clock::now();
+    return NextWake(now) <= now;
+}
+
+void SleepUntilNextTimer() {
+    std::unique_lock lock(gTimerMutex);
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point wake = NextWake(now);
     if (wake <= now) return;
     gTimersChanged.wait_until(lock, wake);
 }
@@ -146,18 +158,19 @@ void SetTimerSpeed(unsigned factor) {
 }
 
 void RunMessageLoop(std::function<bool()> keepRunning) {
+    store::BeginKeepingConnections();
     while (keepRunning()) {
-        store::BeginKeepingConnections();
         PumpDueTimers();
-        // A process that waits for its next timer holds no store snapshot and no closed
-        // store's connection meanwhile, and reads other processes' writes after it.
-        store::EndKeepingConnections();
         if (!keepRunning()) {
             break;
         }
+        // A process that waits for its next timer holds no store snapshot and no closed
+        // store's connection meanwhile, and reads other processes' writes after it.
         store::ReleaseReadSnapshots();
+        if (!TimerDue()) store::CloseIdleConnections();
         SleepUntilNextTimer();
     }
+    store::EndKeepingConnections();
 }
 
 }  // namespace kivohost

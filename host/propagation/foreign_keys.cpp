@@ -31,8 +31,8 @@ namespace {
 namespace store = kivohost::store;
 
 using kivohost::propagation::EntityFacts;
-using kivohost::propagation::MemoryRefresh;
 using kivohost::propagation::Lookup;
+using kivohost::propagation::MemoryRefresh;
 using kivohost::propagation::ParentColumns;
 using kivohost::propagation::PropagationMemory;
 using kivohost::propagation::PropagationReading;

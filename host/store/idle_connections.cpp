@@ -78,11 +78,15 @@ std::unique_ptr<Database> TakeIdleConnection(const std::string& path) {
 
 void BeginKeepingConnections() { TheIdle().keeping = true; }
 
-void EndKeepingConnections() {
+void CloseIdleConnections() {
     Idle& idle = TheIdle();
-    idle.keeping = false;
     for (IdleConnection& connection : idle.connections) Drop(connection);
     idle.connections.clear();
+}
+
+void EndKeepingConnections() {
+    TheIdle().keeping = false;
+    CloseIdleConnections();
 }
 
 }  // namespace kivohost::store

@@ -1,10 +1,10 @@
-// Connections of stores closed during one turn of the message loop, kept for an open of the
-// same database in the same turn. One operation of a load session opens a store several
-// times (a lock, an editor, a propagation), and every open of a new connection costs
-// milliseconds: SQLite reads the whole schema again and maps the log's shared memory, and
-// every statement is compiled again. At the end of every turn they are closed, so that between
-// operations the process holds no database open, as another process's exclusive work (a
-// repair, an undo) requires; outside the message loop nothing is kept.
+// Connections of stores closed while the message loop runs, kept for the next open of the same
+// database. One operation of a load session opens a store several times (a lock, an editor, a
+// propagation), and every open of a new connection costs milliseconds: SQLite reads the whole
+// schema again and maps the log's shared memory, and every statement is compiled again.
+// Before the loop waits for its next timer they are closed, so that a process that waits
+// holds no database open, as another process's exclusive work (a repair, an undo) requires;
+// outside the message loop nothing is kept.
 #pragma once
 
 #include <memory>
@@ -28,5 +28,7 @@ std::unique_ptr<Database> TakeIdleConnection(const std::string& path);
 // Between the two, connections closed are kept; the end closes every kept one.
 KIVO_HOST_CPP void BeginKeepingConnections();
 KIVO_HOST_CPP void EndKeepingConnections();
+// Closes the connections kept so far; those closed later are kept again.
+void CloseIdleConnections();
 
 }  // namespace kivohost::store

@@ -178,18 +178,22 @@ void Database::RecordError() const {
     RecordDatabaseError(db_, path_);
 }
 
+sqlite3_stmt* Database::CachedStatement(const char* sql) {
+    auto found = statements_.find(sql);
+    if (found != statements_.end()) return found->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        RecordError();
+        return nullptr;
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
+}
+
 Statement Database::Prepare(const char* sql) {
     const auto now = std::chrono::steady_clock::now();
-    auto found = statements_.find(sql);
-    sqlite3_stmt* stmt = found != statements_.end() ? found->second : nullptr;
-    if (stmt == nullptr) {
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-            SQLITE_OK) {
-            RecordError();
-            return Statement(*this, nullptr, now);
-        }
-        statements_.emplace(sql, stmt);
-    }
+    sqlite3_stmt* stmt = CachedStatement(sql);
+    if (stmt == nullptr) return Statement(*this, nullptr, now);
     snapshot_.BeforeStatement(sqlite3_stmt_readonly(stmt) != 0, now);
     return Statement(*this, stmt, now);
 }
@@ -216,16 +220,8 @@ bool Database::EmptyLogWithoutWaiting() {
 bool Database::RunControl(const char* sql) {
     snapshot_.BeforeStatement(false, std::chrono::steady_clock::now());
     ScopedTimer timer(Counters().ioTimeMs);
-    auto found = statements_.find(sql);
-    sqlite3_stmt* stmt = found != statements_.end() ? found->second : nullptr;
-    if (stmt == nullptr) {
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-            SQLITE_OK) {
-            RecordError();
-            return false;
-        }
-        statements_.emplace(sql, stmt);
-    }
+    sqlite3_stmt* stmt = CachedStatement(sql);
+    if (stmt == nullptr) return false;
     const bool done = sqlite3_step(stmt) == SQLITE_DONE;
     if (!done) RecordError();
     sqlite3_reset(stmt);

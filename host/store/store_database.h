@@ -77,6 +77,9 @@ public:
 
 private:
     Database(sqlite3* db, std::string path);
+    // The statement kept compiled for `sql`, compiled at its first use; null (the error
+    // recorded) when it does not compile.
+    sqlite3_stmt* CachedStatement(const char* sql);
     // Puts the connection in write-ahead-log mode where it can be, and keeps read snapshots
     // when it is in that mode.
     void UseWriteAheadLog();
