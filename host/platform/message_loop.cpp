@@ -107,9 +107,6 @@ bool CallTimer(const TimerKey& key, std::uint64_t generation) {
     return true;
 }
 
-// Waits until the earliest timer is due, a timer is set or killed, or the longest sleep has
-// passed (so that keepRunning is asked again). A timer already due is served at once: at the
-// fastest speed every timer is, and a wait that ends at once still costs a system call.
 // When the next timer is due, kLongestSleep from `now` at the latest.
 Clock::time_point NextWake(Clock::time_point now) {
     Clock::time_point wake = now + kLongestSleep;
@@ -125,6 +122,9 @@ bool TimerDue() {
     return NextWake(now) <= now;
 }
 
+// Waits until the earliest timer is due, a timer is set or killed, or the longest sleep has
+// passed (so that keepRunning is asked again). A timer already due is served at once: at the
+// fastest speed every timer is, and a wait that ends at once still costs a system call.
 void SleepUntilNextTimer() {
     std::unique_lock lock(gTimerMutex);
     const Clock::time_point now = Clock::now();
