@@ -214,6 +214,15 @@ void ReadFkProp(FkPropSettings* fkProp, SettingCorrections* corrections) {
     fkProp->runVerify = ReadYesNo("FKProp", "RunVerify");
 }
 
+// Wall seconds, from 0 (no wait) to an hour; read afresh at every start.
+void ReadLockWait(GeneralSettings* general, SettingCorrections* corrections) {
+    const int read = ReadNumber("General", "LockWait", kDefaultLockWait);
+    general->lockWait = read < 0 ? 0 : read > kLongestLockWait ? kLongestLockWait : read;
+    if (general->lockWait != read) {
+        NoteValueCorrected(corrections, "General", "LockWait", read, general->lockWait);
+    }
+}
+
 }  // namespace
 
 void ReadLoadGenSettings() {
@@ -228,4 +237,5 @@ void ReadLoadGenSettings() {
     ReadDeleteDefinition(&settings.deleteDefinition, &settings.corrections);
     ReadFkProp(&settings.fkProp, &settings.corrections);
     settings.general.autoExit = ReadYesNo("General", "AutoExit");
+    ReadLockWait(&settings.general, &settings.corrections);
 }

@@ -12,6 +12,8 @@ inline constexpr char kLoadGenSettingsFile[] = "KIVOLOADGN.INI";
 inline constexpr int kMaxSessionsPerKind = 16;    // slots of a kind's session table
 inline constexpr int kMaxRestrictedTypes = 64;
 inline constexpr std::size_t kLogFolderSize = 260;  // 259 characters and the terminator
+inline constexpr int kDefaultLockWait = 60;    // seconds
+inline constexpr int kLongestLockWait = 3600;  // seconds
 
 // TraceLog flags: where LGPrintInfo sends a line.
 inline constexpr int kTraceReportWindow = 1;
@@ -33,6 +35,9 @@ struct GeneralSettings {
     std::int32_t logging = 60;
     int beforeLog = 0;  // flag
     int autoExit = 0;   // flag
+    // How long a session or a start waits for a lock on the whole encyclopedia that another
+    // user holds, in wall seconds; read at every start.
+    std::int32_t lockWait = kDefaultLockWait;
 };
 
 struct DiagramSettings {

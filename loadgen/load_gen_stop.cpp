@@ -7,6 +7,7 @@
 #include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/load_generation.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/run_release.h"
 #include "loadgen/run_totals.h"
 #include "loadgen/session_operations.h"
@@ -42,5 +43,6 @@ int KIVO_STDCALL KivoStopLoadGeneration(HWND) {
     WriteRunTotals(time, seconds);
     WriteRunStoreLines(seconds);
     ReleaseRun();
+    NoteRunStopped();
     return 1;
 }

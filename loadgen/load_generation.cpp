@@ -12,6 +12,7 @@
 #include "loadgen/load_gen_stop.h"
 #include "loadgen/pools.h"
 #include "loadgen/population_scan.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/run_header.h"
 #include "loadgen/run_log.h"
 #include "loadgen/run_name.h"
@@ -50,6 +51,7 @@ void BeginRun(HWND window, ControlBlock* cb, const char* runName) {
     LoadGenState.earliestAction = kNoEarliestAction;
     LoadGenState.entitiesScanned = 0;
     ClearStatistics();
+    ClearRunFigures();
 }
 
 void OpenRunOutputs() {

@@ -76,6 +76,8 @@ constexpr int _S_IWRITE = 0x0080;
 KIVO_HOST_API UINT SetTimer(HWND window, UINT id, UINT elapseMs, TIMERPROC proc);
 KIVO_HOST_API BOOL KillTimer(HWND window, UINT id);
 KIVO_HOST_API DWORD GetTickCount(void);
+// Suspends the calling thread for at least the given milliseconds.
+KIVO_HOST_API void Sleep(DWORD milliseconds);
 
 // Module, registry, profile and locale.
 KIVO_HOST_API DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);

@@ -1,0 +1,25 @@
+#include "loadgen/lock_wait.h"
+
+#include <cstdint>
+
+#include "frame/host/win32.h"
+#include "loadgen/load_gen_settings.h"
+
+namespace {
+
+constexpr DWORD kRetryMs = 100;
+
+}  // namespace
+
+bool TakeLockWaiting(const std::function<bool()>& take, const std::function<void()>& announce) {
+    if (take()) return true;
+    if (announce) announce();
+    const std::uint64_t waitMs = std::uint64_t{1000} *
+                                 static_cast<std::uint32_t>(LoadGenSettings.general.lockWait);
+    const DWORD start = GetTickCount();
+    while (static_cast<DWORD>(GetTickCount() - start) < waitMs) {
+        Sleep(kRetryMs);
+        if (take()) return true;
+    }
+    return false;
+}

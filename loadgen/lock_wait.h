@@ -1,0 +1,11 @@
+// Locks on the whole encyclopedia that a session or a start takes: another user may hold
+// them for a while (a start's scan, a reorganization, a creation), so a refusal is waited out,
+// as a user would wait, for up to the LockWait setting, before it counts as a failure.
+#pragma once
+
+#include <functional>
+
+// Tries `take` until it gives true, every 100 ms, for up to LockWait seconds of wall time.
+// At the first refusal `announce` is called once, so that the run says that it waits (it may
+// be empty). Returns whether the lock was taken.
+bool TakeLockWaiting(const std::function<bool()>& take, const std::function<void()>& announce);
