@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -310,6 +311,28 @@ void KeepFileOverDatabase(const KivoSandbox&, const DamagedEncyclopedia&, const 
     std::ofstream(copy + "/manifest", std::ios::app) << "file" << line.substr(8) << "\n";
 }
 
+// The copy's database replaced by bytes that are no database, and the manifest rewritten to
+// match them: the manifest alone cannot tell.
+void TamperDatabaseAndManifest(const KivoSandbox&, const DamagedEncyclopedia&,
+                               const std::string& copy) {
+    const std::string database = copy + "/kivo.db";
+    const std::string garbage(4096, 'x');
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << garbage;
+    std::string digest;
+    std::FILE* pipe = ::popen(("sha256sum " + database).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[65] = {};
+    ASSERT_EQ(std::fread(text, 1, 64, pipe), 64u);
+    ::pclose(pipe);
+    std::string manifest = ReadFile(copy + "/manifest");
+    const std::size_t line = manifest.find("\ndatabase ") + 1;
+    const std::size_t end = manifest.find('\n', line);
+    manifest.replace(line, end - line,
+                     "database " + std::string(text) + " " + std::to_string(garbage.size()) +
+                         " kivo.db");
+    std::ofstream(copy + "/manifest", std::ios::binary | std::ios::trunc) << manifest;
+}
+
 // The copy of another encyclopedia, with its manifest intact.
 void PutForeignCopy(const KivoSandbox& sandbox, const DamagedEncyclopedia& damaged,
                     const std::string& copy) {
@@ -327,6 +350,7 @@ const Refusal kRefusals[] = {
     {"Manifest", RemoveManifest, "is damaged: it has no manifest"},
     {"FileOverDatabase", KeepFileOverDatabase, "is damaged: its manifest is damaged"},
     {"Foreign", PutForeignCopy, "was taken of "},
+    {"TamperedDatabase", TamperDatabaseAndManifest, "is damaged: its database is not sound"},
 };
 
 class UndoRefuses : public ::testing::TestWithParam<Refusal> {};
