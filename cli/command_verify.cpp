@@ -114,7 +114,7 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
     }
     if (request->repair) {
         request->guard = arguments.Has("--dry-run")   ? undo::RepairGuard::kPreview
-                         : arguments.Has("--no-undo") ? undo::RepairGuard::kNone
+                         : arguments.Has("--no-undo") ? undo::RepairGuard::kNoUndo
                                                       : undo::RepairGuard::kUndoCopy;
     }
     request->observer.findings = arguments.Has("--findings");
