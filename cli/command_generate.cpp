@@ -27,6 +27,21 @@ namespace {
 constexpr std::uint32_t kMostDiagrams = 99999;
 constexpr std::uint32_t kMostSymbolsPerDiagram = 29999;
 constexpr std::uint32_t kMostDefinitions = 1000000;
+// The generator holds the whole repository in memory (about 2 KB an entity) in a 32-bit
+// process: diagrams, symbols and definitions together stay below this.
+constexpr std::uint64_t kMostEntities = 1000000;
+
+// The sizes that each fit may still not fit together.
+bool CheckTotalSize(const GenerateOptions& options, std::string* error) {
+    const std::uint64_t symbols =
+        std::uint64_t{options.diagrams} * options.symbolsPerDiagram;
+    const std::uint64_t total = std::uint64_t{options.diagrams} + symbols + options.definitions;
+    if (total <= kMostEntities) return true;
+    *error = "--diagrams x (1 + --symbols-per-diagram) + --definitions is " +
+             std::to_string(total) + " entities; at most " + std::to_string(kMostEntities) +
+             " fit (the generator holds the whole repository in memory)";
+    return false;
+}
 
 bool ParseCount(const Arguments& arguments, const char* option, std::uint32_t most,
                 std::uint32_t* count, std::string* error) {
@@ -78,7 +93,8 @@ bool ParseGenerateRequest(const CommandContext& context, std::string* ency,
     if (!ParseCount(arguments, "--diagrams", kMostDiagrams, &options->diagrams, error) ||
         !ParseCount(arguments, "--symbols-per-diagram", kMostSymbolsPerDiagram,
                     &options->symbolsPerDiagram, error) ||
-        !ParseCount(arguments, "--definitions", kMostDefinitions, &options->definitions, error)) {
+        !ParseCount(arguments, "--definitions", kMostDefinitions, &options->definitions, error) ||
+        !CheckTotalSize(*options, error)) {
         return false;
     }
     if (arguments.Has("--seed") &&

@@ -13,6 +13,7 @@
 #include "cli/loadreport/run_files.h"
 #include "cli/loadreport/terminal_summary.h"
 #include "cli/loadreport/threshold.h"
+#include "cli/output_file.h"
 
 namespace kivocli {
 
@@ -78,23 +79,6 @@ bool ParseLoadReportRequest(const CommandContext& context, LoadReportRequest* re
     return true;
 }
 
-// Checks where the HTML report goes before anything is read: the one file named, in a folder
-// that exists, and not a folder itself.
-bool CheckOutPath(const std::string& out, std::string* error) {
-    std::error_code failure;
-    const std::filesystem::path path(out);
-    if (std::filesystem::is_directory(path, failure)) {
-        *error = "--out " + out + " is a folder; name the HTML file to write";
-        return false;
-    }
-    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-    if (!std::filesystem::is_directory(folder, failure)) {
-        *error = "--out " + out + ": the folder " + folder.string() + " does not exist";
-        return false;
-    }
-    return true;
-}
-
 // The report never takes the place of a file it reports on.
 bool CheckOutIsNoRunFile(const std::string& out, const std::string& folder,
                          const std::vector<std::string>& runs, std::string* error) {
@@ -111,7 +95,7 @@ bool CheckOutIsNoRunFile(const std::string& out, const std::string& folder,
     return true;
 }
 
-bool WriteReportPage(const std::string& out, const std::string& title,
+bool WriteReportPage(const OutputTarget& out, const std::string& title,
                      const std::vector<RunFigures>& runs, const RunFigures& sum,
                      const SkippedInputs& skipped, std::string* error) {
     HtmlReport report;
@@ -120,7 +104,7 @@ bool WriteReportPage(const std::string& out, const std::string& title,
     if (runs.size() > 1) report.sections.push_back(&sum);
     report.skipped = &skipped;
     return ReadChartLibrary(&report.chartLibrary, error) &&
-           WriteHtmlFile(out, RenderHtmlReport(report), error);
+           WriteOutputFile(out, RenderHtmlReport(report), error);
 }
 
 // Prints a line per threshold; true when all passed.
@@ -140,8 +124,10 @@ int RunLoadReport(const Command& self, const CommandContext& context) {
     std::string error;
     if (!ParseLoadReportRequest(context, &request, &error)) return ReportUsageError(self, error);
 
-    if (!request.out.empty() && !CheckOutPath(request.out, &error)) {
-        return ReportFailure(self, error);
+    // Where the HTML report goes is checked before anything is read.
+    OutputTarget out;
+    if (!request.out.empty() && !PlanOutputFile(request.out, nullptr, &out, &error)) {
+        return ReportUsageError(self, "--out " + request.out + ": " + error);
     }
     std::error_code failure;
     if (!std::filesystem::is_directory(request.folder, failure)) {
@@ -154,7 +140,7 @@ int RunLoadReport(const Command& self, const CommandContext& context) {
                                        ".LOG, nor " + request.run + "-1.CSV or .LOG)");
     }
     if (!request.out.empty() && !CheckOutIsNoRunFile(request.out, request.folder, names, &error)) {
-        return ReportFailure(self, error);
+        return ReportUsageError(self, error);
     }
     SkippedInputs skipped;
     std::vector<RunFigures> runs;
@@ -173,7 +159,7 @@ int RunLoadReport(const Command& self, const CommandContext& context) {
     }
     PrintSkippedInputs(std::cout, skipped);
     if (!request.out.empty()) {
-        if (!WriteReportPage(request.out, "Load run " + request.run, runs, sum, skipped, &error)) {
+        if (!WriteReportPage(out, "Load run " + request.run, runs, sum, skipped, &error)) {
             return ReportFailure(self, error);
         }
         std::cout << "HTML report: " << request.out << '\n';
@@ -200,7 +186,9 @@ extern const Command kLoadReportCommand = {
     "listed at the end with their file and line.\n"
     "  --out FILE.html    also write the report as one HTML page with charts over the run's\n"
     "                     time; it opens offline (the charting library, Debian's\n"
-    "                     libjs-chart.js, is copied into it). Only this file is written.\n"
+    "                     libjs-chart.js, is copied into it). Only this file is written:\n"
+    "                     a file is replaced whole, a symbolic link's target is written, a\n"
+    "                     device or pipe (/dev/null) is written in place.\n"
     "  --check THRESHOLD  a pass/fail threshold on the run (on the sum of several runs), for\n"
     "                     CI jobs; may be given more than once:\n"
     "      \"KIND STATISTIC OP LIMIT\"  e.g. \"diagram-open p95 < 1.5s\", \"fkprop max < 30s\",\n"
@@ -212,7 +200,8 @@ extern const Command kLoadReportCommand = {
     "      kind without operations, or a figure the files do not give, fails.\n"
     "Exit status: 0 reported and every threshold passed; 1 a threshold failed, no such\n"
     "folder or run, or the HTML file could not be written; 64 wrong command line (a\n"
-    "malformed threshold among them).\n",
+    "malformed threshold, or an --out that is a folder, in no folder, a block device, a\n"
+    "link to nothing or one of the run's own files, among them).\n",
     RunLoadReport,
 };
 

@@ -7,6 +7,7 @@
 #include "cli/encyclopedia_location.h"
 #include "cli/undo/undo_restore.h"
 #include "cli/undo/undo_site.h"
+#include "host/store/encyclopedia_use.h"
 
 namespace kivocli {
 
@@ -28,6 +29,15 @@ int RunUndo(const Command& self, const CommandContext& context) {
     undo::UndoSite site;
     if (!LocateEncyclopedia(ency, &where, &error) || !undo::LocateUndoSite(where, &site, &error)) {
         return ReportFailure(self, error);
+    }
+    // Alone: no repair, load run or other undo of any process meanwhile.
+    kivohost::store::EncyclopediaUse use;
+    const auto announce = [] {
+        std::cerr << "kivo undo: another process is using the encyclopedia; waiting up to "
+                  << kivohost::store::kUseWaitSeconds << " seconds" << std::endl;
+    };
+    if (!use.Take(site.databasePath, kivohost::store::UseMode::kAlone, announce, &error)) {
+        return ReportFailure(self, error + "; nothing was changed");
     }
     undo::RestoreResult result;
     if (!undo::RestoreUndoCopy(site, stamp, &result, &error)) {
@@ -58,7 +68,8 @@ extern const Command kUndoCommand = {
     "DATABASE.kivo-undo/STAMP) and names it in its last line; the setting [Verify] UndoCopies\n"
     "(default 3) says how many are kept. Without STAMP the latest copy is put back. Copies stay\n"
     "after an undo.\n"
-    "The undo refuses, changing nothing, while another process has the encyclopedia open or\n"
+    "The undo waits up to 10 seconds for a repair, load run or other undo of the encyclopedia,\n"
+    "and refuses, changing nothing, while another process has the encyclopedia open or\n"
     "locked, and when the copy is damaged or was taken of another encyclopedia. Interrupted,\n"
     "it leaves the encyclopedia as it was, or a committed undo that the next kivo undo finishes.\n"
     "Exit status: 0 put back, 1 refused or failed, 64 wrong command line.\n",

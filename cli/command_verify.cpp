@@ -7,7 +7,9 @@
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
+#include "cli/encyclopedia_files.h"
 #include "cli/findings/verify_observer.h"
+#include "cli/output_file.h"
 #include "cli/module_strings.h"
 #include "cli/undo/repair_safeguard.h"
 #include "cli/verify_log_name.h"
@@ -112,7 +114,7 @@ bool ParseVerifyRequest(const CommandContext& context, VerifyRequest* request, s
     }
     if (request->repair) {
         request->guard = arguments.Has("--dry-run")   ? undo::RepairGuard::kPreview
-                         : arguments.Has("--no-undo") ? undo::RepairGuard::kNone
+                         : arguments.Has("--no-undo") ? undo::RepairGuard::kNoUndo
                                                       : undo::RepairGuard::kUndoCopy;
     }
     request->observer.findings = arguments.Has("--findings");
@@ -146,6 +148,23 @@ int RefuseLogName(const Command& self, const VerifyRequest& request,
     if (given) return ReportUsageError(self, "--log " + name + ": " + fault);
     ReportFailure(self, "the string table's log name " + name + ": " + fault);
     return kExitVerificationFailed;
+}
+
+// The findings file is checked against the encyclopedia itself, before a dry run puts a
+// private copy in its place: it must never take the place of one of its files.
+int PlanFindingsFile(const Command& self, const kivohost::EncyclopediaLocation& where,
+                     ObserverRequest* observer) {
+    if (!observer->findings || observer->findingsFile == "-") return kExitOk;
+    EncyclopediaFiles files;
+    std::string error;
+    if (!FindEncyclopediaFiles(where, &files, &error)) {
+        ReportFailure(self, error);
+        return kExitVerificationFailed;
+    }
+    if (!PlanOutputFile(observer->findingsFile, &files, &observer->findingsTarget, &error)) {
+        return ReportUsageError(self, "--findings " + observer->findingsFile + ": " + error);
+    }
+    return kExitOk;
 }
 
 int RunVerify(const Command& self, const CommandContext& context) {
@@ -184,6 +203,9 @@ int RunVerify(const Command& self, const CommandContext& context) {
         if (const int refused = RefuseLogName(self, request, where); refused != kExitOk) {
             return refused;
         }
+    }
+    if (const int refused = PlanFindingsFile(self, where, &request.observer); refused != kExitOk) {
+        return refused;
     }
     if (!safeguard.Prepare(request.guard, request.ency, &where, &note, &error)) {
         ReportFailure(self, error);

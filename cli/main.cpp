@@ -1,7 +1,8 @@
 // kivo: the host process. It parses the global options, picks the subcommand from the table
 // and runs it; the module is loaded from beside the executable when a subcommand needs it.
-#include <iomanip>
 #include <exception>
+#include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -94,6 +95,15 @@ int Run(int argc, char** argv) {
         return kivocli::kExitOk;
     }
     if (!options.settingsFile.empty()) kivohost::SetHostSettingsFile(options.settingsFile);
+    // Only a regular file, or none: a device or a pipe would never end or never answer.
+    const std::string settingsFile = kivohost::HostSettingsFile();
+    std::error_code failure;
+    const auto status = std::filesystem::status(settingsFile, failure);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return GeneralUsageError("the settings file " + settingsFile +
+                                 (options.settingsFile.empty() ? " (from KIVO_INI)" : "") +
+                                 " is not a regular file");
+    }
     kivocli::ModuleLoader module(kivocli::DefaultModulePath());
     const kivocli::CommandContext context{
         std::vector<std::string>(options.rest.begin() + 1, options.rest.end()), &module};

@@ -1,5 +1,6 @@
 #include "loadgen/load_gen_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,11 +75,31 @@ void NoteValueCorrected(SettingCorrections* corrections, const char* section, co
     }
 }
 
+// The load-clock seconds that a span (a duration, an interval, a delay) may take: a month.
+// The clock plus any of them stays far from the limit of 32 bits.
+constexpr std::int32_t kLongestSpan = 31 * 24 * 3600;
+// A diagram file holds fewer than 30000 symbols.
+constexpr std::int32_t kMostSymbols = 29999;
+constexpr std::int32_t kDeepestBrowserLevel = 64;
+constexpr std::int32_t kMostBrowserNodes = 100000;
+
+// A value read from the file, brought within what the run can use.
+void KeepWithin(SettingCorrections* corrections, const char* section, const char* key,
+                std::int32_t* value, std::int32_t lowest, std::int32_t highest) {
+    const std::int32_t read = *value;
+    *value = std::clamp(read, lowest, highest);
+    if (*value != read) NoteValueCorrected(corrections, section, key, read, *value);
+}
+
+void ReadWithin(SettingCorrections* corrections, const char* section, const char* key,
+                std::int32_t* field, std::int32_t lowest, std::int32_t highest) {
+    ReadKeptNumber(section, key, field);
+    KeepWithin(corrections, section, key, field, lowest, highest);
+}
+
 // An interval divides the load clock: below 1 it becomes 1.
 void KeepIntervalPositive(SettingCorrections* corrections, const char* key, std::int32_t* value) {
-    if (*value >= 1) return;
-    NoteValueCorrected(corrections, "General", key, *value, 1);
-    *value = 1;
+    KeepWithin(corrections, "General", key, value, 1, kLongestSpan);
 }
 
 // A kind has a table of 16 session slots.
@@ -90,12 +111,13 @@ void KeepSessionsInTable(SettingCorrections* corrections, const char* section,
     if (*sessions != read) NoteValueCorrected(corrections, section, "Sessions", read, *sessions);
 }
 
-// A minimum and a maximum that schedules are drawn between: a draw needs the maximum to be
-// the larger, so a pair read the wrong way round is swapped.
+// A minimum and a maximum of seconds that schedules are drawn between: each is kept within a
+// span, and a draw needs the maximum to be the larger, so a pair read the wrong way round is
+// swapped.
 void ReadRange(SettingCorrections* corrections, const char* section, const char* minKey,
                std::int32_t* minimum, const char* maxKey, std::int32_t* maximum) {
-    ReadKeptNumber(section, minKey, minimum);
-    ReadKeptNumber(section, maxKey, maximum);
+    ReadWithin(corrections, section, minKey, minimum, 0, kLongestSpan);
+    ReadWithin(corrections, section, maxKey, maximum, 0, kLongestSpan);
     if (*minimum <= *maximum) return;
     if (auto* text = NextCorrection(corrections)) {
         FormatMessage(*text, kCorrectionTextSize - 1, kMsgLoadGenRangeSwapped, section, minKey,
@@ -148,9 +170,10 @@ void ReadDiagram(DiagramSettings* diagram, SettingCorrections* corrections) {
               &diagram->durationMax);
     ReadRange(corrections, "Diagram", "IntervalMin", &diagram->intervalMin, "IntervalMax",
               &diagram->intervalMax);
-    ReadKeptNumber("Diagram", "SymbolMin", &diagram->symbolMin);
-    ReadKeptNumber("Diagram", "SymbolMax", &diagram->symbolMax);
-    ReadKeptNumber("Diagram", "SymbolMemo", &diagram->symbolMemo);
+    // Not swapped: a minimum above the maximum changes no symbol, as designed.
+    ReadWithin(corrections, "Diagram", "SymbolMin", &diagram->symbolMin, 0, kMostSymbols);
+    ReadWithin(corrections, "Diagram", "SymbolMax", &diagram->symbolMax, 0, kMostSymbols);
+    ReadWithin(corrections, "Diagram", "SymbolMemo", &diagram->symbolMemo, 0, 100);
 }
 
 void ReadDefinition(DefinitionSettings* definition, SettingCorrections* corrections) {
@@ -160,9 +183,9 @@ void ReadDefinition(DefinitionSettings* definition, SettingCorrections* correcti
               &definition->durationMax);
     ReadRange(corrections, "Definition", "IntervalMin", &definition->intervalMin, "IntervalMax",
               &definition->intervalMax);
-    ReadKeptNumber("Definition", "SavePercent", &definition->savePercent);
-    ReadKeptNumber("Definition", "CancelPercent", &definition->cancelPercent);
-    ReadKeptNumber("Definition", "RenamePercent", &definition->renamePercent);
+    ReadWithin(corrections, "Definition", "SavePercent", &definition->savePercent, 0, 100);
+    ReadWithin(corrections, "Definition", "CancelPercent", &definition->cancelPercent, 0, 100);
+    ReadWithin(corrections, "Definition", "RenamePercent", &definition->renamePercent, 0, 100);
     AdjustPercentages(definition);
     ReadTypeList("Definition", &definition->restrictedTypes);
 }
@@ -172,9 +195,9 @@ void ReadBrowser(BrowserSettings* browser, SettingCorrections* corrections) {
     KeepSessionsInTable(corrections, "Browser", &browser->sessions);
     ReadRange(corrections, "Browser", "IntervalMin", &browser->intervalMin, "IntervalMax",
               &browser->intervalMax);
-    ReadKeptNumber("Browser", "MaxLevel", &browser->maxLevel);
-    ReadKeptNumber("Browser", "OpenNodeMin", &browser->openNodeMin);
-    ReadKeptNumber("Browser", "OpenNodeMax", &browser->openNodeMax);
+    ReadWithin(corrections, "Browser", "MaxLevel", &browser->maxLevel, 0, kDeepestBrowserLevel);
+    ReadWithin(corrections, "Browser", "OpenNodeMin", &browser->openNodeMin, 0, kMostBrowserNodes);
+    ReadWithin(corrections, "Browser", "OpenNodeMax", &browser->openNodeMax, 0, kMostBrowserNodes);
 }
 
 void ReadRefresh(RefreshSettings* refresh, SettingCorrections* corrections) {
@@ -189,7 +212,7 @@ void ReadAddDefinition(AddDefinitionSettings* add, SettingCorrections* correctio
     KeepSessionsInTable(corrections, "AddDefinition", &add->sessions);
     ReadRange(corrections, "AddDefinition", "IntervalMin", &add->intervalMin, "IntervalMax",
               &add->intervalMax);
-    ReadKeptNumber("AddDefinition", "StartDelay", &add->startDelay);
+    ReadWithin(corrections, "AddDefinition", "StartDelay", &add->startDelay, 0, kLongestSpan);
     ReadTypeList("AddDefinition", &add->restrictedTypes);
 }
 
@@ -198,7 +221,8 @@ void ReadDeleteDefinition(DeleteDefinitionSettings* remove, SettingCorrections* 
     KeepSessionsInTable(corrections, "DeleteDefinition", &remove->sessions);
     ReadRange(corrections, "DeleteDefinition", "IntervalMin", &remove->intervalMin, "IntervalMax",
               &remove->intervalMax);
-    ReadKeptNumber("DeleteDefinition", "StartDelay", &remove->startDelay);
+    ReadWithin(corrections, "DeleteDefinition", "StartDelay", &remove->startDelay, 0,
+               kLongestSpan);
 }
 
 // The FKProp section starts from its own defaults at every start, not from the last one's.

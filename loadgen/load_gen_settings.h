@@ -106,7 +106,7 @@ struct FkPropSettings {
 // Settings that could not be used as read and were mended, one text each (without the time
 // text), for the run's header. At most: Reporting, Logging, the seven kinds' Sessions and
 // the nine minimum and maximum pairs that schedules are drawn from.
-inline constexpr int kMaxSettingCorrections = 18;
+inline constexpr int kMaxSettingCorrections = 64;
 inline constexpr std::size_t kCorrectionTextSize = 160;
 
 struct SettingCorrections {

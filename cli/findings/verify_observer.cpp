@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "host/design/report_window.h"
@@ -56,13 +57,6 @@ bool VerifyObserver::Start(ModuleLoader& module, const kivohost::EncyclopediaLoc
             *error = "cannot write findings: " + exportError;
             return false;
         }
-        if (!ToStandardOutput(request_)) {
-            file_.open(request_.findingsFile, std::ios::out | std::ios::trunc | std::ios::binary);
-            if (!file_) {
-                *error = "cannot create the findings file " + request_.findingsFile;
-                return false;
-            }
-        }
     }
 
     if (!request_.quiet && isatty(STDERR_FILENO) != 0) {
@@ -88,12 +82,17 @@ bool VerifyObserver::Start(ModuleLoader& module, const kivohost::EncyclopediaLoc
 bool VerifyObserver::Finish(const VerificationOutcome& outcome, std::string* error) {
     if (progress_ != nullptr) progress_->Hide();
     if (!request_.findings) return true;
-    std::ostream& out = ToStandardOutput(request_) ? std::cout : static_cast<std::ostream&>(file_);
-    WriteFindings(recorder_, outcome, out);
-    if (ToStandardOutput(request_)) std::cout.flush();
-    if (!out) {
-        *error = "the findings could not be written to " + request_.findingsFile;
-        return false;
+    if (ToStandardOutput(request_)) {
+        WriteFindings(recorder_, outcome, std::cout);
+        std::cout.flush();
+        if (!std::cout) {
+            *error = "the findings could not be written to standard output";
+            return false;
+        }
+    } else {
+        std::ostringstream text;
+        WriteFindings(recorder_, outcome, text);
+        if (!WriteOutputFile(request_.findingsTarget, text.view(), error)) return false;
     }
     if (recorder_.lostLines()) {
         *error = "out of memory: the findings are incomplete";

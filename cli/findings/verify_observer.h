@@ -5,7 +5,6 @@
 // there).
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "cli/findings/findings_recorder.h"
 #include "cli/findings/verify_progress.h"
 #include "cli/module_loader.h"
+#include "cli/output_file.h"
 #include "host/store/encyclopedia.h"
 
 namespace kivocli {
@@ -20,6 +20,7 @@ namespace kivocli {
 struct ObserverRequest {
     bool findings = false;
     std::string findingsFile;  // "-": standard output
+    OutputTarget findingsTarget;  // the file, checked before the verification
     bool quiet = false;
 };
 
@@ -30,13 +31,13 @@ public:
     VerifyObserver(const VerifyObserver&) = delete;
     VerifyObserver& operator=(const VerifyObserver&) = delete;
 
-    // Before the verification: opens the findings file and registers the sinks. False with
-    // *error when the findings cannot be written (no such export, a file that cannot be
-    // created); the progress line is only a help and never fails the start.
+    // Before the verification: registers the sinks. False with *error when the findings
+    // cannot be written (no such export); the progress line is only a help and never fails
+    // the start.
     bool Start(ModuleLoader& module, const kivohost::EncyclopediaLocation& where,
                std::string* error);
-    // After the verification: writes the findings. False with *error when they could not all
-    // be written.
+    // After the verification: writes the findings, the file whole at once. False with *error
+    // when they could not all be written.
     bool Finish(const VerificationOutcome& outcome, std::string* error);
     // Writes one line where the report goes (the command's own closing lines too), after the
     // progress line is erased.
@@ -48,7 +49,6 @@ private:
     ObserverRequest request_;
     FindingsRecorder recorder_;
     std::unique_ptr<VerifyProgress> progress_;
-    std::ofstream file_;
     void(KIVO_STDCALL* setSink_)(KivoFindingSink, void*) = nullptr;
 };
 

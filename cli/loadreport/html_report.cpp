@@ -1,9 +1,5 @@
 #include "cli/loadreport/html_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -229,30 +225,6 @@ std::string RenderHtmlReport(const HtmlReport& report) {
             JsonForScript({{"charts", charts}}) + "</script>";
     page += "<script>" + std::string(kDrawingCode) + "</script></body></html>\n";
     return page;
-}
-
-bool WriteHtmlFile(const std::string& path, const std::string& page, std::string* error) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    bool written = file != nullptr && std::fwrite(page.data(), 1, page.size(), file) == page.size();
-    if (file != nullptr) {
-        written = std::fclose(file) == 0 && written;
-    } else {
-        ::close(fd);
-    }
-    // mkstemp makes the file readable by its owner alone; a report is for everyone.
-    written = written && ::chmod(temporary.c_str(), 0644) == 0;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace kivocli::loadreport

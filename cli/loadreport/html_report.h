@@ -21,8 +21,4 @@ struct HtmlReport {
 
 std::string RenderHtmlReport(const HtmlReport& report);
 
-// Writes the page to path through a temporary file beside it, so that a failed write leaves
-// no half page under the name; false with *error.
-bool WriteHtmlFile(const std::string& path, const std::string& page, std::string* error);
-
 }  // namespace kivocli::loadreport

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "cli/undo/undo_copy.h"
+#include "cli/undo/undo_restore.h"
 #include "cli/undo/undo_site.h"
 #include "frame/host/kivo_store.h"
 #include "host/design/report_window.h"
@@ -64,6 +66,17 @@ void ShowCopyAsOriginal(const std::string& copyPath, const std::string& original
     });
 }
 
+// Without an undo copy the repair would change what an unfinished undo is about to put back,
+// and the undo would then discard the repair.
+bool RefusePendingUndo(const kivohost::EncyclopediaLocation& where, std::string* error) {
+    UndoSite site;
+    if (!LocateUndoSite(where, &site, error)) return false;
+    if (!IsRestorePending(site)) return true;
+    *error = "an undo of this encyclopedia was interrupted; kivo undo finishes it; nothing was "
+             "repaired";
+    return false;
+}
+
 }  // namespace
 
 RepairSafeguard::~RepairSafeguard() {
@@ -77,11 +90,30 @@ bool RepairSafeguard::Prepare(RepairGuard guard, const std::string& ency,
                               kivohost::EncyclopediaLocation* where, std::string* note,
                               std::string* error) {
     note->clear();
+    using kivohost::store::UseMode;
     switch (guard) {
         case RepairGuard::kNone: return true;
-        case RepairGuard::kUndoCopy: return KeepCopy(ency, *where, note, error);
-        case RepairGuard::kPreview: return MakePreview(ency, where, error);
+        case RepairGuard::kNoUndo: return TakeUse(*where, UseMode::kAlone, error) &&
+                                          RefusePendingUndo(*where, error);
+        case RepairGuard::kUndoCopy: return TakeUse(*where, UseMode::kAlone, error) &&
+                                            KeepCopy(ency, *where, note, error);
+        case RepairGuard::kPreview: return TakeUse(*where, UseMode::kShared, error) &&
+                                           MakePreview(ency, where, error);
     }
+    return false;
+}
+
+bool RepairSafeguard::TakeUse(const kivohost::EncyclopediaLocation& where,
+                              kivohost::store::UseMode mode, std::string* error) {
+    UndoSite site;
+    if (!LocateUndoSite(where, &site, error)) return false;
+    const auto announce = [] {
+        std::cerr << "kivo verify: another process is using the encyclopedia; waiting up to "
+                  << kivohost::store::kUseWaitSeconds << " seconds" << std::endl;
+    };
+    std::string refusal;
+    if (use_.Take(site.databasePath, mode, announce, &refusal)) return true;
+    *error = refusal + "; nothing was repaired";
     return false;
 }
 

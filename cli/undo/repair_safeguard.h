@@ -7,11 +7,13 @@
 #include <string>
 
 #include "host/store/encyclopedia.h"
+#include "host/store/encyclopedia_use.h"
 
 namespace kivocli::undo {
 
 enum class RepairGuard {
-    kNone,      // verify only, or --repair --no-undo
+    kNone,      // verify only
+    kNoUndo,    // --repair --no-undo
     kUndoCopy,  // --repair
     kPreview,   // --repair --dry-run
 };
@@ -23,10 +25,12 @@ public:
     RepairSafeguard(const RepairSafeguard&) = delete;
     RepairSafeguard& operator=(const RepairSafeguard&) = delete;
 
-    // Called with the encyclopedia attached. Keeps the undo copy, or makes the private copy,
-    // attaches it and points *where at it. False with *error when that cannot be done: then
-    // nothing has been changed and the repair must not run. *note may carry a remark for
-    // standard error (a setting out of range).
+    // Called with the encyclopedia attached. A repair takes the encyclopedia for itself alone
+    // (no other repair, undo or load run meanwhile) and refuses while an undo is unfinished;
+    // a preview shares it with load runs and other previews. Then keeps the undo copy, or
+    // makes the private copy, attaches it and points *where at it. False with *error when
+    // that cannot be done: then nothing has been changed and the repair must not run. *note
+    // may carry a remark for standard error (a setting out of range).
     bool Prepare(RepairGuard guard, const std::string& ency, kivohost::EncyclopediaLocation* where,
                  std::string* note, std::string* error);
     // The report's last line; empty when there is none.
@@ -38,6 +42,10 @@ private:
     bool MakePreview(const std::string& ency, kivohost::EncyclopediaLocation* where,
                      std::string* error);
 
+    bool TakeUse(const kivohost::EncyclopediaLocation& where, kivohost::store::UseMode mode,
+                 std::string* error);
+
+    kivohost::store::EncyclopediaUse use_;  // held until the repair has ended
     std::string previewFolder_;  // the private copy's folder, removed at the end
     std::string closingLine_;
 };

@@ -71,6 +71,14 @@ bool CheckCopy(const UndoSite& site, const std::string& stamp, UndoManifest* man
         *error = "the undo copy " + CopyFolder(site, stamp) + " is damaged: " + fault;
         return false;
     }
+    // A manifest that matches says only that the copy is as it was written or as whoever
+    // rewrote the manifest left it: the database is checked as the store checks its own.
+    if (!kivohost::store::CheckDatabaseSound(CopyFolder(site, stamp) + "/" + kCopiedDatabaseName,
+                                             &fault)) {
+        *error = "the undo copy " + CopyFolder(site, stamp) + " is damaged: its database is " +
+                 "not sound (" + fault + ")";
+        return false;
+    }
     if (manifest->encyclopedia != EncyclopediaIdentity(site.databasePath)) {
         *error = "the undo copy " + CopyFolder(site, stamp) + " was taken of " +
                  manifest->encyclopedia + ", not of this encyclopedia (" +

@@ -13,9 +13,12 @@ inline constexpr char kStoreDatabaseName[] = "kivo.db";
 inline constexpr char kStoreLockSuffix[] = ".lock";
 // The folder of the locks that editors and regions take on parts of the encyclopedia.
 inline constexpr char kStoreLocksFolderSuffix[] = ".locks";
+// The file whose flock says how processes use the encyclopedia (repair, undo, load runs).
+inline constexpr char kStoreUseSuffix[] = ".use";
 inline constexpr const char* kStoreDatabaseCompanions[] = {"-journal", "-wal", "-shm",
                                                            kStoreLockSuffix,
-                                                           kStoreLocksFolderSuffix};
+                                                           kStoreLocksFolderSuffix,
+                                                           kStoreUseSuffix};
 // The store's error log, which receives every verification's summary.
 inline constexpr char kStoreErrorLogName[] = "error.log";
 // The folder of the copies that repairs keep of a directory store, in its folder; a named

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "host/store/control_blocks.h"
 #include "host/store/performance_counters.h"
@@ -14,11 +15,29 @@ namespace {
 // How long a read waits for a writer of a store that keeps no write-ahead log.
 constexpr int kBusyWaitMs = 5000;
 
+// The journal's last position, on a connection inside its read transaction; true and the
+// position left as it is when the store keeps no journal.
+bool ReadJournalEnd(sqlite3* db, store::JournalPosition* position) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT seq, token FROM change_journal ORDER BY seq DESC LIMIT 1",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        const bool noJournal = sqlite3_errcode(db) == SQLITE_ERROR &&
+                               std::strstr(sqlite3_errmsg(db), "no such table") != nullptr;
+        return noJournal;
+    }
+    const int step = sqlite3_step(s);
+    if (step == SQLITE_ROW) *position = {sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)};
+    sqlite3_finalize(s);
+    return step == SQLITE_ROW || step == SQLITE_DONE;
+}
+
 }  // namespace
 
 // On a read-only connection of its own rather than an open of the store: the store counts its
 // opens in the figures that a load run logs, and a refresh has always been one open.
-bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out) {
+bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out,
+                     store::JournalPosition* readAt) {
     store::StoreSite site;
     if (!store::LocateStore(store::CurrentControlBlock(), &site)) return false;
     store::ScopedTimer timer(store::Counters().ioTimeMs);
@@ -42,6 +61,8 @@ bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out) {
         }
         read = step == SQLITE_DONE;
     }
+    // In the same read transaction: the position is at or after every row read.
+    read = read && ReadJournalEnd(db, readAt);
     sqlite3_finalize(s);
     sqlite3_close(db);
     return read;
@@ -52,6 +73,8 @@ BrowserTree::BrowserTree(RelatedReader readRelated) : readRelated_(std::move(rea
 }
 
 bool BrowserTree::Refresh() {
+    // Relationships read since the last refresh count among what is shown.
+    if (relatedReadAt_.seq > content_.seenAt.seq) content_.seenAt = relatedReadAt_;
     ContentRead read;
     if (!ReadContent(content_, &read)) return false;
     Apply(std::move(read));
@@ -75,6 +98,8 @@ void BrowserTree::Apply(ContentRead read) {
         for (DdId ddId : read.changed) related_.erase(ddId);
     }
     ApplyRead(std::move(read), &content_);
+    // The refresh's own position is later than any read of relationships before it.
+    relatedReadAt_ = {};
     if (changed) Invalidate(2);
 }
 
@@ -131,7 +156,10 @@ void BrowserTree::ReadMissingRelated(const std::vector<Node>& entities) const {
     }
     if (missing.empty()) return;
     RelatedEnds read;
-    if (readRelated_(missing, &read)) related_.merge(read);
+    store::JournalPosition readAt = relatedReadAt_;
+    if (!readRelated_(missing, &read, &readAt)) return;
+    related_.merge(read);
+    if (readAt.seq > relatedReadAt_.seq) relatedReadAt_ = readAt;
 }
 
 bool BrowserTree::IsOpen(int level, const Node& node) const {

@@ -38,11 +38,14 @@ namespace kivohost::browser {
 inline constexpr int kDeepestLevel = 4;
 
 using RelatedEnds = std::map<DdId, std::vector<DdId>>;
-// The other ends of each given entity's live relationships, in the store's order; false when
-// the store could not be read.
-using RelatedReader = std::function<bool(const std::vector<DdId>& entities, RelatedEnds* out)>;
+// The other ends of each given entity's live relationships, in the store's order, and the
+// store's journal position after they were read (left as it is in a store without a journal);
+// false when the store could not be read.
+using RelatedReader = std::function<bool(const std::vector<DdId>& entities, RelatedEnds* out,
+                                         store::JournalPosition* readAt)>;
 
-KIVO_HOST_CPP bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out);
+KIVO_HOST_CPP bool ReadRelatedEnds(const std::vector<DdId>& entities, RelatedEnds* out,
+                                   store::JournalPosition* readAt);
 
 // A node as a level shows it: its level-1 class, level-2 (class, type), level-3 or level-4
 // ddId (with its parent's ddId at level 4).
@@ -90,6 +93,8 @@ private:
     TreeContent content_;
     bool loaded_ = false;
     mutable RelatedEnds related_;  // read on first need since the entity last changed
+    // The latest journal position a read of relationships was taken at since the last refresh.
+    mutable store::JournalPosition relatedReadAt_;
     mutable std::vector<Node> levels_[kDeepestLevel + 1];  // index 0 unused
     mutable int built_ = 1;  // levels 1 to built_ are up to date
     std::set<int> openClasses_;

@@ -40,6 +40,20 @@ bool ReadSome(store::Database& db, const std::vector<DdId>& ddIds,
     return ReadRows(s, entities);
 }
 
+// What changed since the content shown was read, provided the journal still holds the latest
+// position any of it was read at.
+store::JournalRead ReadChanges(store::Database& db, const TreeContent& shown, ContentRead* read) {
+    const store::JournalRead held = store::ConfirmJournalPosition(db, shown.seenAt);
+    if (held != store::JournalRead::kChanges) return held;
+    return store::ReadChangesSince(db, shown.readAt, &read->changed, &read->readAt);
+}
+
+// The position after the rows were read: at or after every write they show.
+bool TakeSeenAt(store::Database& db, ContentRead* read) {
+    if (!read->journaled) return true;
+    return store::ReadJournalPosition(db, &read->seenAt) != store::JournalRead::kFailed;
+}
+
 }  // namespace
 
 bool KeyOrder::operator()(const TreeEntity& a, const TreeEntity& b) const {
@@ -53,11 +67,11 @@ bool ReadContent(const TreeContent& shown, ContentRead* read) {
     if (!store.opened()) return false;
     store::Database& db = *store::OpenStoreOf(store.cb())->db;
     if (shown.journaled && shown.encyclopedia == read->encyclopedia) {
-        switch (store::ReadChangesSince(db, shown.readAt, &read->changed, &read->readAt)) {
+        switch (ReadChanges(db, shown, read)) {
         case store::JournalRead::kChanges:
             read->whole = false;
             read->journaled = true;
-            return ReadSome(db, read->changed, &read->entities);
+            return ReadSome(db, read->changed, &read->entities) && TakeSeenAt(db, read);
         case store::JournalRead::kFailed: return false;
         case store::JournalRead::kUnknown: read->changed.clear(); break;
         }
@@ -66,13 +80,14 @@ bool ReadContent(const TreeContent& shown, ContentRead* read) {
     if (at == store::JournalRead::kFailed) return false;
     read->whole = true;
     read->journaled = at == store::JournalRead::kChanges;
-    return ReadAll(db, &read->entities);
+    return ReadAll(db, &read->entities) && TakeSeenAt(db, read);
 }
 
 void ApplyRead(ContentRead read, TreeContent* content) {
     content->encyclopedia = std::move(read.encyclopedia);
     content->journaled = read.journaled;
     content->readAt = read.readAt;
+    content->seenAt = read.seenAt;
     EntitySet& entities = content->entities;
     auto& byDdId = content->byDdId;
     if (read.whole) {

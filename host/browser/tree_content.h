@@ -62,6 +62,11 @@ struct TreeContent {
     // while they were read is read again next time; none in a store without a journal.
     bool journaled = false;
     store::JournalPosition readAt;
+    // The latest position that anything shown was read at or after (relationships are read
+    // later than the entities). A journal that does not hold it is one of an older copy of
+    // the database put back: what was shown may hold writes the copy never had, which no
+    // journal entry names, so everything is read again.
+    store::JournalPosition seenAt;
 };
 
 // What one refresh read: either every entity, or the entities changed since the content
@@ -73,6 +78,7 @@ struct ContentRead {
     std::vector<TreeEntity> entities;  // in the store's key order
     bool journaled = false;
     store::JournalPosition readAt;
+    store::JournalPosition seenAt;  // taken after the entities were read
 };
 
 // Reads the current encyclopedia on one open of the store: only what changed since `shown`

@@ -317,6 +317,7 @@ bool PropagateKeys(ControlBlock* cb, store::Database& db, int keyedType, int dia
         if (!propagator.NoteLine(child, parent)) return false;
     }
     if (!propagator.Propagate() || !propagator.WriteChildren(db)) return false;
+    if (!kivohost::propagation::NoteMemorySeen(db, &memory)) return false;
     if (memory.position.has_value()) kept = std::move(memory);
     return true;
 }

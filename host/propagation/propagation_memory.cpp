@@ -19,7 +19,10 @@ bool ReadChanges(store::Database& db, PropagationMemory* memory, std::vector<DdI
     using store::JournalRead;
     store::JournalPosition now;
     if (memory->position.has_value()) {
-        const JournalRead read = store::ReadChangesSince(db, *memory->position, changed, &now);
+        JournalRead read = store::ConfirmJournalPosition(db, memory->seenAt);
+        if (read == JournalRead::kChanges) {
+            read = store::ReadChangesSince(db, *memory->position, changed, &now);
+        }
         if (read == JournalRead::kFailed) return false;
         if (read == JournalRead::kChanges) {
             memory->position = now;
@@ -109,6 +112,10 @@ bool RefreshMemory(store::Database& db, PropagationReading& reading, int diagram
         return ReadAllLines(reading, diagramType, state, memory);
     }
     return ReadMissingTables(reading, memory);
+}
+
+bool NoteMemorySeen(store::Database& db, PropagationMemory* memory) {
+    return store::ReadJournalPosition(db, &memory->seenAt) != store::JournalRead::kFailed;
 }
 
 PropagationMemory& PropagationMemoryOf(const std::string& database, int diagramType) {

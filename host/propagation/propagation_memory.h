@@ -30,6 +30,10 @@ struct PropagationMemory {
     // Where the journal stood before what is kept was read; none where the store keeps no
     // journal, and then nothing is kept.
     std::optional<store::JournalPosition> position;
+    // Where the journal stood after the propagation that kept this had read and written all
+    // it did. A journal that does not hold it belongs to an older copy of the database put
+    // back, which may lack writes that what is kept reflects and that no entry names.
+    store::JournalPosition seenAt;
     // The line state the lines were read at; none when they are to be read again.
     std::optional<std::int64_t> lineState;
     std::vector<std::pair<DdId, DdId>> ends;  // each line's (child, parent), in order
@@ -53,6 +57,10 @@ struct MemoryRefresh {
 // facts of every line end that is not kept. False when the store failed.
 bool RefreshMemory(store::Database& db, PropagationReading& reading, int diagramType,
                    PropagationMemory* memory, MemoryRefresh* refresh);
+
+// Notes where the journal stands now, after the propagation's reads and writes, as the
+// memory's seenAt. False when the store failed.
+bool NoteMemorySeen(store::Database& db, PropagationMemory* memory);
 
 // The memory of a database (by path) and diagram type; empty when nothing is kept.
 KIVO_HOST_CPP PropagationMemory& PropagationMemoryOf(const std::string& database, int diagramType);

@@ -95,7 +95,15 @@ IniContents ParseIniText(std::string_view text) {
     return contents;
 }
 
+// Settings files are small; anything larger, or anything but a regular file (a device or a
+// pipe, which would never end or block the open), reads as unreadable.
+constexpr off_t kLargestSettingsFile = 16 * 1024 * 1024;
+
 std::optional<std::string> ReadFileText(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestSettingsFile) {
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;

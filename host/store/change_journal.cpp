@@ -77,16 +77,20 @@ JournalRead ReadJournalPosition(Database& db, JournalPosition* position) {
     return JournalRead::kChanges;
 }
 
-JournalRead ReadChangesSince(Database& db, const JournalPosition& from,
-                             std::vector<DdId>* changed, JournalPosition* to) {
+JournalRead ConfirmJournalPosition(Database& db, const JournalPosition& at) {
     if (const JournalRead exists = CheckJournalExists(db); exists != JournalRead::kChanges) {
         return exists;
     }
-    {
-        Statement at = db.Prepare("SELECT token FROM change_journal WHERE seq = ?1");
-        at.Bind(1, from.seq);
-        if (!at.Step()) return Failed(at);
-        if (at.Int(0) != from.token) return JournalRead::kUnknown;
+    Statement s = db.Prepare("SELECT token FROM change_journal WHERE seq = ?1");
+    s.Bind(1, at.seq);
+    if (!s.Step()) return Failed(s);
+    return s.Int(0) == at.token ? JournalRead::kChanges : JournalRead::kUnknown;
+}
+
+JournalRead ReadChangesSince(Database& db, const JournalPosition& from,
+                             std::vector<DdId>* changed, JournalPosition* to) {
+    if (const JournalRead held = ConfirmJournalPosition(db, from); held != JournalRead::kChanges) {
+        return held;
     }
     Statement s =
         db.Prepare("SELECT seq, ddid, token FROM change_journal WHERE seq > ?1 ORDER BY seq");

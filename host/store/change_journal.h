@@ -33,6 +33,10 @@ enum class JournalRead { kChanges, kUnknown, kFailed };
 bool CreateChangeJournal(Database& db);
 // The journal's last entry; kUnknown in a store without a journal.
 KIVO_HOST_CPP JournalRead ReadJournalPosition(Database& db, JournalPosition* position);
+// kChanges when the journal holds `at` as it was taken, kUnknown when it does not (it was
+// trimmed past it, or an older copy of the database was put back, which never reached it or
+// reached it with other writes).
+KIVO_HOST_CPP JournalRead ConfirmJournalPosition(Database& db, const JournalPosition& at);
 // The ddIds changed after `from` (each once, in the order of their first change since then)
 // and the position after them. kUnknown when the journal no longer reaches back to `from`.
 KIVO_HOST_CPP JournalRead ReadChangesSince(Database& db, const JournalPosition& from,

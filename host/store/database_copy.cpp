@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "frame/host/store_file_names.h"
+#include "host/store/store_errors.h"
 
 namespace kivohost::store {
 
@@ -103,6 +104,26 @@ bool CopyDatabase(const std::string& source, const std::string& copy, std::strin
     return true;
 }
 
+bool CheckDatabaseSound(const std::string& path, std::string* fault) {
+    Connection db;
+    if (!Open(path, SQLITE_OPEN_READONLY, &db, fault)) return false;
+    const std::string findings = QuickCheckFindings(db.db);
+    if (findings != "ok") {
+        *fault = "SQLite's quick check: " + findings;
+        return false;
+    }
+    sqlite3_stmt* s = nullptr;
+    const bool hasTables =
+        sqlite3_prepare_v2(db.db,
+                           "SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                           " AND name IN ('entity', 'memo', 'relationship')",
+                           -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) == 3;
+    sqlite3_finalize(s);
+    if (!hasTables) *fault = "it holds no encyclopedia's tables";
+    return hasTables;
+}
+
 bool RestoreDatabase(const std::string& copy, const std::string& target, std::string* error) {
     Connection from;
     Connection to;
@@ -113,6 +134,11 @@ bool RestoreDatabase(const std::string& copy, const std::string& target, std::st
     const int rc = CopyPages(from.db, to.db, target, error);
     if (rc == SQLITE_OK) return true;
     if (!IsDamage(rc)) return false;
+    std::string fault;
+    if (!CheckDatabaseSound(copy, &fault)) {
+        *error = "the copy " + copy + " is damaged: " + fault;
+        return false;
+    }
     sqlite3_close(to.db);
     to.db = nullptr;
     return ReplaceDamagedDatabase(copy, target, error);

@@ -14,10 +14,15 @@ namespace kivohost::store {
 KIVO_HOST_CPP bool CopyDatabase(const std::string& source, const std::string& copy,
                                 std::string* error);
 
+// Whether the file at `path` is a sound encyclopedia database: SQLite's quick check finds
+// nothing and it has the store's tables. False with *fault saying what is wrong.
+KIVO_HOST_CPP bool CheckDatabaseSound(const std::string& path, std::string* fault);
+
 // Replaces the whole content of the database at `target` by that of `copy`, in one write
 // transaction of the target: interrupted, the target keeps its old content, and its log's
 // files stay consistent with it (the file is never replaced under them). A target too
-// damaged for that (not a database, or corrupt) is replaced as a whole file. Only while no
+// damaged for that (not a database, or corrupt) is replaced as a whole file, but only by a
+// copy that is sound itself: damage found while copying may be the copy's. Only while no
 // other process has the target open.
 KIVO_HOST_CPP bool RestoreDatabase(const std::string& copy, const std::string& target,
                                    std::string* error);

@@ -31,8 +31,9 @@ bool IsDamageCode(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// The quick check's findings, "; "-separated. It runs on the connection that failed, with
-// SQLite's own calls, so that its own failure is not recorded over the one it explains.
+}  // namespace
+
+// With SQLite's own calls, so that its own failure is not recorded over one it explains.
 std::string QuickCheckFindings(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, kQuickCheckSql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -53,8 +54,6 @@ std::string QuickCheckFindings(sqlite3* db) {
     sqlite3_finalize(stmt);
     return findings;
 }
-
-}  // namespace
 
 void RecordDatabaseError(sqlite3* db, const std::string& path) {
     if (db == nullptr) return;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -140,8 +141,7 @@ std::string Describe(const std::vector<TreeNode>& nodes) {
     return text;
 }
 
-class BrowserRefreshTest : public VerifyFixture,
-                           public ::testing::WithParamInterface<ChangeCase> {
+class BrowserEncyclopedia : public VerifyFixture {
 protected:
     void SetUp() override {
         VerifyFixture::SetUp();
@@ -155,7 +155,21 @@ protected:
         AddEntity({kMajorDefinition, kDefinitionType, "Cust", 303});      // a prefix of it
         WriteEncyclopedia();
     }
+
+    void ExpectShownAsFresh(BrowserTree& shown) {
+        BrowserTree fresh;
+        ASSERT_TRUE(fresh.Refresh());
+        OpenAll(shown);
+        OpenAll(fresh);
+        for (int level = 1; level <= kivohost::browser::kDeepestLevel; ++level) {
+            EXPECT_EQ(Describe(shown.NodesAt(level)), Describe(fresh.NodesAt(level)))
+                << "level " << level;
+        }
+    }
 };
+
+class BrowserRefreshTest : public BrowserEncyclopedia,
+                           public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(BrowserRefreshTest, ShowsWhatAWholeReadShows) {
     BrowserTree shown;
@@ -167,18 +181,34 @@ TEST_P(BrowserRefreshTest, ShowsWhatAWholeReadShows) {
     ASSERT_TRUE(kivohost::browser::ReadContent(shown.content(), &read));
     EXPECT_EQ(read.whole, GetParam().readWhole);
     ASSERT_TRUE(shown.Refresh());
-    BrowserTree fresh;
-    ASSERT_TRUE(fresh.Refresh());
-    OpenAll(shown);
-    OpenAll(fresh);
-    for (int level = 1; level <= kivohost::browser::kDeepestLevel; ++level) {
-        EXPECT_EQ(Describe(shown.NodesAt(level)), Describe(fresh.NodesAt(level)))
-            << "level " << level;
-    }
+    ExpectShownAsFresh(shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, BrowserRefreshTest, ::testing::ValuesIn(kChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A copy of the database taken after the browser read its entities, put back after it read
+// relationships that a later write changed: the copy's journal holds the position of the
+// entities' read, but not the later one, and nothing in it names the write it lost.
+TEST_F(BrowserEncyclopedia, AnOlderCopyPutBackUnderTheBrowserIsReadWhole) {
+    const Writes writes{folder_};
+    BrowserTree shown;
+    ASSERT_TRUE(shown.Refresh());
+    const std::string database = folder_ + "/kivo.db";
+    const std::string copy = folder_ + "/../older-copy.db";
+    std::filesystem::remove(copy);
+    writes.Sql(("VACUUM INTO '" + copy + "'").c_str());
+    writes.Write([](kivohost::EncyclopediaWriter& writer, std::string* error) {
+        return writer.WriteRelationship({101, 301, kRelDiagramToSymbol}, error);
+    });
+    OpenAll(shown);  // relationships read after the write
+    for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(database + companion);
+    std::filesystem::copy_file(copy, database, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(copy);
+
+    ASSERT_TRUE(shown.Refresh());
+    ExpectShownAsFresh(shown);
+}
 
 }  // namespace
 }  // namespace verifytest

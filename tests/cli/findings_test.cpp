@@ -3,7 +3,9 @@
 // mended it, valid against the published schema; and the report stays where and what it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -203,12 +205,63 @@ TEST_F(Findings, ToStandardOutputTheReportGoesToStandardErrorUnchanged) {
     EXPECT_EQ(fromOut, fromFile);
 }
 
-TEST_F(Findings, AFindingsFileThatCannotBeCreatedStopsBeforeVerifying) {
-    const KivoResult result = sandbox_.Run({"verify", sandbox_.Path("damaged"), "--findings",
-                                            sandbox_.Path("no/such/folder/f.jsonl")});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("cannot create the findings file"), std::string::npos) << result.err;
-    EXPECT_TRUE(result.out.empty()) << result.out;
+// The findings file never takes the place of one of the encyclopedia's files (a dry run
+// included: its private copy is not what the name would reach), a device is written in place
+// and a link's target is written; what cannot be written stops the command before it
+// verifies anything.
+TEST_F(Findings, TheFindingsFileIsCheckedBeforeVerifyingAndNeverReplacesWhatItMustNot) {
+    const KivoResult created = sandbox_.Run({"new", sandbox_.Path("team.db"), "--named", "TEAM"});
+    ASSERT_EQ(created.exitCode, 0) << created.err;
+    std::filesystem::create_symlink(sandbox_.Path("damaged/kivo.db"), sandbox_.Path("to-db"));
+    std::filesystem::create_symlink(sandbox_.Path("absent.jsonl"), sandbox_.Path("to-nothing"));
+    sandbox_.WriteFile("kept.jsonl", "old");
+    std::filesystem::create_symlink(sandbox_.Path("kept.jsonl"), sandbox_.Path("to-kept"));
+    const std::string database = ReadFile(sandbox_.Path("damaged/kivo.db"));
+    struct Case {
+        std::string ency;
+        std::string findings;
+        std::vector<std::string> more;
+        const char* refusal;  // nullptr: written
+    };
+    const Case cases[] = {
+        {"damaged", "no/such/folder/f.jsonl", {}, "does not exist"},
+        {"damaged", "damaged/kivo.db", {}, "encyclopedia's folder"},
+        {"damaged", "damaged/kivo.db", {"--repair", "--dry-run"}, "encyclopedia's folder"},
+        {"damaged", "damaged/KIVO.DB-wal", {}, "encyclopedia's folder"},
+        {"damaged", "damaged/findings.jsonl", {}, "encyclopedia's folder"},
+        {"damaged", "to-db", {}, "encyclopedia's folder"},
+        {"damaged", "to-nothing", {}, "symbolic link"},
+        {"damaged", "damaged", {}, "is a folder"},
+        {"team.db", "team.db-wal", {}, "encyclopedia's database"},
+        {"damaged", "to-kept", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.findings);
+        std::vector<std::string> args = {"verify", sandbox_.Path(c.ency), "--findings",
+                                         sandbox_.Path(c.findings)};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const KivoResult result = sandbox_.Run(args);
+        if (c.refusal == nullptr) {
+            EXPECT_NE(result.exitCode, 64) << result.err;
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 64) << result.out;
+        EXPECT_NE(result.err.find(c.refusal), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+    EXPECT_EQ(ReadFile(sandbox_.Path("damaged/kivo.db")), database);
+    EXPECT_FALSE(Exists(sandbox_.Path("damaged/findings.jsonl")));
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox_.Path("to-kept")));
+    EXPECT_FALSE(ReadLines(ReadFile(sandbox_.Path("kept.jsonl"))).empty());
+}
+
+TEST_F(Findings, ADeviceIsWrittenInPlace) {
+    const KivoResult result =
+        sandbox_.Run({"verify", sandbox_.Path("damaged"), "--findings", "/dev/null"});
+    EXPECT_NE(result.exitCode, 64) << result.err;
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 }  // namespace

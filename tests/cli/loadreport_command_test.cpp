@@ -74,28 +74,50 @@ TEST(LoadReportCommandLine, MissingRunsFoldersAndOutputsFailClearly) {
     KivoSandbox sandbox;
     std::filesystem::create_directory(sandbox.Path("logs"));
     sandbox.WriteFile("logs/R1.LOG", kSmallRunLog);
+    std::filesystem::create_symlink(sandbox.Path("absent.html"), sandbox.Path("to-nothing"));
     struct Case {
         std::vector<std::string> args;
         const char* reason;
+        int exitCode;
     };
     const Case cases[] = {
-        {{sandbox.Path("absent"), "R1"}, "no such folder"},
-        {{sandbox.Path("logs"), "R2"}, "no run R2"},
-        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("logs")}, "is a folder"},
-        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("absent/r.html")}, "does not exist"},
+        {{sandbox.Path("absent"), "R1"}, "no such folder", 1},
+        {{sandbox.Path("logs"), "R2"}, "no run R2", 1},
+        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("logs")}, "is a folder", 64},
+        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("absent/r.html")}, "does not exist",
+         64},
+        {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("to-nothing")}, "symbolic link", 64},
         {{sandbox.Path("logs"), "R1", "--out", sandbox.Path("logs/../logs/R1.LOG")},
-         "is the run's own R1.LOG"},
+         "is the run's own R1.LOG", 64},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"loadreport"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const KivoResult result = sandbox.Run(args);
         SCOPED_TRACE(c.reason);
-        EXPECT_EQ(result.exitCode, 1) << result.out;
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
     }
     EXPECT_FALSE(Exists(sandbox.Path("absent")));
+    EXPECT_FALSE(Exists(sandbox.Path("absent.html")));
     EXPECT_EQ(ReadFile(sandbox.Path("logs/R1.LOG")), kSmallRunLog);
+}
+
+// A device is written in place, never replaced by a file; a link's target is written and the
+// link stays.
+TEST(LoadReportCommandLine, TheHtmlPageGoesToADeviceOrALinksTarget) {
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    sandbox.WriteFile("logs/R1.LOG", kSmallRunLog);
+    sandbox.WriteFile("page.html", "old");
+    std::filesystem::create_symlink(sandbox.Path("page.html"), sandbox.Path("to-page"));
+    for (const std::string& out : {std::string("/dev/null"), sandbox.Path("to-page")}) {
+        const KivoResult result = sandbox.Run({"loadreport", sandbox.Path("logs"), "R1", "--out", out});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_symlink(sandbox.Path("to-page")));
+    EXPECT_NE(ReadFile(sandbox.Path("page.html")).find("<html"), std::string::npos);
 }
 
 // The small run: diagram-open times 0.1, 0.2 and 2.0 s; lock 25% and I/O 1% of 100 s.

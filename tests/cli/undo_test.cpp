@@ -8,13 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/kivo_process.h"
@@ -310,6 +314,28 @@ void KeepFileOverDatabase(const KivoSandbox&, const DamagedEncyclopedia&, const 
     std::ofstream(copy + "/manifest", std::ios::app) << "file" << line.substr(8) << "\n";
 }
 
+// The copy's database replaced by bytes that are no database, and the manifest rewritten to
+// match them: the manifest alone cannot tell.
+void TamperDatabaseAndManifest(const KivoSandbox&, const DamagedEncyclopedia&,
+                               const std::string& copy) {
+    const std::string database = copy + "/kivo.db";
+    const std::string garbage(4096, 'x');
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << garbage;
+    std::string digest;
+    std::FILE* pipe = ::popen(("sha256sum " + database).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[65] = {};
+    ASSERT_EQ(std::fread(text, 1, 64, pipe), 64u);
+    ::pclose(pipe);
+    std::string manifest = ReadFile(copy + "/manifest");
+    const std::size_t line = manifest.find("\ndatabase ") + 1;
+    const std::size_t end = manifest.find('\n', line);
+    manifest.replace(line, end - line,
+                     "database " + std::string(text) + " " + std::to_string(garbage.size()) +
+                         " kivo.db");
+    std::ofstream(copy + "/manifest", std::ios::binary | std::ios::trunc) << manifest;
+}
+
 // The copy of another encyclopedia, with its manifest intact.
 void PutForeignCopy(const KivoSandbox& sandbox, const DamagedEncyclopedia& damaged,
                     const std::string& copy) {
@@ -327,6 +353,7 @@ const Refusal kRefusals[] = {
     {"Manifest", RemoveManifest, "is damaged: it has no manifest"},
     {"FileOverDatabase", KeepFileOverDatabase, "is damaged: its manifest is damaged"},
     {"Foreign", PutForeignCopy, "was taken of "},
+    {"TamperedDatabase", TamperDatabaseAndManifest, "is damaged: its database is not sound"},
 };
 
 class UndoRefuses : public ::testing::TestWithParam<Refusal> {};
@@ -379,6 +406,51 @@ TEST(UndoRefuses, WhileAnotherProcessHasTheStoreOpenOrLocked) {
     EXPECT_EQ(sandbox.Run({"undo", damaged.ency}).exitCode, 0);
 }
 
+// A repair and an undo use the encyclopedia alone; load runs and previews share it. Another
+// process's mode, held here, makes a command that cannot share it wait and then refuse,
+// changing nothing; one that can share it goes on, and one whose wait ends in time too.
+TEST(WritersKeptApart, WhatCannotShareTheEncyclopediaWaitsAndIsRefused) {
+    KivoSandbox sandbox;
+    const DamagedEncyclopedia damaged = ImportDamaged(sandbox, false);
+    ASSERT_EQ(sandbox.Run({"verify", damaged.ency, "--repair"}).exitCode, 0);
+    const std::string repaired = ExportOf(sandbox, damaged.ency);
+    const std::string use = damaged.ency + "/kivo.db.use";
+    struct Case {
+        int held;  // as a load run (shared) or a repair (exclusive) of another process holds it
+        std::vector<std::string> args;
+        bool refused;
+    };
+    const Case cases[] = {
+        {LOCK_SH, {"verify", damaged.ency, "--repair"}, true},
+        {LOCK_SH, {"undo", damaged.ency}, true},
+        {LOCK_EX, {"verify", damaged.ency, "--repair", "--dry-run"}, true},
+        {LOCK_SH, {"verify", damaged.ency, "--repair", "--dry-run"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const int fd = ::open(use.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(::flock(fd, c.held), 0);
+        const KivoResult result = sandbox.Run(c.args);
+        ::close(fd);
+        const bool refused = result.err.find("is using the encyclopedia") != std::string::npos;
+        EXPECT_EQ(refused, c.refused) << result.err;
+        if (c.refused) {
+            EXPECT_NE(result.exitCode, 0);
+        }
+        EXPECT_EQ(ExportOf(sandbox, damaged.ency), repaired);
+    }
+
+    const int fd = ::open(use.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+    const std::unique_ptr<KivoChild> waiting = sandbox.Start({"undo", damaged.ency});
+    // Long enough for the child to reach the lock, well within its wait.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ::close(fd);
+    const KivoResult undone = waiting->Wait(std::chrono::seconds(120));
+    EXPECT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_NE(undone.err.find("waiting up to 10 seconds"), std::string::npos) << undone.err;
+}
+
 // An undo interrupted after it committed leaves its plan and staged files in the undo
 // folder: a repair refuses to start on that half-restored state, and the next undo finishes
 // it. Staged files without a plan (interrupted before the commit) hold nothing up.
@@ -404,10 +476,15 @@ TEST(InterruptedUndo, IsFinishedByTheNextUndo) {
     fs::copy(damaged.undoFolder + "/" + planStamp + "/files", staging + "/files");
     std::ofstream(staging + "/plan") << "kivo undo restore 1\nstamp " << planStamp
                                      << "\nremove kivoverify.log\nremove error.log\n";
-    const KivoResult refused = sandbox.Run({"verify", damaged.ency, "--repair"});
-    EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_NE(refused.err.find("an undo of this encyclopedia was interrupted"), std::string::npos)
-        << refused.err;
+    for (const bool keepCopy : {true, false}) {
+        std::vector<std::string> args = {"verify", damaged.ency, "--repair"};
+        if (!keepCopy) args.push_back("--no-undo");
+        const KivoResult refused = sandbox.Run(args);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_NE(refused.err.find("an undo of this encyclopedia was interrupted"),
+                  std::string::npos)
+            << refused.err;
+    }
 
     const KivoResult finished = sandbox.Run({"undo", damaged.ency, "20000101-000000-000"});
     ASSERT_EQ(finished.exitCode, 0) << finished.err;

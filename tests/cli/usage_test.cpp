@@ -1,5 +1,8 @@
 // A wrong command line exits 64 with one line on standard error; --help exits 0.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -18,6 +21,8 @@ const BadLine kBadLines[] = {
     {{"frobnicate"}, "unknown subcommand frobnicate"},
     {{"--bogus", "new", "x"}, "unknown option --bogus"},
     {{"--settings"}, "option --settings needs a value"},
+    {{"--settings", "/dev/zero", "export", "x"}, "/dev/zero is not a regular file"},
+    {{"--settings", "/", "export", "x"}, "/ is not a regular file"},
     {{"new"}, "expected one ENCY"},
     {{"new", "a", "b"}, "expected one ENCY"},
     {{"new", "a", "--named"}, "option --named needs a value"},
@@ -44,6 +49,22 @@ TEST_P(UsageErrors, ExitWithOneLineReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UsageErrors, ::testing::ValuesIn(kBadLines));
+
+// A settings file that is a pipe or a device would block or never end the reading: refused
+// whether it is named on the command line or by KIVO_INI.
+TEST(SettingsFile, APipeOrADeviceIsRefusedAtOnce) {
+    KivoSandbox sandbox;
+    ASSERT_EQ(::mkfifo(sandbox.Path("fifo").c_str(), 0600), 0);
+    const KivoResult named = sandbox.RunBare({"--settings", sandbox.Path("fifo"), "export", "x"});
+    EXPECT_EQ(named.exitCode, 64);
+    EXPECT_NE(named.err.find("is not a regular file"), std::string::npos) << named.err;
+    ::setenv("KIVO_INI", "/dev/zero", 1);
+    const KivoResult fromEnvironment = sandbox.RunBare({"export", "x"});
+    ::unsetenv("KIVO_INI");
+    EXPECT_EQ(fromEnvironment.exitCode, 64);
+    EXPECT_NE(fromEnvironment.err.find("(from KIVO_INI) is not a regular file"), std::string::npos)
+        << fromEnvironment.err;
+}
 
 TEST(Help, ListsSubcommandsAndExplainsEach) {
     KivoSandbox sandbox;

@@ -390,6 +390,37 @@ TEST_F(HostServicesTest, APropagationAfterEachChangeLeavesNothingForOneThatReads
     EXPECT_EQ(ForeignKeysOf(kOrders), "Clients.Region Code") << "after every change";
 }
 
+// A copy taken before a propagation wrote a child, put back after it: the copy's journal
+// holds where that propagation began but none of its writes, so nothing in it says that the
+// child no longer holds what the propagation kept in memory.
+TEST_F(HostServicesTest, AnOlderCopyPutBackIsPropagatedFromScratch) {
+    json model = SampleModel();
+    AddColumn(model, 214, "Region Code", "Customers", kCustomers, "No");
+    ImportModel(model);
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    ChangeMemo(214, "Nullable", "Yes");
+    const std::string database = folder_ + "/kivo.db";
+    const std::string copy = workFolder_ + "/older-copy.db";
+    ASSERT_EQ(InChildProcess([&] {
+                  sqlite3* db = nullptr;
+                  if (sqlite3_open(database.c_str(), &db) != SQLITE_OK) return 1;
+                  const int rc = sqlite3_exec(db, ("VACUUM INTO '" + copy + "'").c_str(),
+                                              nullptr, nullptr, nullptr);
+                  sqlite3_close(db);
+                  return rc == SQLITE_OK ? 0 : 2;
+              }),
+              0);
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    ASSERT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id");
+
+    for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(database + companion);
+    std::filesystem::copy_file(copy, database, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    EXPECT_EQ(ForeignKeysOf(kOrders), "Customers.Customer Id");
+    EXPECT_EQ(InChildProcess(WritesOfAPropagationFromScratch), 0)
+        << "1: the propagation missed the copy's state; 2: the one from scratch failed";
+}
+
 TEST_F(HostServicesTest, AColumnWhoseMemoIsLostFailsThePropagationAndWritesNothing) {
     ImportModel(SampleModel());
     {

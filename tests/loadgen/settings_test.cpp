@@ -337,6 +337,37 @@ TEST_F(SettingsTest, UnusableValuesAreMendedAndNoted) {
          {"[51150] General Reporting -1 1", "[51150] General Logging 0 1",
           "[51150] AddDefinition Sessions 99 16",
           "[51151] DeleteDefinition IntervalMin 9 IntervalMax 8"}},
+        // Extremes that drew past 32 bits, or never ended a loop.
+        {"[Diagram]\nIntervalMax=2147483647\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
+             return s.diagram.intervalMax;
+         }, 2678400, {"[51150] Diagram IntervalMax 2147483647 2678400"}},
+        {"[AddDefinition]\nStartDelay=2147483647\n",
+         [](const LoadGenSettingsRecord& s) -> std::int64_t { return s.addDefinition.startDelay; },
+         2678400, {"[51150] AddDefinition StartDelay 2147483647 2678400"}},
+        {"[DeleteDefinition]\nStartDelay=-7\n",
+         [](const LoadGenSettingsRecord& s) -> std::int64_t {
+             return s.deleteDefinition.startDelay;
+         }, 0, {"[51150] DeleteDefinition StartDelay -7 0"}},
+        {"[Definition]\nSavePercent=-2147483648\n",
+         [](const LoadGenSettingsRecord& s) -> std::int64_t {
+             return s.definition.savePercent * 10000 + s.definition.cancelPercent * 100 +
+                    s.definition.renamePercent;
+         }, 752005, {"[51150] Definition SavePercent -2147483648 0"}},
+        {"[Browser]\nMaxLevel=2147483647\nOpenNodeMin=-3\n",
+         [](const LoadGenSettingsRecord& s) -> std::int64_t {
+             return s.browser.maxLevel * 1000 + s.browser.openNodeMin;
+         }, 64000, {"[51150] Browser MaxLevel 2147483647 64", "[51150] Browser OpenNodeMin -3 0"}},
+        {"[Diagram]\nSymbolMin=-5\nSymbolMax=40000\nSymbolMemo=250\n",
+         [](const LoadGenSettingsRecord& s) -> std::int64_t {
+             return std::int64_t{s.diagram.symbolMin} * 1000000 + s.diagram.symbolMax * 1000 +
+                    s.diagram.symbolMemo;
+         }, 29999100, {"[51150] Diagram SymbolMin -5 0", "[51150] Diagram SymbolMax 40000 29999",
+                       "[51150] Diagram SymbolMemo 250 100"}},
+        // A minimum above its maximum changes no symbol, as designed: not swapped.
+        {"[Diagram]\nSymbolMin=9\nSymbolMax=3\n",
+         [](const LoadGenSettingsRecord& s) -> std::int64_t {
+             return s.diagram.symbolMin * 1000 + s.diagram.symbolMax;
+         }, 9003, {}},
     };
     for (const auto& c : cases) {
         LoadGenSettings = LoadGenSettingsRecord{};

@@ -311,5 +311,35 @@ TEST_F(StartTest, FirstTickOpensTheGateAndTheDurationEndsTheRun) {
     EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
 }
 
+// Settings at the ends of what a file may hold: the run starts, every session's first action
+// lies within the bounds the settings are kept in, and the seconds are served until the
+// duration ends the run (under the sanitizers: without an overflow).
+TEST_F(StartTest, ExtremeSettingsAreKeptWithinBoundsAndTheRunIsServed) {
+    WriteStore(kSmallStore);
+    WriteRunSettings(
+        "Duration=20\nReporting=10\n"
+        "[Diagram]\nIntervalMin=-2147483648\nIntervalMax=2147483647\n"
+        "DurationMax=2147483647\nSymbolMin=-2147483648\nSymbolMax=2147483647\n"
+        "[Definition]\nSavePercent=-2147483648\nCancelPercent=2147483647\n"
+        "IntervalMax=2147483647\n"
+        "[Browser]\nMaxLevel=2147483647\nOpenNodeMin=2147483647\nIntervalMin=0\n"
+        "IntervalMax=0\n"
+        "[AddDefinition]\nStartDelay=2147483647\n"
+        "[DeleteDefinition]\nStartDelay=-2147483648\n");
+    ASSERT_EQ(Start(), 1);
+    constexpr std::int32_t kMonth = 31 * 24 * 3600;
+    for (int kind = 0; kind < kSessionKindCount; ++kind) {
+        for (int i = 0; i < SessionCount(static_cast<SessionKind>(kind)); ++i) {
+            const SessionSlot& slot = SessionTable[kind][i];
+            EXPECT_GE(slot.nextAction, 0) << "kind " << kind;
+            EXPECT_LE(slot.nextAction, 2 * kMonth + 15) << "kind " << kind;
+        }
+    }
+    for (int tick = 0; tick < 25 && LoadGenState.clock != 0; ++tick) {
+        MyTimerProc(kTestWindow, 0, 7, 0);
+    }
+    EXPECT_EQ(LoadGenState.clock, 0) << "ended by its duration";
+}
+
 }  // namespace
 }  // namespace loadgentest
