@@ -11,6 +11,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/schedule.h"
 #include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
@@ -63,6 +64,47 @@ DdId TakeToDelete() {
     return target;
 }
 
+// Why a creation gave nothing, for the add's failure line.
+void DescribeRefusal(CreationRefusal refusal, char (&reason)[kFailureReasonSize]) {
+    const int lockWait = LoadGenSettings.general.lockWait;
+    switch (refusal) {
+        case CreationRefusal::kLockNotFree:
+            wsprintfA(reason, "the encyclopedia lock was not free within %d secs", lockWait);
+            return;
+        case CreationRefusal::kRegionNotFree:
+            wsprintfA(reason, "the critical region was not free within %d secs", lockWait);
+            return;
+        case CreationRefusal::kNone:
+        case CreationRefusal::kNotCreated:
+            DescribeStoreFailure("not created", 0, reason);
+            return;
+    }
+}
+
+constexpr int kDefinitionOpened = 0;
+constexpr int kDefinitionLocked = 1;
+constexpr int kEditDone = 1;
+
+enum class DeleteOutcome { kDeleted, kLocked, kFailed };
+
+// Opens the target's edit session and ends it with a delete. An edit session that did not
+// delete is cancelled, so that the definition's lock is given back.
+DeleteOutcome DeleteTarget(DdId target, char (&reason)[kFailureReasonSize]) {
+    KivoWindow cell = 0;
+    const int opened = KivoS_OpenDefinition(target, 0, &cell);
+    if (opened == kDefinitionLocked) return DeleteOutcome::kLocked;
+    if (opened != kDefinitionOpened) {
+        DescribeDefinitionOpenFailure(opened, reason);
+        return DeleteOutcome::kFailed;
+    }
+    if (ExecutedIdKivoEditSession(target, 0, kEditDelete, "") == kEditDone) {
+        return DeleteOutcome::kDeleted;
+    }
+    DescribeStoreFailure("not deleted", 0, reason);
+    ExecutedIdKivoEditSession(target, 0, kEditCancel, "");
+    return DeleteOutcome::kFailed;
+}
+
 }  // namespace
 
 void RunAddDefinition(int index) {
@@ -87,14 +129,30 @@ void RunAddDefinition(int index) {
         LGPrintInfo(line);
     }
     const DWORD start = GetTickCount();
-    const DdId ddId = LoadGenCreateObject(kMajorDefinition, type, guid, 1);
+    CreationRefusal refusal = CreationRefusal::kNone;
+    const DdId ddId = CreateLoadObject(
+        kMajorDefinition, type, guid,
+        [index](const char* what) {
+            WriteTimedLine("%s [%d] Add Definition waiting for %s", index, what);
+        },
+        &refusal);
+    const AddDefinitionSettings& settings = LoadGenSettings.addDefinition;
+    if (refusal != CreationRefusal::kNone) {
+        // Nothing was created: there is nothing to open, to count, or to delete later.
+        CountOperationFailure(kLoadAddDefinition);
+        Reschedule(slot, settings.intervalMin, settings.intervalMax);
+        char reason[kFailureReasonSize];
+        DescribeRefusal(refusal, reason);
+        WriteTimedLine("%s [%d] Add Definition failed \"%s\" (%s), next in %d secs", index,
+                       typeName, reason, slot.nextAction - LoadGenState.clock);
+        return;
+    }
     KeepAdded(ddId);
     KivoWindow cell = 0;
     KivoS_OpenDefinition(ddId, 0, &cell);
     ExecutedIdKivoEditSession(ddId, 1, kEditSave, "");
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     RecordAddDefinition(elapsed);
-    const AddDefinitionSettings& settings = LoadGenSettings.addDefinition;
     Reschedule(slot, settings.intervalMin, settings.intervalMax);
     TakeTimeText(time);
     wsprintfA(line, "%s [%d] Add Definition (%u.%3.3u) Definition <%u> \"%s\", next in %d secs",
@@ -119,10 +177,23 @@ void RunDeleteDefinition(int index) {
         LGPrintInfo(line);
     }
     const DWORD start = GetTickCount();
-    KivoWindow cell = 0;
-    KivoS_OpenDefinition(target, 0, &cell);
-    ExecutedIdKivoEditSession(target, 0, kEditDelete, "");
+    char reason[kFailureReasonSize];
+    const DeleteOutcome outcome = DeleteTarget(target, reason);
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
+    const std::int32_t next = slot.nextAction - LoadGenState.clock;
+    // A definition not deleted is not tried again: the ring goes on with the next one.
+    if (outcome == DeleteOutcome::kLocked) {
+        CountLockConflict(kLoadDeleteDefinition);
+        WriteTimedLine("%s [%d] Delete Definition <%u> unavailable (locked), next in %d secs",
+                       index, target, next);
+        return;
+    }
+    if (outcome == DeleteOutcome::kFailed) {
+        CountOperationFailure(kLoadDeleteDefinition);
+        WriteTimedLine("%s [%d] Delete Definition <%u> failed (%s), next in %d secs", index,
+                       target, reason, next);
+        return;
+    }
     RecordDeleteDefinition(elapsed);
     TakeTimeText(time);
     wsprintfA(line, "%s [%d] Delete Definition (%u.%3.3u) Definition <%u>, next in %d secs", time,

@@ -4,6 +4,8 @@
 #pragma once
 
 // Session `index` of its kind in the current second of the load clock; the tick calls each
-// once per second. Session 0 of each kind also writes the kind's reporting line.
+// once per second. Session 0 of each kind also writes the kind's reporting line. An add or a
+// delete that the host does not do is not counted as one: its line says why, and it counts as
+// a failure (or, for a definition another user holds, as a lock conflict).
 void RunAddDefinition(int index);
 void RunDeleteDefinition(int index);

@@ -11,6 +11,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/schedule.h"
 #include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kOpenAttempts = 10;
+constexpr int kDefinitionOpened = 0;
 constexpr int kDefinitionLocked = 1;
 constexpr int kGuidTextSize = 65;
 
@@ -125,6 +127,9 @@ void CloseHeldDefinition(int index, SessionSlot& slot, std::int32_t nextGap) {
     if (result == 0) {
         ExecutedIdKivoEditSession(ddId, 0, kEditCancel, newName);
         CountDefinitionUnavailable();
+        // The edit session holds the definition's lock already, so the end was not refused
+        // by another user: the host found no edit session, or could not write the change.
+        CountOperationFailure(kLoadDefinitionClose);
         TakeTimeText(time);
         wsprintfA(line, "%s [%d] Definition <%d> %s unavailable, canceled edit session", time,
                   index, static_cast<int>(ddId), action.name);
@@ -158,8 +163,21 @@ void OpenDefinition(int index, SessionSlot& slot) {
             wsprintfA(line, "%s [%d] Open Definition <%d> unavailable (locked)", time, index,
                       static_cast<int>(slot.openId));
             LGPrintInfo(line);
+            CountLockConflict(kLoadDefinitionOpen);
             slot.openId = 0;
             continue;
+        }
+        if (result != kDefinitionOpened) {
+            // Holding nothing, the session only reschedules at closeAt and tries again at
+            // its next interval.
+            char reason[kFailureReasonSize];
+            DescribeDefinitionOpenFailure(result, reason);
+            wsprintfA(line, "%s [%d] Open Definition <%d> failed (%s)", time, index,
+                      static_cast<int>(slot.openId), reason);
+            LGPrintInfo(line);
+            CountOperationFailure(kLoadDefinitionOpen);
+            slot.openId = 0;
+            return;
         }
         const std::uint32_t elapsed = ElapsedMs(start, end);
         wsprintfA(line, "%s [%d] Open Definition <%d> (%u.%3.3u, Opens %u, %u) for %d secs",

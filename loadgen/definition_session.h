@@ -4,5 +4,7 @@
 
 // Serves definition session `index` in the current second: its reporting lines (session 0
 // only), its close step at closeAt and its open step at nextAction. From the stop
-// (`fromTick` 0) it only ends the edit session still held, without rescheduling.
+// (`fromTick` 0) it only ends the edit session still held, without rescheduling. An open that
+// the store fails is a failure: the line says why, and the session tries again at its next
+// interval.
 void RunDefinitionSession(int index, int fromTick);

@@ -8,6 +8,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/schedule.h"
 #include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
@@ -73,6 +74,13 @@ void DirtySymbols(KivoWindow* window, std::int32_t symbols, std::uint32_t* dirty
     }
 }
 
+// The session waits for its next interval and then holds what it opens for a drawn while.
+void Reschedule(SessionSlot& slot, std::int32_t nextGap) {
+    slot.nextAction = LoadGenState.clock + nextGap;
+    const DiagramSettings& s = LoadGenSettings.diagram;
+    slot.closeAt = slot.nextAction + draw(s.durationMin, s.durationMax);
+}
+
 void CloseHeldDiagram(int index, int fromTick) {
     SessionSlot& slot = SessionTable[kDiagramSession][index];
     const std::int32_t nextGap =
@@ -106,11 +114,28 @@ void CloseHeldDiagram(int index, int fromTick) {
         growth.openCount, growth.lockCount, slot.closeAt - slot.nextAction + 1, nextGap);
     RecordDiagramClose(elapsed, static_cast<std::uint32_t>(symbols));
     slot.openId = 0;
-    if (fromTick == 1 && DiagramPool.count > 0) {
-        slot.nextAction = LoadGenState.clock + nextGap;
-        const DiagramSettings& s = LoadGenSettings.diagram;
-        slot.closeAt = slot.nextAction + draw(s.durationMin, s.durationMax);
+    if (fromTick == 1 && DiagramPool.count > 0) Reschedule(slot, nextGap);
+}
+
+// Why the editor did not open the diagram, for the failure line.
+void DescribeOpenFailure(int result, char (&reason)[kFailureReasonSize]) {
+    if (result == kDiagramMissing) {
+        CopyBounded(reason, sizeof reason, "missing");
+        return;
     }
+    DescribeStoreFailure(result == kDiagramUnreadable ? "unreadable" : nullptr, result, reason);
+}
+
+// An open that neither opened the diagram nor met another user's lock: the session holds
+// nothing and tries again at its next interval, as after a close.
+void FailOpen(int index, SessionSlot& slot, int result) {
+    char reason[kFailureReasonSize];
+    DescribeOpenFailure(result, reason);
+    WriteTimedLine("%s [%d] Open Diagram <%d> failed (%s)", index, slot.openId, reason);
+    CountOperationFailure(kLoadDiagramOpen);
+    slot.openId = 0;
+    const DiagramSettings& s = LoadGenSettings.diagram;
+    Reschedule(slot, draw(s.intervalMin, s.intervalMax));
 }
 
 void OpenDiagram(int index) {
@@ -127,8 +152,13 @@ void OpenDiagram(int index) {
         const PerfCounters growth = PerfGrowth(ReadPerfCounters(), before);
         if (result == kDiagramLocked) {
             WriteTimedLine("%s [%d] Open Diagram <%d> unavailable (locked)", index, slot.openId);
+            CountLockConflict(kLoadDiagramOpen);
             slot.openId = 0;
             continue;
+        }
+        if (result != kDiagramOpened) {
+            FailOpen(index, slot, result);
+            return;
         }
         WriteTimedLine("%s [%d] Open Diagram <%d> (%u.%3.3u, Opens %u, %u) for %d secs", index,
                          slot.openId, elapsed / 1000, elapsed % 1000, growth.openCount,

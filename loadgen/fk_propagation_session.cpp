@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "frame/host/global_records.h"
 #include "frame/host/kivo_design.h"
@@ -11,7 +12,9 @@
 #include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
+#include "loadgen/lock_wait.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/schedule.h"
 #include "loadgen/session_lines.h"
 #include "loadgen/session_table.h"
@@ -49,10 +52,30 @@ void CopyField(char (&to)[N], const char* from, std::size_t fieldSize) {
     to[length] = '\0';
 }
 
+// The line of the step that failed the action, without its time text: a halt of the run
+// names it.
+struct ActionFailure {
+    char text[kReportTextSize] = {};
+};
+
+// Writes a failure line (`format` without the time text) and keeps the action's first one.
+// Returns false, the action's outcome.
+template <typename... Args>
+bool Fail(ActionFailure* failure, const char* format, Args... args) {
+    char text[kReportTextSize];
+    wsprintfA(text, format, args...);
+    WriteTimedLine("%s %s", text);
+    if (failure->text[0] == '\0') CopyBounded(failure->text, sizeof failure->text, text);
+    return false;
+}
+
 // False when the host gives no record 65 or 69: the action cannot go on without them.
-bool ReadHostArguments(HostArguments* out) {
+bool ReadHostArguments(int index, HostArguments* out, ActionFailure* failure) {
     const auto* session = static_cast<const GlobalSessionRecord*>(Getlp(kGlobalRecordSession));
     const auto* paths = static_cast<const GlobalPathsRecord*>(Getlp(kGlobalRecordPaths));
+    constexpr const char* kMissingRecord = "[%d] FKProp failed, the host gives no record %d";
+    if (session == nullptr) Fail(failure, kMissingRecord, index, kGlobalRecordSession);
+    if (paths == nullptr) Fail(failure, kMissingRecord, index, kGlobalRecordPaths);
     if (session == nullptr || paths == nullptr) return false;
     out->propagationValue = session->keyPropagationValue;
     out->tableA = session->hostTableA;
@@ -68,34 +91,43 @@ bool ReorganizationAsked() {
     return LoadGenSettings.fkProp.runReorg != 0 && cb != nullptr && cb->namedStore == 0;
 }
 
-bool Reorganize(int index, HostArguments& host) {
+// Another user's reorganization or verification holds the encyclopedia for a while: it is
+// waited for, and the run says so once.
+bool TakeEncyclopediaWaiting(int index, const char* step, const std::function<bool()>& take) {
+    return TakeLockWaiting(take, [index, step] {
+        WriteTimedLine("%s [%d] FKProp %s waiting for the encyclopedia lock", index, step);
+    });
+}
+
+bool Reorganize(int index, HostArguments& host, ActionFailure* failure) {
     WriteTimedLine("%s [%d] FKProp Reorg Database", index);
-    if (bGetLockEncyclopedia(1, kReorgLockMode, kReorgLockId) == 0) {
-        WriteTimedLine("%s [%d] FKProp Reorg database failed, Unable to lock encyclopedia", index);
-        return false;
+    if (!TakeEncyclopediaWaiting(index, "Reorg", [] {
+            return bGetLockEncyclopedia(1, kReorgLockMode, kReorgLockId) != 0;
+        })) {
+        return Fail(failure, "[%d] FKProp Reorg database failed, Unable to lock encyclopedia",
+                    index);
     }
     const int error = Reorganize_dB3_Databases(host.path, 1, 1, host.note, 0);
     bGetLockEncyclopedia(0, kReorgLockMode, kReorgLockId);
     if (error != 0) {
-        WriteTimedLine("%s [%d] FKProp Reorg database failed, Error %d", index, error);
-        return false;
+        return Fail(failure, "[%d] FKProp Reorg database failed, Error %d", index, error);
     }
     return true;
 }
 
-bool Verify(int index, HostArguments& host) {
+bool Verify(int index, HostArguments& host, ActionFailure* failure) {
     WriteTimedLine("%s [%d] FKProp Verify database", index);
-    if (OpenLockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId) == 0) {
-        WriteTimedLine("%s [%d] FKProp Verify database failed, Unable to OpenLock encyclopedia",
-                  index);
-        return false;
+    if (!TakeEncyclopediaWaiting(index, "Verify", [] {
+            return OpenLockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId) != 0;
+        })) {
+        return Fail(failure,
+                    "[%d] FKProp Verify database failed, Unable to OpenLock encyclopedia", index);
     }
     const int result =
         KivoVerify(host.path, 0, "Verify Only", 1, 1, nullptr, host.tableA, host.tableB);
     CloseUnlockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId);
     if (result != 0) {
-        WriteTimedLine("%s [%d] FKProp Verify database failed, Error %d", index, result);
-        return false;
+        return Fail(failure, "[%d] FKProp Verify database failed, Error %d", index, result);
     }
     return true;
 }
@@ -104,7 +136,8 @@ enum class Attempt { kLocked, kFailed, kDone };
 
 // One drawn diagram: open, read its minor type, propagate, close, and verify when asked. A
 // diagram whose minor type or propagation fails is left open, as the host left it.
-Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host) {
+Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host,
+                             ActionFailure* failure) {
     WriteTimedLine("%s [%d] FKProp Open Diagram ddId = %d", index, ddId);
     if (KivoS_OpenDiagram(ddId, 0, 0) == 1) {
         WriteTimedLine("%s [%d] FKProp Open Diagram failed ddId = %d, unavailable (locked?)", index,
@@ -117,14 +150,14 @@ Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host) {
     const int fieldError = GetDiagramField(&window, kMinorTypeField, minorText, kMinorTypeTextSize);
     minorText[kMinorTypeTextSize - 1] = '\0';
     if (fieldError != 0 || minorText[0] == '\0') {
-        WriteTimedLine("%s [%d] FKProp Open Diagram failed ddId = %d, empty minor type, error - %d",
-                  index, ddId, fieldError);
+        Fail(failure, "[%d] FKProp Open Diagram failed ddId = %d, empty minor type, error - %d",
+             index, ddId, fieldError);
         return Attempt::kFailed;
     }
     const int minorType = std::atoi(minorText);
     WriteTimedLine("%s [%d] FKProp Propagate Diagram ddId = %d", index, ddId);
     if (DoFksForEncyclopedia(host.propagationValue, minorType, 0, 1) == 0) {
-        WriteTimedLine("%s [%d] FKProp Propagate Diagram failed ddId = %d", index, ddId);
+        Fail(failure, "[%d] FKProp Propagate Diagram failed ddId = %d", index, ddId);
         return Attempt::kFailed;
     }
     WriteTimedLine("%s [%d] FKProp Close Diagram ddId = %d", index, ddId);
@@ -133,20 +166,22 @@ Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host) {
         WriteTimedLine("%s [%d] FKProp Close Diagram failed ddId = %d, error - %d", index, ddId,
                   closeError);
     }
-    if (LoadGenSettings.fkProp.runVerify != 0 && !Verify(index, host)) return Attempt::kFailed;
+    if (LoadGenSettings.fkProp.runVerify != 0 && !Verify(index, host, failure)) {
+        return Attempt::kFailed;
+    }
     return Attempt::kDone;
 }
 
 // Steps after the start: reorganization, then up to ten drawn diagrams until one is not
 // locked. True on success, which includes ten locked diagrams; *ddId is the last drawn.
-bool RunAction(int index, DdId* ddId) {
+bool RunAction(int index, DdId* ddId, ActionFailure* failure) {
     HostArguments host;
-    if (!ReadHostArguments(&host)) return false;
+    if (!ReadHostArguments(index, &host, failure)) return false;
     if (LoadGenSettings.general.beforeLog != 0) WriteTimedLine("%s [%d] BEGIN FKProp", index);
-    if (ReorganizationAsked() && !Reorganize(index, host)) return false;
+    if (ReorganizationAsked() && !Reorganize(index, host, failure)) return false;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         *ddId = FkPropPool.ids[crt::rand() % FkPropPool.count];
-        const Attempt outcome = PropagateFromDiagram(index, *ddId, host);
+        const Attempt outcome = PropagateFromDiagram(index, *ddId, host, failure);
         if (outcome != Attempt::kLocked) return outcome == Attempt::kDone;
     }
     return true;
@@ -167,7 +202,8 @@ int RunFkPropagation(int index) {
     }
     const DWORD start = GetTickCount();
     DdId ddId = 0;
-    const bool succeeded = RunAction(index, &ddId);
+    ActionFailure failure;
+    const bool succeeded = RunAction(index, &ddId, &failure);
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     if (LoadGenState.entitiesScanned > 0) {
         slot.nextAction =
@@ -176,5 +212,10 @@ int RunFkPropagation(int index) {
     WriteTimedLine("%s [%d] DONE FKProp Diagram ddId = %d (%u.%3.3u), next in %d secs", index, ddId,
               elapsed / 1000, elapsed % 1000, slot.nextAction - clock);
     RecordFkPropagation(elapsed);
-    return succeeded ? 1 : 0;
+    if (succeeded) return 1;
+    CountOperationFailure(kLoadFkPropagation);
+    // The tick halts the run on the result of its last FK-propagation call only: a failure of
+    // an earlier session is counted, and the run goes on.
+    if (index == SessionCount(kFkPropSession) - 1) NoteRunHalt(failure.text);
+    return 0;
 }

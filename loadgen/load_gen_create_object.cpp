@@ -8,6 +8,7 @@
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
 #include "frame/text_helpers.h"
+#include "loadgen/lock_wait.h"
 #include "loadgen/reference_value.h"
 
 namespace {
@@ -88,25 +89,39 @@ void FillAttributes(int majorType, int minorType, CreationTexts& texts) {
     }
 }
 
-// Under the lock and the region: creates the definition unless one of the name exists.
+// Under the lock and the region: creates the definition unless one of the name exists. A
+// lookup that failed is not taken for "none of that name": nothing is created then.
 DdId CreateUnlessFound(int majorType, int minorType, KivoKey* key, CreationTexts& texts) {
     int type = minorType;
     DdId result = 0;
-    if (FindDefinition(0, texts.name, &type, &result) != 0) {
+    const int found = FindDefinition(0, texts.name, &type, &result);
+    if (found == kStoreMissing) {
         CreateDefinitionFromKeyAndMemo(key, texts.memo);
         int status = 0;
         if (GetLockddIdAndStatusByKey(0, key, &result, &status, texts.memo) == 0) {
             ProcessReferenceAttributes(majorType, minorType, key->ddId, key->name, texts.memo);
         }
         result = key->ddId;
+    } else if (found != 0) {
+        result = 0;
     }
     return result;
 }
 
+// Takes a lock of other users' kind, waiting while another user holds it; `what` names it to
+// `waiting`.
+bool TakeShared(const std::function<bool()>& take, const char* what,
+                const std::function<void(const char*)>& waiting) {
+    return TakeLockWaiting(take, [&] {
+        if (waiting) waiting(what);
+    });
+}
+
 }  // namespace
 
-extern "C" KIVO_EXPORT DdId KIVO_STDCALL LoadGenCreateObject(int majorType, int minorType,
-                                                             const char* nameText, int) {
+DdId CreateLoadObject(int majorType, int minorType, const char* nameText,
+                      const std::function<void(const char*)>& waiting, CreationRefusal* refusal) {
+    *refusal = CreationRefusal::kNotCreated;
     std::unique_ptr<CreationTexts> texts(new (std::nothrow) CreationTexts);
     if (texts == nullptr) return 0;
     CopyCut(texts->name, lpGetMinorTypeName(majorType, minorType), kNameSize);
@@ -116,18 +131,29 @@ extern "C" KIVO_EXPORT DdId KIVO_STDCALL LoadGenCreateObject(int majorType, int 
     FillAttributes(majorType, minorType, *texts);
     KivoKey* key = lpKivoKeyFromCTNA(majorType, minorType, texts->name, texts->memo);
     BuildQuotedQualifiedNameFromKey(key, texts->name, kNameSize - 1, 0);
-    if (OpenLockEncyclopediaModeId(kLockMode, kLockId) == 0) {
+    if (!TakeShared([] { return OpenLockEncyclopediaModeId(kLockMode, kLockId) != 0; },
+                    "the encyclopedia lock", waiting)) {
         DestroyKivoKey(key);
+        *refusal = CreationRefusal::kLockNotFree;
         return 0;
     }
-    if (CriticalRegion(1, kRegionId) != 0) {
+    if (!TakeShared([] { return CriticalRegion(1, kRegionId) == 0; }, "the critical region",
+                    waiting)) {
         DestroyKivoKey(key);
         CloseUnlockEncyclopediaModeId(kLockMode, kLockId);
+        *refusal = CreationRefusal::kRegionNotFree;
         return 0;
     }
     const DdId result = key != nullptr ? CreateUnlessFound(majorType, minorType, key, *texts) : 0;
     DestroyKivoKey(key);
     CriticalRegion(0, kRegionId);
     CloseUnlockEncyclopediaModeId(kLockMode, kLockId);
+    if (result != 0) *refusal = CreationRefusal::kNone;
     return result;
+}
+
+extern "C" KIVO_EXPORT DdId KIVO_STDCALL LoadGenCreateObject(int majorType, int minorType,
+                                                             const char* nameText, int) {
+    CreationRefusal refusal = CreationRefusal::kNone;
+    return CreateLoadObject(majorType, minorType, nameText, {}, &refusal);
 }

@@ -42,6 +42,8 @@ int KIVO_STDCALL KivoStopLoadGeneration(HWND) {
     LGPrintInfo(line);
     WriteRunTotals(time, seconds);
     WriteRunStoreLines(seconds);
+    TakeTimeText(time);
+    WriteRunFailures(time);
     ReleaseRun();
     NoteRunStopped();
     return 1;

@@ -5,6 +5,7 @@
 #include "frame/host/win32.h"
 #include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_state.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/statistics_sets.h"
 #include "verify/report_format.h"
 
@@ -77,4 +78,25 @@ void WriteDurationLine(const char* time, std::int32_t seconds) {
 void WriteRunTotals(const char (&time)[kTimeTextSize], std::int32_t seconds) {
     WriteKindLines(time, seconds);
     WriteDurationLine(time, seconds);
+}
+
+void WriteRunFailures(const char (&time)[kTimeTextSize]) {
+    static constexpr const char* kKindNames[kLoadKindCount] = {
+        "Diagram Open",   "Diagram Close",  "Definition Open",   "Definition Close", "Browser Open",
+        "Browser Refresh", "Add Definition", "Delete Definition", "FKProp"};
+    const std::uint32_t failures = RunFailureCount();
+    if (failures == 0) return;
+    LoadRunFigures figures;
+    LGRunFigures(&figures);
+    char kinds[kReportTextSize] = {};
+    for (int kind = 0; kind < kLoadKindCount; ++kind) {
+        if (figures.kinds[kind].failures == 0) continue;
+        char part[64];
+        wsprintfA(part, "%s%s %u", kinds[0] != '\0' ? ", " : "", kKindNames[kind],
+                  figures.kinds[kind].failures);
+        AppendBounded(kinds, sizeof kinds, part);
+    }
+    char line[kReportTextSize];
+    wsprintfA(line, "%s Failures; Count: %u (%s)", time, failures, kinds);
+    LGPrintInfo(line);
 }

@@ -1,6 +1,8 @@
 #include "loadgen/session_lines.h"
 
+#include "frame/host/kivo_store.h"
 #include "loadgen/load_gen_settings.h"
+#include "loadgen/load_gen_state.h"
 
 void WriteKindIntervalLine(const char* kind, OperationStats& stats) {
     const std::int32_t reporting = LoadGenSettings.general.reporting;
@@ -11,4 +13,31 @@ void WriteKindIntervalLine(const char* kind, OperationStats& stats) {
         reporting / 60, kind, stats.count, stats.timeMs / 1000, stats.timeMs % 1000,
         utilization / 1000, utilization % 1000, average / 1000, average % 1000);
     stats = OperationStats{};
+}
+
+void DescribeStoreFailure(const char* what, int result, char (&reason)[kFailureReasonSize]) {
+    if (what != nullptr) {
+        CopyBounded(reason, sizeof reason, what);
+    } else {
+        wsprintfA(reason, "result %d", result);
+    }
+    char text[kFailureReasonSize] = {};
+    if (KIVODBIO_GetLastError(LoadGenState.controlBlock, text, sizeof text) <= 0) return;
+    // The text is the database's: a line end in it would split the run's line.
+    for (char& c : text) {
+        if (c != '\0' && static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    AppendBounded(reason, sizeof reason, ": ");
+    AppendBounded(reason, sizeof reason, text);
+}
+
+void DescribeDefinitionOpenFailure(int result, char (&reason)[kFailureReasonSize]) {
+    if (result == kStoreMissing) {
+        CopyBounded(reason, sizeof reason, "missing");
+        return;
+    }
+    const char* what = result == kStoreNotOpen  ? "store not open"
+                       : result == kStoreFailed ? "store failed"
+                                                : nullptr;
+    DescribeStoreFailure(what, result, reason);
 }

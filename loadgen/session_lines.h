@@ -1,7 +1,8 @@
 // What every kind of session writes: lines that begin with a fresh time text, its kind's line
-// of the reporting interval, and the elapsed time of a timed step.
+// of the reporting interval, the elapsed time of a timed step, and why an operation failed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frame/host/win32.h"
@@ -28,3 +29,14 @@ void WriteTimedLine(const char* format, Args... args) {
 // kind's figures of the reporting interval, the utilization over Reporting; then the figures
 // start afresh.
 void WriteKindIntervalLine(const char* kind, OperationStats& stats);
+
+// Room for the reason in a failure line, the store's text included: the line, with its time
+// text, session index and subject, still fits its buffer.
+inline constexpr std::size_t kFailureReasonSize = 720;
+
+// Why an operation that the store serves failed, for its failure line: `what` (null: "result"
+// and the call's `result`), then ": " and the store's text of its latest failure when it has
+// one.
+void DescribeStoreFailure(const char* what, int result, char (&reason)[kFailureReasonSize]);
+// Why KivoS_OpenDefinition gave neither an edit session nor another user's lock.
+void DescribeDefinitionOpenFailure(int result, char (&reason)[kFailureReasonSize]);

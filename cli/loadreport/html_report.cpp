@@ -180,6 +180,9 @@ void AppendSection(std::string* page, const RunFigures& run, const std::string& 
     *page += "<section><h2>" + EscapeHtml(run.name) + "</h2>";
     AppendLines(page, "Settings", run.log.settingsLines);
     AppendLines(page, "Totals", run.log.totalsLines);
+    if (run.log.totals.failures > 0) {
+        *page += "<p>Failures: " + std::to_string(run.log.totals.failures) + "</p>";
+    }
     if (const auto u = WholeRunUtilizations(run)) {
         *page += "<p>Utilization (" +
                  std::string(u->fromTotals ? "run totals" : "statistics file") + "): operation " +

@@ -77,6 +77,7 @@ RunFigures SumRunFigures(const std::string& name, const std::vector<RunFigures>&
         total.ioTimeMs += totals.ioTimeMs;
         total.lockTimeMs += totals.lockTimeMs;
         total.waitTimeMs += totals.waitTimeMs;
+        total.failures += totals.failures;
         std::vector<IntervalRow>& rows = sum.statistics.rows;
         for (std::size_t i = 0; i < run.statistics.rows.size(); ++i) {
             if (i == rows.size()) {

@@ -83,10 +83,13 @@ SessionLine ReadSessionLine(std::string_view text, OperationKind* kind, std::uin
     return SessionLine::kOther;
 }
 
-// The stop's three lines of totals; each fills its part when it is one of them.
+// The stop's three lines of totals; each fills its part when it is one of them. The failures
+// line that follows them in a run with failures is read too.
 void ReadTotalsLine(std::string_view text, RunTotals* totals, unsigned* seen) {
     std::string_view rest = text;
     std::uint32_t ignored = 0;
+    if (TakeLiteral(&rest, "Failures; Count: ") && TakeCount(&rest, &totals->failures)) return;
+    rest = text;
     if (TakeLiteral(&rest, "Load Duration: ") && TakeClockSeconds(&rest, &totals->loadSeconds) &&
         TakeLiteral(&rest, " Total Simulated Load; Time: ") &&
         TakeMilliseconds(&rest, &totals->operationTimeMs)) {

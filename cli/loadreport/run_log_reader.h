@@ -21,6 +21,7 @@ struct RunTotals {
     std::uint32_t ioTimeMs = 0;
     std::uint32_t lockTimeMs = 0;
     std::uint32_t waitTimeMs = 0;
+    std::uint32_t failures = 0;  // operations that failed; a run without writes no such line
 };
 
 struct RunLog {

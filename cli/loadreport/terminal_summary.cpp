@@ -65,6 +65,7 @@ void PrintRunSummary(std::ostream& out, const RunFigures& run) {
     }
     PrintLines(out, "Settings:", run.log.settingsLines);
     PrintLines(out, "Totals:", run.log.totalsLines);
+    if (run.log.totals.failures > 0) out << "Failures: " << run.log.totals.failures << '\n';
     if (const auto utilizations = WholeRunUtilizations(run)) {
         out << "Utilization (" << (utilizations->fromTotals ? "run totals" : "statistics file")
             << "): operation " << PercentText(utilizations->operation) << ", I/O "

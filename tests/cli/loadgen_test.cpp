@@ -299,6 +299,37 @@ TEST_F(LoadGenRun, QuarterHourWithReorganizationAndVerificationLeavesItSound) {
     EXPECT_EQ(sandbox_.Run({"verify", ency_}).exitCode, 0);
 }
 
+// Three users whose FK propagation reorganizes the store nearly every second: each waits while
+// another holds the encyclopedia for its reorganization, and none halts. The users are held at
+// the start gate until all have scanned the encyclopedia.
+TEST_F(LoadGenRun, UsersReorganizingTogetherWaitForEachOtherInsteadOfHalting) {
+    const std::string ini = WriteRunSettings(
+        "reorg.ini",
+        "Duration=40\nTraceLog=4\nSeed=7\n"
+        "[Diagram]\nSessions=0\n[Definition]\nSessions=0\n[Browser]\nSessions=0\n"
+        "[Refresh]\nSessions=0\n[AddDefinition]\nSessions=0\n[DeleteDefinition]\nSessions=0\n"
+        "[FKProp]\nSessions=1\nIntervalMin=1\nIntervalMax=2\nRunReorg=Y\n");
+    sandbox_.WriteFile("logs/wait.tmp", "");
+    auto users = sandbox_.Start(
+        {"loadgen", ency_, "--run", "REORG", "--users", "3", "--ini", ini, "--speed", "max"});
+    const std::vector<std::string> names = {"REORG-1", "REORG-2", "REORG-3"};
+    for (const std::string& name : names) {
+        ASSERT_TRUE(WaitForText(LogPath(name + ".LOG"), "waiting on deletion of WAIT.TMP"))
+            << name;
+    }
+    std::filesystem::remove(LogPath("wait.tmp"));
+    const KivoResult result = users->Wait(kRunGiveUp);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    for (const std::string& name : names) {
+        const std::string runLog = ReadFile(LogPath(name + ".LOG"));
+        EXPECT_GT(CountMatches(runLog, std::regex("FKProp Reorg Database")), 1) << name;
+        EXPECT_EQ(runLog.find("Unable to lock encyclopedia"), std::string::npos) << runLog;
+        EXPECT_EQ(runLog.find("ERROR"), std::string::npos) << runLog;
+        EXPECT_NE(runLog.find("Load Duration: 0:41 "), std::string::npos) << runLog;
+    }
+    EXPECT_EQ(sandbox_.Run({"verify", ency_}).exitCode, 0);
+}
+
 // Both runs are held at the start gate until both have scanned the encyclopedia (the scan
 // takes the encyclopedia's lock, which a second start at the same moment would be refused),
 // then released together so that they write the shared log at the same time.

@@ -13,6 +13,7 @@
 #include "cli/loadreport/run_figures.h"
 #include "cli/loadreport/run_log_reader.h"
 #include "cli/loadreport/statistics_reader.h"
+#include "cli/loadreport/terminal_summary.h"
 #include "tests/cli/kivo_process.h"
 
 namespace kivotest {
@@ -82,6 +83,16 @@ TEST(LoadReportPercentiles, FractionalPercentileRoundsTheRankUp) {
     EXPECT_EQ(NearestRankPercentile(sorted, 1), 1u);       // never below rank 1
 }
 
+// The stop's lines of a run: the halt, the load duration and the store's two lines.
+const std::string kStopLines =
+        "10:00:02 Load Generation halted\r\n"
+        "10:00:02 Load Duration: 2:01 Total Simulated Load; Time: 0.200 (missed ticks 0) "
+        "Utilization: 0.165%, Operations: 12\r\n"
+        "10:00:02 Encyclopedia; Open (Count: 12 Time: 0.021), I/O (Time: 0.121 Utilization: "
+        "0.100%)\r\n"
+        "10:00:02 Network; Lock (Count: 18, Time: 0.242 Utilization: 0.200%), Wait (Count: 0, "
+        "Time: 0.000 Utilization: 0.000%)\r\n";
+
 // Every operation line form goes to its kind; lines of the sessions that are no operation
 // (locked, BEGIN, the steps of FK propagation) are not counted.
 TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
@@ -105,14 +116,8 @@ TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
         "10:00:01 [0] Add Definition (0.050) Definition <900> \"Table\", next in 40 secs\r\n"
         "10:00:01 [0] Delete Definition (0.060) Definition <900>, next in 40 secs\r\n"
         "10:00:01 [0] FKProp Open Diagram ddId = 101\r\n"
-        "10:00:01 [0] DONE FKProp Diagram ddId = 101 (12.045), next in 39 secs\r\n"
-        "10:00:02 Load Generation halted\r\n"
-        "10:00:02 Load Duration: 2:01 Total Simulated Load; Time: 0.200 (missed ticks 0) "
-        "Utilization: 0.165%, Operations: 12\r\n"
-        "10:00:02 Encyclopedia; Open (Count: 12 Time: 0.021), I/O (Time: 0.121 Utilization: "
-        "0.100%)\r\n"
-        "10:00:02 Network; Lock (Count: 18, Time: 0.242 Utilization: 0.200%), Wait (Count: 0, "
-        "Time: 0.000 Utilization: 0.000%)\r\n");
+        "10:00:01 [0] DONE FKProp Diagram ddId = 101 (12.045), next in 39 secs\r\n" +
+            kStopLines);
     RunFigures run;
     SkippedInputs skipped;
     ASSERT_TRUE(ReadRunLog(path, "RUN.LOG", &run.log, &skipped));
@@ -131,6 +136,39 @@ TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
     EXPECT_TRUE(utilizations->fromTotals);
     EXPECT_EQ(utilizations->io, 100u);    // 121 ms over 121 s: 0.100%
     EXPECT_EQ(utilizations->lock, 200u);  // 242 ms over 121 s: 0.200%
+}
+
+// A run with failures writes a failures line after its totals: it is read, not skipped, the
+// sum of several runs adds the failures up, and the summary shows them.
+TEST(LoadReportRunLog, FailuresLineIsReadAndSummed) {
+    const std::string run =
+        "10:00:00 00:00:00 2026-01-01 Product Version kivo 1.0.0\r\n"
+        "10:00:00 Load Generation set: Diagrams 3, Definitions 13, FKProps 1\r\n" +
+        kStopLines;
+    const std::string failuresLine = "Failures; Count: 3 (Diagram Open 2, FKProp 1)";
+    KivoSandbox sandbox;
+    const std::string failing =
+        sandbox.WriteFile("A.LOG", run + "10:00:02 " + failuresLine + "\r\n");
+    const std::string clean = sandbox.WriteFile("B.LOG", run);
+    RunFigures a, b;
+    SkippedInputs skipped;
+    ASSERT_TRUE(ReadRunLog(failing, "A.LOG", &a.log, &skipped));
+    ASSERT_TRUE(ReadRunLog(clean, "B.LOG", &b.log, &skipped));
+    a.hasLog = b.hasLog = true;
+    EXPECT_TRUE(skipped.empty());
+    EXPECT_TRUE(a.log.totals.known);
+    EXPECT_EQ(a.log.totals.failures, 3u);
+    EXPECT_EQ(b.log.totals.failures, 0u);
+    EXPECT_EQ(a.log.totalsLines.back(), failuresLine);
+
+    const RunFigures sum = SumRunFigures("AB", {a, b});
+    EXPECT_EQ(sum.log.totals.failures, 3u);
+    std::ostringstream sumText;
+    PrintRunSummary(sumText, sum);
+    EXPECT_NE(sumText.str().find("\nFailures: 3\n"), std::string::npos) << sumText.str();
+    std::ostringstream cleanText;
+    PrintRunSummary(cleanText, b);
+    EXPECT_EQ(cleanText.str().find("Failures"), std::string::npos) << cleanText.str();
 }
 
 TEST(LoadReportRunLog, ForeignCutAndUnfinishedLinesAreSkippedWithTheirNumber) {

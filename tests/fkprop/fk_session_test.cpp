@@ -1,10 +1,13 @@
 // FK-propagation sessions on the sample encyclopedia, with the diagram editor faked: the
-// lines of one action for each way it can go, the reporting line, the empty pool, and a
-// failure that halts the run after its DONE line.
+// lines of one action for each way it can go, the reporting line, the empty pool, a failure
+// that halts the run after its DONE line and names itself as the halt's reason, host records
+// that are missing, and the failure of a session whose result the tick does not halt on.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,16 +16,37 @@
 #include "host/store/store_database.h"
 #include "loadgen/fk_propagation_session.h"
 #include "loadgen/load_gen_state.h"
+#include "loadgen/load_gen_stop.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "tests/fkprop/fake_diagram_editor.h"
 #include "tests/fkprop/fk_run_fixture.h"
 
+namespace {
+
+// Record numbers that the host is made to lack; the host's own records otherwise.
+std::set<int> gMissingRecords;
+
+}  // namespace
+
+KIVO_HOST_API void* Getlp(int number) {
+    if (gMissingRecords.count(number) != 0) return nullptr;
+    static const auto hostGetlp = reinterpret_cast<void* (*)(int)>(dlsym(RTLD_NEXT, "Getlp"));
+    return hostGetlp(number);
+}
+
 namespace loadgentest {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+LoadRunFigures RunFigures() {
+    LoadRunFigures figures;
+    LGRunFigures(&figures);
+    return figures;
+}
 
 constexpr DdId kOrderModel = 101;  // the sample's one data-model diagram
 
@@ -31,7 +55,12 @@ class FkSessionTest : public FkRunFixture {
 protected:
     void SetUp() override {
         fakeeditor::ResetEditor();
+        gMissingRecords.clear();
         FkRunFixture::SetUp();
+    }
+    void TearDown() override {
+        gMissingRecords.clear();
+        FkRunFixture::TearDown();
     }
 };
 
@@ -71,8 +100,11 @@ const ActionCase kActionCases[] = {
     {"CloseFailureIsNoFailure", "", "", [] { fakeeditor::Editor().closeError = 3; },
      {kOpen, kPropagate, kClose, "[0] FKProp Close Diagram failed ddId = 101, error - 3", kDone},
      true},
-    {"ReorgLockRefused", "", "RunReorg=Y\n", [] { ASSERT_NE(bGetLockEncyclopedia(1, 3, 1), 0); },
-     {kReorg, "[0] FKProp Reorg database failed, Unable to lock encyclopedia", kDoneNone, kHalted},
+    // Held by this process for all of the wait.
+    {"ReorgLockRefused", "LockWait=0\n", "RunReorg=Y\n",
+     [] { ASSERT_NE(bGetLockEncyclopedia(1, 3, 1), 0); },
+     {kReorg, "[0] FKProp Reorg waiting for the encyclopedia lock",
+      "[0] FKProp Reorg database failed, Unable to lock encyclopedia", kDoneNone, kHalted},
      false},
     {"EmptyMinorType", "", "", [] { fakeeditor::Editor().minorTexts[kOrderModel] = ""; },
      {kOpen, "[0] FKProp Open Diagram failed ddId = 101, empty minor type, error - 0", kDone,
@@ -85,9 +117,9 @@ const ActionCase kActionCases[] = {
     // No diagram type 999 exists for the host's propagation to take.
     {"PropagationFails", "", "", [] { fakeeditor::Editor().minorTexts[kOrderModel] = "999"; },
      {kOpen, kPropagate, "[0] FKProp Propagate Diagram failed ddId = 101", kDone, kHalted}, true},
-    {"VerifyLockRefused", "", "RunVerify=Y\n",
+    {"VerifyLockRefused", "LockWait=0\n", "RunVerify=Y\n",
      [] { ASSERT_NE(OpenLockEncyclopediaModeId(1, 9902), 0); },
-     {kOpen, kPropagate, kClose, kVerify,
+     {kOpen, kPropagate, kClose, kVerify, "[0] FKProp Verify waiting for the encyclopedia lock",
       "[0] FKProp Verify database failed, Unable to OpenLock encyclopedia", kDone, kHalted},
      false},
 };
@@ -104,7 +136,15 @@ TEST_P(FkActionTest, WritesItsLinesAndHaltsOnlyOnFailure) {
     EXPECT_EQ(RunStats.fkPropagation.count, 1u) << "failures are counted too";
     const bool halted = c.expected.back() == kHalted;
     EXPECT_EQ(LoadGenState.clock == 0, halted);
-    if (!halted) {
+    const LoadRunFigures figures = RunFigures();
+    EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, halted ? 1u : 0u);
+    if (halted) {
+        // The failure's own line, the one before DONE.
+        EXPECT_EQ(figures.phase, kLoadRunHalted);
+        EXPECT_EQ(figures.haltReason, c.expected[c.expected.size() - 3]);
+        EXPECT_EQ(RunLogTexts().back(), "Failures; Count: 1 (FKProp 1)");
+    } else {
+        EXPECT_STREQ(figures.haltReason, "");
         EXPECT_EQ(SessionTable[kFkPropSession][0].nextAction,
                   LoadGenState.clock + 45);
     }
@@ -120,6 +160,55 @@ TEST_F(FkSessionTest, PropagatedKeysLeaveTheEncyclopediaSound) {
     // Orders is placed by Customers: it receives the customer's key.
     EXPECT_NE(MemoOf(201).find("[[[Foreign Keys]]]\r\nCustomers.Customer Id\r\n"),
               std::string::npos);
+}
+
+// Without the host's record 65 or 69 the action cannot run: a line says which is missing, and
+// the run halts for it.
+TEST_F(FkSessionTest, MissingHostRecordsAreNamedAndHaltTheRun) {
+    struct Case {
+        const char* what;
+        std::set<int> missing;
+        Lines lines;
+    };
+    const std::string k65 = "[0] FKProp failed, the host gives no record 65";
+    const std::string k69 = "[0] FKProp failed, the host gives no record 69";
+    const Case cases[] = {
+        {"record 65", {65}, {k65, kDoneNone, kHalted}},
+        {"record 69", {69}, {k69, kDoneNone, kHalted}},
+        {"both", {65, 69}, {k65, k69, kDoneNone, kHalted}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(logFolder_ + "run1.LOG");
+        gMissingRecords.clear();
+        StartRun("", "");
+        gMissingRecords = c.missing;
+        TickToAction();
+        EXPECT_EQ(ActionLines(), c.lines);
+        EXPECT_EQ(LoadGenState.clock, 0);
+        const LoadRunFigures figures = RunFigures();
+        EXPECT_EQ(figures.phase, kLoadRunHalted);
+        EXPECT_EQ(figures.haltReason, c.lines.front());
+        EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, 1u);
+    }
+}
+
+// The tick halts on its last FK-propagation call only: an earlier session's failure is
+// counted, and the run goes on and ends as any other.
+TEST_F(FkSessionTest, FailureOfAnEarlierSessionIsCountedAndTheRunGoesOn) {
+    StartRun("", "", 2);
+    fakeeditor::Editor().minorTexts[kOrderModel] = "999";
+    SessionTable[kFkPropSession][1].nextAction = SessionTable[kFkPropSession][0].nextAction + 1;
+    TickToAction();
+    EXPECT_NE(LoadGenState.clock, 0);
+    LoadRunFigures figures = RunFigures();
+    EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, 1u);
+    EXPECT_EQ(figures.phase, kLoadRunRunning);
+    EXPECT_STREQ(figures.haltReason, "");
+    ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
+    figures = RunFigures();
+    EXPECT_EQ(figures.phase, kLoadRunEnded);
+    EXPECT_EQ(RunLogTexts().back(), "Failures; Count: 1 (FKProp 1)");
 }
 
 TEST_F(FkSessionTest, TenLockedDiagramsStillCountAndReschedule) {

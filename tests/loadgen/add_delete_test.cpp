@@ -1,6 +1,7 @@
 // Add-definition and delete-definition sessions on a small encyclopedia: the created
 // definition's name and values, the ring of added definitions and its wrap, the lines and
-// statistics, the reporting lines, and the refusals that still count or leave a session idle.
+// statistics, the reporting lines, the held locks that an add waits for or fails on, the
+// deletes that the host refuses, and the types that leave a session idle.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -15,6 +16,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "tests/loadgen/edit_lock_doubles.h"
@@ -97,6 +99,12 @@ bool Fits(const std::string& text, const std::string& pattern) {
     return std::regex_match(text, std::regex(pattern));
 }
 
+LoadKindFigures KindFigures(LoadKind kind) {
+    LoadRunFigures figures;
+    LGRunFigures(&figures);
+    return figures.kinds[kind];
+}
+
 TEST_F(AddDeleteTest, AddCreatesDefinitionNamedTypeAndGuidSavesItAndLogsIt) {
     StartRun("BeforeLog=1\n[AddDefinition]\nRestrictedTypes=15\nIntervalMin=30\nIntervalMax=90\n");
     ServeAdd(0);
@@ -168,37 +176,120 @@ TEST_F(AddDeleteTest, ExistingNameCreatesNothingAndGivesTheExistingDefinition) {
     EXPECT_EQ(KIVODBIO_EntityExistsByID(cb_, kFirstNew + 1, 0), kStoreMissing);
 }
 
-TEST_F(AddDeleteTest, RefusedLockOrRegionStoresZeroYetCountsAndLogsTheAdd) {
+// An add waits while another user holds the encyclopedia lock or the critical region. One
+// held for all of LockWait creates nothing: it is a failure with its line, rescheduled, and
+// neither the statistics nor the ring of added definitions take it, so the deletes go on with
+// what the ring holds. One given back within the wait lets the add go on as any other.
+TEST_F(AddDeleteTest, AddWaitsForAHeldLockOrRegionAndFailsWhenItStaysHeld) {
     struct Case {
         const char* what;
-        int lockAnswer;
-        int regionAnswer;
+        int lockWait;
+        int lockRefusals;
+        int regionRefusals;
         Lines calls;
+        std::string waitingFor;
+        bool added;
     };
     const Case cases[] = {
-        {"lock refused", 0, 0, {"lock 3 8648", "open 0", "edit 0 1 1 "}},
-        {"region refused", 1, 1,
-         {"lock 3 8648", "region 1 8647", "unlock 3 8648", "open 0", "edit 0 1 1 "}},
+        {"lock held", 0, 1, 0, {"lock 3 8648"}, "the encyclopedia lock", false},
+        {"region held", 0, 0, 1, {"lock 3 8648", "region 1 8647", "unlock 3 8648"},
+         "the critical region", false},
+        {"lock given back", 5, 2, 0,
+         {"lock 3 8648", "lock 3 8648", "lock 3 8648", "region 1 8647", "region 0 8647",
+          "unlock 3 8648", "open 1001", "edit 1001 1 1 "},
+         "the encyclopedia lock", true},
+        {"region given back", 5, 0, 2,
+         {"lock 3 8648", "region 1 8647", "region 1 8647", "region 1 8647", "region 0 8647",
+          "unlock 3 8648", "open 1002", "edit 1002 1 1 "},
+         "the critical region", true},
     };
     StartRun("[AddDefinition]\nRestrictedTypes=15\n");
-    std::uint32_t count = 0;
+    AddedPool.pool.ids[0] = 301;  // an earlier add
+    AddedPool.addIndex = 1;
+    std::uint32_t adds = 0;
+    std::uint32_t failures = 0;
     for (const Case& c : cases) {
-        gDoubles = EditLockDoubles{c.lockAnswer, c.regionAnswer, {}};
-        AddedPool.pool.ids[AddedPool.addIndex] = 77;
-        const int slotIndex = AddedPool.addIndex;
+        SCOPED_TRACE(c.what);
+        LoadGenSettings.general.lockWait = c.lockWait;
+        gDoubles = EditLockDoubles{};
+        gDoubles.lockRefusals = c.lockRefusals;
+        gDoubles.regionRefusals = c.regionRefusals;
         ServeAdd(0);
-        EXPECT_EQ(gDoubles.calls, c.calls) << c.what;
-        EXPECT_EQ(AddedPool.pool.ids[slotIndex], 0u) << c.what;
-        EXPECT_EQ(RunStats.addDefinition.count, ++count) << c.what;
-        const std::string line = RunLogLinesWith("Add Definition").back();
-        EXPECT_TRUE(Fits(line, ".*Definition <0> \"Table\", next in [0-9]+ secs")) << line;
+        EXPECT_EQ(gDoubles.calls, c.calls);
+        const int next = SessionTable[kAddDefinitionSession][0].nextAction - LoadGenState.clock;
+        EXPECT_GT(next, 0) << "rescheduled";
+        const Lines lines = RunLogLinesWith("Add Definition");
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "[0] Add Definition waiting for " + c.waitingFor);
+        if (c.added) {
+            const DdId added = kFirstNew + adds;
+            EXPECT_TRUE(Fits(lines.back(), ".*\\) Definition <" + std::to_string(added) +
+                                               "> \"Table\", next in [0-9]+ secs"))
+                << lines.back();
+            EXPECT_EQ(AddedPool.pool.ids[1 + adds], added);
+            ++adds;
+        } else {
+            EXPECT_EQ(lines.back(), "[0] Add Definition failed \"Table\" (" + c.waitingFor +
+                                        " was not free within 0 secs), next in " +
+                                        std::to_string(next) + " secs");
+            EXPECT_EQ(AddedPool.pool.ids[1 + adds], 0u);
+            ++failures;
+        }
+        EXPECT_EQ(AddedPool.addIndex, static_cast<int>(1 + adds));
+        EXPECT_EQ(RunStats.addDefinition.count, adds);
+        EXPECT_EQ(ReportStats.addDefinition.count, adds);
+        EXPECT_EQ(LogStats.addDefinition.count, adds);
+        EXPECT_EQ(KindFigures(kLoadAddDefinition).failures, failures);
     }
-    EXPECT_EQ(KIVODBIO_EntityExistsByID(cb_, kFirstNew, 0), kStoreMissing);
-    // The 0 stored holds deleting at that slot.
-    gDoubles.calls.clear();
+    gDoubles = EditLockDoubles{};
     ServeDelete(0);
-    EXPECT_EQ(AddedPool.deleteIndex, 0);
-    EXPECT_TRUE(gDoubles.calls.empty());
+    EXPECT_EQ(gDoubles.calls, (Lines{"open 301", "edit 301 0 2 "}));
+    EXPECT_EQ(AddedPool.deleteIndex, 1);
+}
+
+// A delete that the host's edit session refuses is not counted as a delete: another user's
+// lock is a conflict, anything else a failure, each with its line; an edit session left open
+// is cancelled, and the ring goes on with its next definition.
+TEST_F(AddDeleteTest, DeleteThatIsNotDoneIsNotCountedAndTheRingGoesOn) {
+    struct Case {
+        const char* what;
+        int openAnswer;
+        int editAnswer;
+        Lines calls;
+        std::string line;  // a pattern, the store's text left open
+        std::uint32_t conflicts, failures;
+    };
+    const Case cases[] = {
+        {"held by another user's edit session", 1, 1, {"open 301"},
+         "\\[0\\] Delete Definition <301> unavailable \\(locked\\), next in [0-9]+ secs", 1, 0},
+        {"gone from the store", kStoreMissing, 1, {"open 301"},
+         "\\[0\\] Delete Definition <301> failed \\(missing\\), next in [0-9]+ secs", 0, 1},
+        {"the store failed to open it", kStoreFailed, 1, {"open 301"},
+         "\\[0\\] Delete Definition <301> failed \\(store failed(: .*)?\\), next in [0-9]+ secs",
+         0, 1},
+        {"not deleted", 0, 0, {"open 301", "edit 301 0 2 ", "edit 301 0 0 "},
+         "\\[0\\] Delete Definition <301> failed \\(not deleted(: .*)?\\), next in [0-9]+ secs",
+         0, 1},
+    };
+    StartRun("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRunFigures();
+        gDoubles = EditLockDoubles{};
+        gDoubles.openAnswer = c.openAnswer;
+        gDoubles.editAnswer = c.editAnswer;
+        const int slot = AddedPool.deleteIndex;
+        AddedPool.pool.ids[slot] = 301;
+        ServeDelete(0);
+        EXPECT_EQ(gDoubles.calls, c.calls);
+        EXPECT_TRUE(Fits(RunLogLinesWith("Delete Definition").back(), c.line))
+            << RunLogLinesWith("Delete Definition").back();
+        EXPECT_EQ(AddedPool.deleteIndex, slot + 1);
+        EXPECT_EQ(RunStats.deleteDefinition.count, 0u);
+        EXPECT_EQ(LogStats.deleteDefinition.count, 0u);
+        EXPECT_EQ(KindFigures(kLoadDeleteDefinition).conflicts, c.conflicts);
+        EXPECT_EQ(KindFigures(kLoadDeleteDefinition).failures, c.failures);
+    }
 }
 
 TEST_F(AddDeleteTest, RingWrapsAfterItsLastSlotForAddsAndDeletes) {

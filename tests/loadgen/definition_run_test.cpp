@@ -1,8 +1,9 @@
 // A load run of definition sessions on the stand-in host's real edit sessions: sessions that
 // contend for the same definitions, every way of closing one, the stop's last closes, and an
-// encyclopedia that verification finds sound afterwards.
+// encyclopedia that verification finds sound afterwards; a definition the store cannot read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "frame/host/kivo_store.h"
 #include "host/store/encyclopedia.h"
 #include "loadgen/load_gen_state.h"
+#include "loadgen/load_gen_stop.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"
 
@@ -77,6 +80,44 @@ TEST_F(DefinitionRunTest, SessionsEditTheStoreAndLeaveItSound) {
         EXPECT_EQ(ExecutedIdKivoEditSession(d.ddId, 0, kEditCancel, ""), 1);
     }
     EXPECT_EQ(VerifyErrors(), 0);
+}
+
+// A definition whose memo the store lacks cannot be opened for editing: each open of it is a
+// failure with the store's text, and the session goes on with its next interval.
+TEST_F(DefinitionRunTest, OpenThatTheStoreFailsIsAFailureAndTheSessionGoesOn) {
+    WriteStore({{kMajorDefinition, kDefinitionType, "Orders", 402,
+                 "[[[GUID]]]\r\n7c3a0d51-db58-4178-8c2e-11ee121773eb\r\n"},
+                {kMajorDefinition, kDefinitionType, "Ledger", 405, "", 0, true}});
+    WriteRunSettings("TraceLog=4\nDuration=0\nSeed=7\n" +
+                     OnlySessionsOf("[Definition]\nSessions=1\nIntervalMin=1\nIntervalMax=3\n"
+                                    "DurationMin=1\nDurationMax=3\n"));
+    ASSERT_EQ(Start(), 1);
+    for (int second = 0; second < 60; ++second) MyTimerProc(kTestWindow, 0x113, 7, 0);
+    LoadRunFigures figures;
+    LGRunFigures(&figures);
+    ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
+
+    const std::string failedLine =
+        "[0] Open Definition <405> failed (store failed: memo 500405 of definition 405 is "
+        "missing)";
+    const int failed = CountRunLogLines(failedLine);
+    const int opened = CountRunLogLines("] Open Definition <402> (");
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(opened, 0);
+    EXPECT_EQ(CountRunLogLines("Open Definition <405> ("), 0) << "no failure counts as an open";
+    EXPECT_EQ(figures.kinds[kLoadDefinitionOpen].failures, static_cast<std::uint32_t>(failed));
+    EXPECT_EQ(CountRunLogLines("Definition Open; Count: " + std::to_string(opened) + " "), 1);
+    const std::vector<std::string> texts = RunLogTexts();
+    const auto first = std::find(texts.begin(), texts.end(), failedLine);
+    ASSERT_NE(first, texts.end());
+    EXPECT_NE(std::find_if(first + 1, texts.end(),
+                           [](const std::string& t) {
+                               return t.starts_with("[0] Open Definition <");
+                           }),
+              texts.end())
+        << "the session opens again after its failure";
+    EXPECT_EQ(texts.back(), "Failures; Count: " + std::to_string(failed) + " (Definition Open " +
+                                std::to_string(failed) + ")");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // close, and the reporting lines of session 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "tests/loadgen/load_gen_fixture.h"
@@ -30,6 +33,7 @@ int gUnexpectedDraws = 0;
 DWORD gTicks = 0;
 int gGuids = 0;
 std::set<DdId> gLocked;       // opening gives 1
+std::map<DdId, int> gOpenFailures;  // opening gives the store's failure result
 std::set<DdId> gUnavailable;  // ending with anything but a cancel gives 0
 std::vector<std::string> gHostCalls;
 
@@ -60,6 +64,7 @@ KIVO_HOST_API int bGetStringGUID(char* buffer, int size) {
 
 KIVO_HOST_API int KivoS_OpenDefinition(DdId ddId, int, KivoWindow* cell) {
     gHostCalls.push_back("open " + std::to_string(ddId) + (*cell == 0 ? "" : " cell not 0"));
+    if (gOpenFailures.count(ddId) != 0) return gOpenFailures[ddId];
     return gLocked.count(ddId) != 0 ? 1 : 0;
 }
 
@@ -93,6 +98,12 @@ void PrintTo(const Statistics& s, std::ostream* out) {
          << s.cancel << " rename " << s.rename << " unavailable " << s.unavailable;
 }
 
+LoadKindFigures KindFigures(LoadKind kind) {
+    LoadRunFigures figures;
+    LGRunFigures(&figures);
+    return figures.kinds[kind];
+}
+
 Statistics RunStatistics() {
     return {RunStats.definitionOpen.count,  RunStats.definitionClose.count,
             RunStats.definitionSave.count,  RunStats.definitionCancel.count,
@@ -111,6 +122,7 @@ protected:
         gTicks = 0;
         gGuids = 0;
         gLocked.clear();
+        gOpenFailures.clear();
         gUnavailable.clear();
         gHostCalls.clear();
         for (SessionSlot& slot : SessionTable[kDefinitionSession]) slot = SessionSlot{};
@@ -211,6 +223,7 @@ TEST_F(DefinitionSessionTest, ServesItsSecondAsTheSlotSays) {
         gHostCalls.clear();
         gGuids = 0;
         ClearStatistics();
+        ClearRunFigures();
         gDraws.assign(c.draws.begin(), c.draws.end());
         gLocked = c.locked;
         gUnavailable = c.unavailable;
@@ -225,8 +238,59 @@ TEST_F(DefinitionSessionTest, ServesItsSecondAsTheSlotSays) {
         EXPECT_EQ(Slot(0).closeAt, c.after.closeAt);
         EXPECT_EQ(Slot(0).openId, c.after.openId);
         EXPECT_EQ(RunStatistics(), c.statistics);
+        // Another user's lock is a conflict; an end the host could not do, a failure.
+        const auto locked = std::count_if(c.lines.begin(), c.lines.end(), [](const auto& line) {
+            return line.ends_with("unavailable (locked)");
+        });
+        EXPECT_EQ(KindFigures(kLoadDefinitionOpen).conflicts, static_cast<std::uint32_t>(locked));
+        EXPECT_EQ(KindFigures(kLoadDefinitionOpen).failures, 0u);
+        EXPECT_EQ(KindFigures(kLoadDefinitionClose).failures, c.statistics.unavailable);
         EXPECT_TRUE(gDraws.empty()) << gDraws.size() << " draws not taken";
         gDraws.clear();
+    }
+}
+
+// An open that the store fails is no open: one line with the reason, nothing counted but the
+// failure, no further attempt; at its close the session only reschedules and at its next
+// interval it draws again.
+TEST_F(DefinitionSessionTest, OpenThatTheStoreFailsIsAFailureAndTheSessionDrawsAgain) {
+    struct Case {
+        const char* what;
+        int result;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"no such definition", kStoreMissing, "missing"},
+                          Case{"no encyclopedia open", kStoreNotOpen, "store not open"},
+                          Case{"the store failed", kStoreFailed, "store failed"}}) {
+        SCOPED_TRACE(c.what);
+        reportLines_.clear();
+        gHostCalls.clear();
+        ClearStatistics();
+        ClearRunFigures();
+        gOpenFailures = {{5, c.result}};
+        LoadGenState.clock = 205;
+        Slot(0) = {205, 245, 0};
+        gDraws = {0};  // the pool's first definition
+        RunDefinitionSession(0, 1);
+        EXPECT_EQ(Written(), Lines{std::string("[0] Open Definition <5> failed (") + c.reason +
+                                   ")"});
+        EXPECT_EQ(gHostCalls, std::vector<std::string>{"open 5"});
+        EXPECT_EQ(Slot(0).openId, 0u);
+        EXPECT_EQ(RunStatistics(), (Statistics{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(KindFigures(kLoadDefinitionOpen).failures, 1u);
+
+        LoadGenState.clock = 245;
+        gDraws = {5, 10};  // the gap (65 secs) and the holding time (40 secs)
+        RunDefinitionSession(0, 1);
+        EXPECT_EQ(Written().size(), 1u) << "nothing held, nothing closed";
+        EXPECT_EQ(Slot(0).nextAction, 310);
+        EXPECT_EQ(Slot(0).closeAt, 350);
+
+        LoadGenState.clock = 310;
+        gDraws = {1};
+        RunDefinitionSession(0, 1);
+        EXPECT_EQ(Slot(0).openId, 6u);
+        EXPECT_EQ(RunStats.definitionOpen.count, 1u);
     }
 }
 

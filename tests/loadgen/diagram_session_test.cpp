@@ -14,6 +14,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "tests/loadgen/load_gen_fixture.h"
@@ -27,12 +28,19 @@ constexpr unsigned kSeed = 4242;
 constexpr KivoWindow kFakeWindow = 77;
 constexpr DdId kDiagram = 101;
 
+LoadKindFigures OpenFigures() {
+    LoadRunFigures figures;
+    LGRunFigures(&figures);
+    return figures.kinds[kLoadDiagramOpen];
+}
+
 // The editor as the fake plays it: one diagram open at a time.
 struct FakeEditor {
     int symbols = 8;
     int lockedOpens = 0;      // opens refused as locked before one succeeds; -1: every one
     bool windowLost = false;  // the open diagram's window is no longer found
     DdId savedId = 0;         // what a save reports; 0: the open diagram
+    int openResult = kDiagramOpened;  // what an open that meets no lock gives
     DdId open = 0;
     Lines calls;
 };
@@ -44,8 +52,8 @@ int FakeOpen(DdId ddId, int, int) {
         if (gFake.lockedOpens > 0) --gFake.lockedOpens;
         return kDiagramLocked;
     }
-    gFake.open = ddId;
-    return kDiagramOpened;
+    if (gFake.openResult == kDiagramOpened) gFake.open = ddId;
+    return gFake.openResult;
 }
 KivoWindow FakeFindWindow(DdId ddId) {
     return !gFake.windowLost && ddId == gFake.open && ddId != 0 ? kFakeWindow : 0;
@@ -215,6 +223,7 @@ TEST_F(DiagramSessionTest, LockedDiagramsAreTriedAgainUpToTenTimesThenTheSession
         gFake.lockedOpens = c.lockedOpens;
         reportLines_.clear();
         ClearStatistics();
+        ClearRunFigures();
         Slot() = {50, 110, 0};
         LoadGenState.clock = 50;
 
@@ -225,6 +234,8 @@ TEST_F(DiagramSessionTest, LockedDiagramsAreTriedAgainUpToTenTimesThenTheSession
         EXPECT_EQ(Written(), lines);
         EXPECT_EQ(Slot().openId, c.opened ? kDiagram : 0u);
         EXPECT_EQ(RunStats.diagramOpen.count, c.opened ? 1u : 0u);
+        EXPECT_EQ(OpenFigures().conflicts, static_cast<std::uint32_t>(c.unavailable));
+        EXPECT_EQ(OpenFigures().failures, 0u) << "another user's lock is no failure";
     }
     // All ten locked: at closeAt nothing is closed nor rescheduled, and nextAction lies behind.
     reportLines_.clear();
@@ -233,6 +244,50 @@ TEST_F(DiagramSessionTest, LockedDiagramsAreTriedAgainUpToTenTimesThenTheSession
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Slot().nextAction, 50);
     EXPECT_EQ(Slot().closeAt, 110);
+}
+
+// An open that neither opens the diagram nor meets a lock is a failure: its line says why,
+// nothing is counted as an open, and the session waits for its next interval as after a
+// close, then opens again.
+TEST_F(DiagramSessionTest, OpenThatFailsIsAFailureAndTheSessionOpensAgainLater) {
+    struct Case {
+        const char* what;
+        int result;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"the store lacks the diagram", kDiagramMissing, "missing"},
+                          Case{"its file cannot be read", kDiagramUnreadable, "unreadable"},
+                          Case{"a result the editor does not name", 9, "result 9"}}) {
+        SCOPED_TRACE(c.what);
+        gFake = FakeEditor{};
+        gFake.openResult = c.result;
+        reportLines_.clear();
+        ClearStatistics();
+        ClearRunFigures();
+        Slot() = {50, 110, 0};
+        LoadGenState.clock = 50;
+
+        EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 1); }), 3)
+            << "the diagram, the gap, the holding time";
+
+        EXPECT_EQ(Written(), Lines{std::string("[0] Open Diagram <101> failed (") + c.reason +
+                                   ")"});
+        EXPECT_EQ(gFake.calls, Lines{"open 101"}) << "one attempt";
+        EXPECT_EQ(Slot().openId, 0u);
+        EXPECT_EQ(Slot().nextAction, 80) << "clock + IntervalMin..Max";
+        EXPECT_EQ(Slot().closeAt, 140) << "nextAction + DurationMin..Max";
+        EXPECT_EQ(RunStats.diagramOpen.count, 0u);
+        EXPECT_EQ(LogStats.diagramOpen.count, 0u);
+        EXPECT_EQ(ReportStats.diagramOpen.count, 0u);
+        EXPECT_EQ(OpenFigures().failures, 1u);
+        EXPECT_EQ(OpenFigures().count, 0u);
+
+        gFake.openResult = kDiagramOpened;
+        LoadGenState.clock = 80;
+        RunDiagramSession(0, 1);
+        EXPECT_EQ(Slot().openId, kDiagram);
+        EXPECT_EQ(RunStats.diagramOpen.count, 1u);
+    }
 }
 
 TEST_F(DiagramSessionTest, AnEditorNoLongerFoundAtCloseEndsTheSession) {

@@ -7,11 +7,11 @@ using loadgentest::RecordCall;
 
 KIVO_HOST_API int KivoS_OpenDefinition(DdId ddId, int, KivoWindow*) {
     RecordCall("open " + std::to_string(ddId));
-    return 0;
+    return loadgentest::gDoubles.openAnswer;
 }
 
 KIVO_HOST_API int ExecutedIdKivoEditSession(DdId ddId, int commit, int action, const char* name) {
     RecordCall("edit " + std::to_string(ddId) + " " + std::to_string(commit) + " " +
                std::to_string(action) + " " + (name != nullptr ? name : "(null)"));
-    return 1;
+    return commit == 0 && action == kEditCancel ? 1 : loadgentest::gDoubles.editAnswer;
 }

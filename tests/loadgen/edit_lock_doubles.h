@@ -11,6 +11,11 @@ namespace loadgentest {
 struct EditLockDoubles {
     int lockAnswer = 1;    // OpenLockEncyclopediaModeId: 0 refuses
     int regionAnswer = 0;  // CriticalRegion(1, ...): non-zero refuses
+    // Takes refused before the answers above are given, as while another user holds them.
+    int lockRefusals = 0;
+    int regionRefusals = 0;
+    int openAnswer = 0;  // KivoS_OpenDefinition
+    int editAnswer = 1;  // ExecutedIdKivoEditSession, but for a cancel, which is always done
     // "lock <mode> <id>", "unlock <mode> <id>", "region <enter> <id>", "open <ddId>",
     // "edit <ddId> <commit> <action> <name>".
     std::vector<std::string> calls;

@@ -16,6 +16,10 @@ using loadgentest::RecordCall;
 
 KIVO_HOST_API int OpenLockEncyclopediaModeId(int mode, int id) {
     RecordCall("lock " + std::to_string(mode) + " " + std::to_string(id));
+    if (gDoubles.lockRefusals > 0) {
+        --gDoubles.lockRefusals;
+        return 0;
+    }
     return gDoubles.lockAnswer;
 }
 
@@ -25,5 +29,10 @@ KIVO_HOST_API void CloseUnlockEncyclopediaModeId(int mode, int id) {
 
 KIVO_HOST_API int CriticalRegion(int enter, int id) {
     RecordCall("region " + std::to_string(enter) + " " + std::to_string(id));
-    return enter != 0 ? gDoubles.regionAnswer : 0;
+    if (enter == 0) return 0;
+    if (gDoubles.regionRefusals > 0) {
+        --gDoubles.regionRefusals;
+        return 1;
+    }
+    return gDoubles.regionAnswer;
 }

@@ -23,6 +23,16 @@ const std::vector<StoreEntity> kSmallStore = {
     {kMajorDefinition, kUnknownDefinitionType, "Legacy", 302},
 };
 
+std::string OnlySessionsOf(const std::string& sections) {
+    std::string settings;
+    for (const char* kind : {"Diagram", "Definition", "Browser", "Refresh", "AddDefinition",
+                             "DeleteDefinition", "FKProp"}) {
+        const std::string section = std::string("[") + kind + "]\n";
+        if (sections.find(section) == std::string::npos) settings += section + "Sessions=0\n";
+    }
+    return settings + sections;
+}
+
 void StartFixture::SetUp() {
     LoadGenFixture::SetUp();
     storeFolder_ = folder_.Path("ency");

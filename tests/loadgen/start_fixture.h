@@ -27,6 +27,10 @@ using StoreEntity = kivotest::TestEntity;
 // type.
 extern const std::vector<StoreEntity> kSmallStore;
 
+// Settings sections that give every kind of session none but the kinds whose sections
+// `sections` holds (each with its Sessions line); those follow.
+std::string OnlySessionsOf(const std::string& sections);
+
 class StartFixture : public LoadGenFixture {
 protected:
     void SetUp() override;

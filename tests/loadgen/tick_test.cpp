@@ -15,6 +15,8 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/load_gen_stop.h"
+#include "loadgen/run_figures.h"
+#include "loadgen/run_totals.h"
 #include "loadgen/session_operations.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/store_load_lines.h"
@@ -254,6 +256,11 @@ TEST_F(TickTest, RunHaltsWhenTheLastFkPropagationOfTheSecondFails) {
     EXPECT_TRUE(kivohost::LoadGenerationHasStopped());
     EXPECT_EQ(RunLogLinesWith("halted"),
               (Lines{"ERROR Load Generation halted", "Load Generation halted"}));
+    // These sessions name no reason: the halt still has one.
+    LoadRunFigures figures;
+    LGRunFigures(&figures);
+    EXPECT_EQ(figures.phase, kLoadRunHalted);
+    EXPECT_STREQ(figures.haltReason, "an FK propagation failed");
 }
 
 TEST_F(TickTest, RunThatEndsAndFailsInOneSecondIsStoppedOnce) {
@@ -351,6 +358,60 @@ TEST_F(TickTest, StopWritesTheTotalsOfTheRunOverTheSecondsServed) {
     EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR) << "closed after the totals";
     EXPECT_EQ(statusTexts_.back(), "");
     EXPECT_EQ(KivoStopLoadGeneration(kTestWindow), 0) << "nothing left to stop";
+}
+
+// The failures line follows the store lines only in a run that had failures, and names the
+// kinds that failed in the order of the totals.
+TEST_F(TickTest, StopWritesTheFailuresLineOnlyWhenOperationsFailed) {
+    struct Case {
+        const char* what;
+        std::vector<LoadKind> failed;
+        std::vector<LoadKind> conflicts;
+        const char* line;  // null: none
+    };
+    const Case cases[] = {
+        {"no failures", {}, {}, nullptr},
+        {"lock conflicts are no failures", {}, {kLoadDiagramOpen, kLoadDeleteDefinition}, nullptr},
+        {"failures of several kinds",
+         {kLoadFkPropagation, kLoadDiagramOpen, kLoadDefinitionClose, kLoadDiagramOpen},
+         {kLoadDiagramOpen},
+         "Failures; Count: 4 (Diagram Open 2, Definition Close 1, FKProp 1)"},
+        {"one kind", {kLoadAddDefinition}, {}, "Failures; Count: 1 (Add Definition 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(logFolder_ + "run1.LOG");
+        StartRun("");
+        Tick(3);
+        for (const LoadKind kind : c.failed) CountOperationFailure(kind);
+        for (const LoadKind kind : c.conflicts) CountLockConflict(kind);
+        ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
+        const Lines texts = RunLogTexts();
+        ASSERT_FALSE(texts.empty());
+        if (c.line == nullptr) {
+            EXPECT_TRUE(texts.back().starts_with("Network; Lock (Count: ")) << texts.back();
+            EXPECT_TRUE(RunLogLinesWith("Failures").empty());
+        } else {
+            EXPECT_TRUE(texts[texts.size() - 2].starts_with("Network; Lock (Count: "));
+            EXPECT_EQ(texts.back(), c.line);
+        }
+    }
+}
+
+// Utilizations of sums beyond what 32 bits hold once multiplied by 100: 13 hours of diagram
+// opens over a day.
+TEST_F(TickTest, TotalsGiveTheUtilizationOfMoreThanTwelveHours) {
+    StartRun("");
+    constexpr std::uint32_t kThirteenHoursMs = 13u * 3600u * 1000u;
+    RunStats.diagramOpen = {1000, kThirteenHoursMs};
+    char time[kTimeTextSize] = "12:00:00";
+    WriteRunTotals(time, 86400);
+    EXPECT_EQ(RunLogLinesWith("Diagram Open;"),
+              Lines{"Diagram Open; Count: 1000 Time: 46800.000 Utilization: 54.166% Average: "
+                    "46.800"});
+    EXPECT_EQ(RunLogLinesWith("Load Duration"),
+              Lines{"Load Duration: 1440:00 Total Simulated Load; Time: 46800.000 (missed ticks "
+                    "0) Utilization: 54.166%, Operations: 1000"});
 }
 
 // Without its log folder the run has no outputs and no marker files, and still runs its course.
