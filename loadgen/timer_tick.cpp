@@ -7,6 +7,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/load_gen_stop.h"
+#include "loadgen/run_figures.h"
 #include "loadgen/session_operations.h"
 #include "loadgen/store_load_lines.h"
 #include "loadgen/time_text.h"
@@ -110,6 +111,8 @@ void ServeSecond(HWND window) {
         return;  // a run that ended is not halted again
     }
     if (status == 0) {
+        // The failing session notes its own reason; this one stands in when none did.
+        NoteRunHalt("FKProp failed");
         char time[kTimeTextSize];
         TakeTimeText(time);
         char line[kReportTextSize];
