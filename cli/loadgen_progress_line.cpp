@@ -33,9 +33,15 @@ bool LoadProgressLine::Due() const {
 void LoadProgressLine::Draw(const std::string& text) {
     if (!onTerminal_) return;
     // A line as wide as the terminal would move the cursor to the next row on some terminals.
-    const std::size_t room = TerminalWidth() - 1;
+    std::string shown = text.substr(0, TerminalWidth() - 1);
+    // The module's status texts name entities of the store: no control character of theirs
+    // may reach the terminal as one.
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) c = '?';
+    }
     std::fputs(kEraseLine, stderr);
-    std::fwrite(text.data(), 1, text.size() < room ? text.size() : room, stderr);
+    std::fputs(shown.c_str(), stderr);
     std::fflush(stderr);
     shown_ = true;
     drawn_ = true;
