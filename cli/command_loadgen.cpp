@@ -262,15 +262,16 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
         kivohost::OverrideNamedSetting(kLoadGenSettingsFile, "General", "Seed", request.seed);
     }
 
-    kivohost::EncyclopediaLocation where;
-    if (!LocateEncyclopedia(request.ency, &where, &error) ||
-        !kivohost::AttachEncyclopedia(where, &error)) {
-        return ReportFailure(self, error);
-    }
-
     // A user that a --users parent started draws no line of its own: the parent draws one for
     // all users from what each sends it.
     ParentPipe parent;
+    kivohost::EncyclopediaLocation where;
+    if (!LocateEncyclopedia(request.ency, &where, &error) ||
+        !kivohost::AttachEncyclopedia(where, &error)) {
+        parent.ClearParentsLine(stderr);
+        return ReportFailure(self, error);
+    }
+
     LoadProgressLine line(!request.quiet && !parent.connected());
     HostTextRoute route(&line, &parent);
 
