@@ -1,22 +1,32 @@
 // kivo loadgen: runs simulated multi-user load on an encyclopedia through the module's
 // KivoLoadGeneration export, as the host starts it, and serves the run's timer on the host's
 // message loop until the module reports that the run has stopped.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
+#include "cli/loadgen_progress_line.h"
+#include "cli/loadgen_summary.h"
 #include "cli/loadgen_timing.h"
+#include "cli/loadgen_user_pipe.h"
 #include "cli/loadgen_users.h"
+#include "cli/loadgen_watch.h"
 #include "cli/module_strings.h"
 #include "cli/stop_request.h"
 #include "frame/host/kivo_store.h"
 #include "host/design/load_generation_notice.h"
+#include "host/design/report_window.h"
+#include "host/design/status_line.h"
 #include "host/metamodel/metamodel.h"
 #include "host/platform/message_loop.h"
 #include "frame/host/kivo_settings.h"
@@ -25,6 +35,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_stop.h"
 #include "loadgen/load_generation.h"
+#include "loadgen/run_figures.h"
 
 namespace kivocli {
 
@@ -33,6 +44,7 @@ namespace {
 struct LoadGenExports {
     decltype(&KivoLoadGeneration) start = nullptr;
     decltype(&KivoStopLoadGeneration) stop = nullptr;
+    RunFiguresFunction figures = nullptr;
 };
 
 // The command has no window; this handle of its own stands in for the host's main window,
@@ -45,6 +57,7 @@ struct LoadGenRequest {
     std::string settingsFile;  // empty: KIVOLOADGN.INI in the current folder
     unsigned speed = 1;        // timer periods per wall period; 0 as fast as possible
     bool timing = false;       // print what the ticks cost on standard error at the end
+    bool quiet = false;        // no progress line on a terminal
     std::string seed;          // empty: the Seed setting
     unsigned users = 0;        // 0: this process runs the load itself
     std::vector<std::string> sharedArgs;  // what each of several users is started with
@@ -86,6 +99,7 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
                          {"--ini", true},
                          {"--speed", true},
                          {"--timing", false},
+                         {"--quiet", false},
                          {"--seed", true},
                          {"--users", true}},
                         &arguments, error)) {
@@ -109,6 +123,7 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
     }
     request->settingsFile = arguments.Value("--ini");
     request->timing = arguments.Has("--timing");
+    request->quiet = arguments.Has("--quiet");
     if (arguments.Has("--speed") && !ParseSpeed(arguments.Value("--speed"), &request->speed)) {
         *error = "--speed \"" + arguments.Value("--speed") +
                  "\": expected a number of at least 1 or max";
@@ -152,22 +167,74 @@ bool FindLoadGenExports(ModuleLoader* module, LoadGenExports* exports, std::stri
     exports->start = module->FindExportAs<decltype(exports->start)>("KivoLoadGeneration", error);
     if (exports->start == nullptr) return false;
     exports->stop = module->FindExportAs<decltype(exports->stop)>("KivoStopLoadGeneration", error);
-    return exports->stop != nullptr;
+    if (exports->stop == nullptr) return false;
+    exports->figures = module->FindExportAs<RunFiguresFunction>("LGRunFigures", error);
+    return exports->figures != nullptr;
 }
+
+// Where the host's texts go while the command runs a load. The status line belongs to the
+// progress line: the module's status texts (the entity it scans, why its start waits) show
+// there while the start runs; once the run is served the progress line shows more than the
+// module's bare clock. Report lines (TraceLog 1) erase the progress line first, or the line a
+// --users parent draws on the same terminal.
+class HostTextRoute {
+public:
+    HostTextRoute(LoadProgressLine* line, const ParentPipe* parent) {
+        kivohost::SetStatusSink([this, line](const std::string& text) {
+            if (serving_) return;
+            if (text.empty()) {
+                line->Hide();
+            } else if (line->Due()) {
+                line->Draw(text);
+            }
+        });
+        kivohost::SetReportSink([line, parent](const std::string& text) {
+            line->Hide();
+            parent->ClearParentsLine(stdout);
+            std::fputs(text.c_str(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        });
+    }
+    ~HostTextRoute() {
+        kivohost::SetStatusSink({});
+        kivohost::SetReportSink({});
+    }
+    HostTextRoute(const HostTextRoute&) = delete;
+    HostTextRoute& operator=(const HostTextRoute&) = delete;
+
+    void BeginServing() { serving_ = true; }
+
+private:
+    bool serving_ = false;
+};
 
 // Serves the run's timer until the module reports the stop or a stop is requested; a
 // requested stop goes through the module's stop, which writes the totals and releases what
-// the run holds. Returns the exit status.
-int ServeRun(const Command& self, const LoadGenRequest& request, const LoadGenExports& exports) {
-    kivohost::RunMessageLoop(
-        [] { return !kivohost::LoadGenerationHasStopped() && !StopRequested(); });
-    if (kivohost::LoadGenerationHasStopped() || exports.stop(kLoadWindow) == 1) {
-        return kExitOk;
+// the run holds. A run that ran ends with its summary. Returns the exit status.
+int ServeRun(const Command& self, const LoadGenRequest& request, const LoadGenExports& exports,
+             LoadRunWatch* watch, const ParentPipe& parent) {
+    kivohost::RunMessageLoop([watch] {
+        watch->Look();
+        return !kivohost::LoadGenerationHasStopped() && !StopRequested();
+    });
+    const bool ran = kivohost::LoadGenerationHasStopped() || exports.stop(kLoadWindow) == 1;
+    LoadRunFigures figures;
+    watch->End(&figures);
+    parent.ClearParentsLine(stderr);
+    if (!ran) {
+        // The run was still waiting at its start gate: nothing ran, and nothing but this
+        // process's memory and open files (which its end gives back) was taken for it.
+        return ReportFailure(self, "stopped while the run " + request.runName +
+                                       " was waiting to begin; it never ran");
     }
-    // The run was still waiting at its start gate: nothing ran, and nothing but this
-    // process's memory and open files (which its end gives back) was taken for it.
-    return ReportFailure(self, "stopped while the run " + request.runName +
-                                   " was waiting to begin; it never ran");
+    parent.ClearParentsLine(stdout);
+    WriteRunSummary(std::cout, figures, {request.runName, request.speed, watch->WallMs()});
+    std::cout.flush();
+    if (figures.phase == kLoadRunHalted) {
+        return ReportFailure(self, "run " + request.runName + " halted: " + HaltReasonOf(figures));
+    }
+    return kExitOk;
 }
 
 int RunLoadGen(const Command& self, const CommandContext& context) {
@@ -188,32 +255,43 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
         kivohost::SetNamedSettingsFilePath(kLoadGenSettingsFile, request.settingsFile);
     }
     if (request.users > 0) {
-        return RunUsers(self,
-                        {request.sharedArgs, request.runName, request.users, BaseSeed(request)});
+        return RunUsers(self, {request.sharedArgs, request.runName, request.users,
+                               BaseSeed(request), !request.quiet});
     }
     if (!request.seed.empty()) {
         kivohost::OverrideNamedSetting(kLoadGenSettingsFile, "General", "Seed", request.seed);
     }
 
+    // A user that a --users parent started draws no line of its own: the parent draws one for
+    // all users from what each sends it.
+    ParentPipe parent;
     kivohost::EncyclopediaLocation where;
     if (!LocateEncyclopedia(request.ency, &where, &error) ||
         !kivohost::AttachEncyclopedia(where, &error)) {
+        parent.ClearParentsLine(stderr);
         return ReportFailure(self, error);
     }
+
+    LoadProgressLine line(!request.quiet && !parent.connected());
+    HostTextRoute route(&line, &parent);
 
     kivohost::SetTimerSpeed(request.speed);
     CatchStopRequests();
     kivohost::ForgetLoadGenerationStop();
     const int startResult = exports.start(kLoadWindow, kivohost::DefinitionTypeTable(), 0,
                                       KIVODBIO_GetControlBlock(), request.runName.c_str());
-    TellParentStartReturned();
+    parent.SendStarted();
+    line.Hide();
     if (startResult != 1) {
         // The module has reported why in the report.
+        parent.ClearParentsLine(stderr);
         return ReportFailure(self, "the load run " + request.runName + " on " + request.ency +
                                        " did not start");
     }
+    route.BeginServing();
     const LoadGenTimingMark started = MarkLoadGenTiming();
-    const int status = ServeRun(self, request, exports);
+    LoadRunWatch watch(exports.figures, &line, &parent);
+    const int status = ServeRun(self, request, exports, &watch, parent);
     if (request.timing) PrintLoadGenTiming(stderr, started, MarkLoadGenTiming());
     return status;
 }
@@ -222,7 +300,8 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
 
 extern const Command kLoadGenCommand = {
     "loadgen",
-    "loadgen ENCY --run NAME [--ini FILE] [--speed N|max] [--timing] [--seed S] [--users N]",
+    "loadgen ENCY --run NAME [--ini FILE] [--speed N|max] [--timing] [--seed S] [--users N] "
+    "[--quiet]",
     "Run simulated multi-user load on an encyclopedia and log its statistics.",
     "ENCY is a directory store's folder or a named store's database file.\n"
     "  --run NAME       the run's name: it names the run's files NAME.LOG and NAME.CSV in the\n"
@@ -241,17 +320,29 @@ extern const Command kLoadGenCommand = {
     "                   log folder, runs NAME-1 to NAME-N, their seeds drawn from the given\n"
     "                   one (--seed, else the Seed setting, else the current time); each\n"
     "                   starts once the previous one has begun. Ctrl-C is passed on to each;\n"
-    "                   the command waits for all and fails when any failed. kivo loadreport\n"
-    "                   LOGFOLDER NAME reports each run and their sum.\n"
+    "                   the command waits for all, then names the users that halted or\n"
+    "                   failed. kivo loadreport LOGFOLDER NAME reports each run and their sum.\n"
+    "  --quiet          no progress line on a terminal\n"
     "The run ends after its Duration, or when stop.tmp is found. Marker files in the log\n"
     "folder, created and removed from elsewhere (their content does not matter):\n"
     "  wait.tmp         present at the start: the run waits until it is removed\n"
     "  pause.tmp        the run pauses at the next multiple of 10 seconds until it is removed\n"
     "  stop.tmp         the run stops at the next multiple of 10 seconds\n"
     "Ctrl-C (SIGINT) or SIGTERM stops the run the same way: the totals are written.\n"
-    "Exit status: 0 the run ran and ended; 1 the encyclopedia or the --ini file cannot be\n"
-    "read, the run did not start, or it was stopped while still waiting at its start;\n"
-    "64 wrong command line.\n",
+    "When standard error is a terminal, one line there shows the run as it goes on: the load\n"
+    "clock and the Duration, the operations so far and per wall second, the failures and the\n"
+    "lock conflicts (with --users, summed over the users). At the end a summary goes to\n"
+    "standard output: per kind of operation the count, failures, lock conflicts and the p50,\n"
+    "p95 and p99 of its times; the utilization; the run's files and the kivo loadreport\n"
+    "command that reports them.\n"
+    "Exit status:\n"
+    "  0   the run ran and ended: after its Duration, at stop.tmp or at Ctrl-C (with --users:\n"
+    "      every user's run did)\n"
+    "  1   the run halted because an operation failed (the reason is on standard error:\n"
+    "      \"kivo loadgen: run NAME halted: ...\"); with --users, a user halted, failed or\n"
+    "      could not be started; the encyclopedia or the --ini file cannot be read; the run\n"
+    "      did not start; or it was stopped while still waiting at its start gate\n"
+    "  64  wrong command line\n",
     RunLoadGen,
 };
 

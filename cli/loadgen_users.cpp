@@ -1,19 +1,23 @@
 #include "cli/loadgen_users.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <random>
 
+#include "cli/loadgen_progress.h"
+#include "cli/loadgen_progress_line.h"
+#include "cli/loadgen_summary.h"
+#include "cli/loadgen_user_pipe.h"
 #include "cli/stop_request.h"
 #include "host/settings/host_settings.h"
 
@@ -22,8 +26,8 @@ extern char** environ;
 namespace kivocli {
 namespace {
 
-// Names the pipe on which a user's process says that its start has returned.
-constexpr char kStartedFdVariable[] = "KIVO_LOADGEN_STARTED_FD";
+// How long the watch waits for a user's records before it looks at the users again.
+constexpr int kWatchPeriodMs = 100;
 
 struct User {
     std::string runName;
@@ -31,6 +35,9 @@ struct User {
     pid_t pid = -1;
     bool ended = false;
     int status = 0;
+    int pipeFd = -1;  // the user's records; -1 before the start and once the pipe closed
+    std::string pending;
+    UserReport report;
 };
 
 std::string OwnExecutable() {
@@ -51,7 +58,7 @@ std::vector<std::uint32_t> DrawSeeds(std::uint32_t seed, unsigned users) {
 
 // Starts one user in a process group of its own, so that a Ctrl-C at the terminal reaches the
 // users once, through this process, and not twice.
-bool SpawnUser(const std::string& program, const UserRuns& runs, User* user, int startedFd,
+bool SpawnUser(const std::string& program, const UserRuns& runs, User* user, int pipeFd,
                std::string* error) {
     std::vector<std::string> args = {program, "--settings", kivohost::HostSettingsFile(),
                                      "loadgen"};
@@ -63,11 +70,11 @@ bool SpawnUser(const std::string& program, const UserRuns& runs, User* user, int
 
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, kStartedFdVariable, sizeof kStartedFdVariable - 1) != 0) {
+        if (std::strncmp(*entry, kUserPipeVariable, sizeof kUserPipeVariable - 1) != 0) {
             environment.emplace_back(*entry);
         }
     }
-    environment.push_back(std::string(kStartedFdVariable) + "=" + std::to_string(startedFd));
+    environment.push_back(std::string(kUserPipeVariable) + "=" + std::to_string(pipeFd));
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -86,30 +93,65 @@ bool SpawnUser(const std::string& program, const UserRuns& runs, User* user, int
     return true;
 }
 
-// Waits until the user's start has returned (a byte on the pipe) or its process has ended
-// (the pipe closes); a stop request ends the wait early.
-void AwaitStart(int startedFd) {
-    char byte = 0;
-    while (::read(startedFd, &byte, 1) < 0 && errno == EINTR && !StopRequested()) {
-    }
-}
+// The started users as this process watches them: what each sends on its pipe, whether its
+// process has ended, and one progress line for all of them.
+class Team {
+public:
+    Team(std::vector<User>* users, LoadProgressLine* line) : users_(*users), line_(*line) {}
 
-void ForwardStop(std::vector<User>* users) {
-    for (User& user : *users) {
-        if (user.pid > 0 && !user.ended) ::kill(user.pid, SIGINT);
+    // Serves until done() holds: reads the users' records, notes the users that ended,
+    // passes a stop request on to every user once, and redraws the line.
+    void WatchUntil(const std::function<bool()>& done) {
+        while (!done()) {
+            if (StopRequested() && !forwarded_) ForwardStop();
+            ReadPipes();
+            Reap();
+            if (line_.Due()) line_.Draw(TeamProgressText(Progresses(), WallSeconds()));
+        }
     }
-}
 
-// Waits for every started user; forwards a stop request once.
-void AwaitUsers(std::vector<User>* users) {
-    bool forwarded = false;
-    for (User& user : *users) {
-        while (user.pid > 0 && !user.ended) {
-            if (StopRequested() && !forwarded) {
-                ForwardStop(users);
-                forwarded = true;
+private:
+    void ForwardStop() {
+        for (User& user : users_) {
+            if (user.pid > 0 && !user.ended) ::kill(user.pid, SIGINT);
+        }
+        forwarded_ = true;
+    }
+
+    // Waits for records up to one period; a signal ends the wait early.
+    void ReadPipes() {
+        std::vector<pollfd> watched;
+        std::vector<User*> owners;
+        for (User& user : users_) {
+            if (user.pipeFd < 0) continue;
+            watched.push_back({user.pipeFd, POLLIN, 0});
+            owners.push_back(&user);
+        }
+        if (::poll(watched.data(), watched.size(), kWatchPeriodMs) <= 0) return;
+        for (std::size_t i = 0; i < watched.size(); ++i) {
+            if (watched[i].revents == 0) continue;
+            User& user = *owners[i];
+            char bytes[4096];
+            const ssize_t got = ::read(user.pipeFd, bytes, sizeof bytes);
+            if (got > 0) {
+                ReadUserRecords(std::string_view(bytes, static_cast<std::size_t>(got)),
+                                &user.pending, &user.report);
+            } else if (got == 0 || errno != EINTR) {
+                ::close(user.pipeFd);
+                user.pipeFd = -1;
             }
-            const pid_t ended = ::waitpid(user.pid, &user.status, 0);
+            if (user.report.hasProgress && user.report.progress.phase == kLoadRunRunning &&
+                !anyRunning_) {
+                anyRunning_ = true;
+                firstRunning_ = std::chrono::steady_clock::now();
+            }
+        }
+    }
+
+    void Reap() {
+        for (User& user : users_) {
+            if (user.pid <= 0 || user.ended) continue;
+            const pid_t ended = ::waitpid(user.pid, &user.status, WNOHANG);
             if (ended == user.pid) {
                 user.ended = true;
             } else if (ended < 0 && errno != EINTR) {
@@ -118,6 +160,114 @@ void AwaitUsers(std::vector<User>* users) {
             }
         }
     }
+
+    // The started users' progress; one whose process has ended counts as ended whatever it
+    // said last.
+    std::vector<LoadProgress> Progresses() const {
+        std::vector<LoadProgress> progresses;
+        for (const User& user : users_) {
+            if (user.pid <= 0) continue;
+            LoadProgress progress = user.report.progress;
+            if (user.ended && progress.phase != kLoadRunHalted) progress.phase = kLoadRunEnded;
+            progresses.push_back(progress);
+        }
+        return progresses;
+    }
+
+    double WallSeconds() const {
+        if (!anyRunning_) return 0.0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - firstRunning_)
+            .count();
+    }
+
+    std::vector<User>& users_;
+    LoadProgressLine& line_;
+    bool forwarded_ = false;
+    bool anyRunning_ = false;
+    std::chrono::steady_clock::time_point firstRunning_;
+};
+
+// Starts the users one after the other, each once the previous one's start has returned (its
+// "started" record, or its pipe closing when it ended before). False when one could not be
+// started; the users started so far go on.
+bool StartUsers(const std::string& program, const UserRuns& runs, std::vector<User>* users,
+                Team* team, LoadProgressLine* line) {
+    for (User& user : *users) {
+        if (StopRequested()) return true;
+        int pipeFds[2];
+        std::string error;
+        if (::pipe(pipeFds) != 0) {
+            line->Hide();
+            std::cerr << "kivo loadgen: cannot start " << user.runName << ": "
+                      << std::strerror(errno) << '\n';
+            return false;
+        }
+        ::fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+        line->Hide();
+        std::cout << "loadgen: starting " << user.runName << " (seed " << user.seed << ")"
+                  << std::endl;
+        const bool spawned = SpawnUser(program, runs, &user, pipeFds[1], &error);
+        ::close(pipeFds[1]);
+        if (!spawned) {
+            ::close(pipeFds[0]);
+            line->Hide();
+            std::cerr << "kivo loadgen: " << error << '\n';
+            return false;
+        }
+        user.pipeFd = pipeFds[0];
+        team->WatchUntil([&user] {
+            return user.report.started || user.pipeFd < 0 || user.ended || StopRequested();
+        });
+    }
+    return true;
+}
+
+// Each user's end, then those that halted or failed and the command that reports them all.
+// Returns the users that halted or failed, as "NAME (why)".
+std::vector<std::string> ReportUsersEnd(const std::vector<User>& users,
+                                        const std::string& teamName) {
+    std::vector<std::string> halted;
+    std::vector<std::string> failed;
+    std::vector<std::string> troubles;
+    std::string logFolder;
+    for (const User& user : users) {
+        if (logFolder.empty()) logFolder = user.report.logFolder;
+        if (user.pid <= 0) {
+            std::cout << "loadgen: " << user.runName << " not started\n";
+            failed.push_back(user.runName);
+            troubles.push_back(user.runName + " (not started)");
+            continue;
+        }
+        const bool exited = user.status >= 0 && WIFEXITED(user.status);
+        const int code = exited ? WEXITSTATUS(user.status) : -1;
+        if (exited) {
+            std::cout << "loadgen: " << user.runName << " ended with status " << code << '\n';
+        } else {
+            std::cout << "loadgen: " << user.runName << " was ended by a signal\n";
+        }
+        if (code == 0) continue;
+        if (user.report.progress.phase == kLoadRunHalted) {
+            halted.push_back(user.runName);
+            troubles.push_back(user.runName + " (halted)");
+        } else {
+            failed.push_back(user.runName);
+            troubles.push_back(user.runName +
+                               (exited ? " (status " + std::to_string(code) + ")" : " (signal)"));
+        }
+    }
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    };
+    if (!halted.empty()) std::cout << "loadgen: halted: " << list(halted) << '\n';
+    if (!failed.empty()) std::cout << "loadgen: failed: " << list(failed) << '\n';
+    if (troubles.empty()) std::cout << "loadgen: no user halted or failed\n";
+    if (!logFolder.empty()) {
+        std::cout << "loadgen: report: " << LoadReportCommand(logFolder, teamName) << '\n';
+    }
+    std::cout.flush();
+    return troubles;
 }
 
 }  // namespace
@@ -136,69 +286,28 @@ int RunUsers(const Command& self, const UserRuns& runs) {
               << users.back().runName << ", seeds drawn from " << runs.seed << std::endl;
 
     CatchStopRequests();
-    bool allStarted = true;
+    LoadProgressLine line(runs.showProgress);
+    Team team(&users, &line);
+    const bool allStarted = StartUsers(program, runs, &users, &team, &line);
+    team.WatchUntil([&users] {
+        for (const User& user : users) {
+            if (user.pid > 0 && !user.ended) return false;
+        }
+        return true;
+    });
     for (User& user : users) {
-        if (StopRequested()) break;
-        int pipeFds[2];
-        std::string error;
-        if (::pipe(pipeFds) != 0) {
-            std::cerr << "kivo loadgen: cannot start " << user.runName << ": "
-                      << std::strerror(errno) << '\n';
-            allStarted = false;
-            break;
-        }
-        ::fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-        std::cout << "loadgen: starting " << user.runName << " (seed " << user.seed << ")"
-                  << std::endl;
-        const bool spawned = SpawnUser(program, runs, &user, pipeFds[1], &error);
-        ::close(pipeFds[1]);
-        if (spawned) AwaitStart(pipeFds[0]);
-        ::close(pipeFds[0]);
-        if (!spawned) {
-            std::cerr << "kivo loadgen: " << error << '\n';
-            allStarted = false;
-            break;
-        }
+        if (user.pipeFd >= 0) ::close(user.pipeFd);
     }
-    AwaitUsers(&users);
+    line.Hide();
 
-    bool anyFailed = !allStarted;
-    for (const User& user : users) {
-        if (user.pid <= 0) {
-            std::cout << "loadgen: " << user.runName << " not started\n";
-            anyFailed = true;
-            continue;
-        }
-        const bool exited = user.status >= 0 && WIFEXITED(user.status);
-        const int code = exited ? WEXITSTATUS(user.status) : -1;
-        if (exited) {
-            std::cout << "loadgen: " << user.runName << " ended with status " << code << '\n';
-        } else {
-            std::cout << "loadgen: " << user.runName << " was ended by a signal\n";
-        }
-        anyFailed = anyFailed || code != 0;
-    }
-    return anyFailed ? kExitFailure : kExitOk;
-}
-
-void TellParentStartReturned() {
-    const char* text = std::getenv(kStartedFdVariable);
-    if (text == nullptr) return;
-    int fd = -1;
-    const char* end = text + std::strlen(text);
-    const auto parsed = std::from_chars(text, end, fd, 10);
-    ::unsetenv(kStartedFdVariable);
-    // Outside text: only a plain descriptor number beyond the standard three, and only a pipe,
-    // so that a stray value cannot put a byte into one of this process's files.
-    struct stat status;
-    if (parsed.ec != std::errc() || parsed.ptr != end || fd <= 2 || ::fstat(fd, &status) != 0 ||
-        !S_ISFIFO(status.st_mode)) {
-        return;
-    }
-    const char byte = 1;
-    while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
-    }
-    ::close(fd);
+    std::vector<std::string> troubles = ReportUsersEnd(users, runs.runName);
+    if (!allStarted && troubles.empty()) troubles.push_back("not every user could be started");
+    if (troubles.empty()) return kExitOk;
+    std::string text;
+    for (const std::string& trouble : troubles) text += (text.empty() ? "" : ", ") + trouble;
+    return ReportFailure(self, std::to_string(troubles.size()) + " of " +
+                                   std::to_string(runs.users) + " users halted or failed: " +
+                                   text);
 }
 
 }  // namespace kivocli

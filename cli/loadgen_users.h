@@ -15,15 +15,14 @@ struct UserRuns {
     std::string runName;                 // NAME: the users' runs are NAME-1 ... NAME-N
     unsigned users = 0;
     std::uint32_t seed = 0;  // the given seed; the users' seeds are drawn from it
+    bool showProgress = true;  // one progress line for all users on a terminal (not --quiet)
 };
 
 // Starts the users one after the other (each after the previous one's start has scanned the
-// encyclopedia under its lock, which only one start can hold), waits for all, and forwards
-// Ctrl-C and SIGTERM to each. Returns 1 when any user's run failed, else 0.
+// encyclopedia under its lock, which only one start can hold), shows one progress line for
+// all of them on a terminal, waits for all, and forwards Ctrl-C and SIGTERM to each. Ends
+// with the users that halted or failed and the kivo loadreport command for all of them.
+// Returns 1 when any user's run halted or failed, else 0.
 int RunUsers(const Command& self, const UserRuns& runs);
-
-// In a user's process: tells the parent that this process's start has returned, so that the
-// next user may start. Does nothing in a process that no --users parent started.
-void TellParentStartReturned();
 
 }  // namespace kivocli

@@ -21,6 +21,7 @@ struct KindRecord {
 struct RunFigureRecord {
     bool started = false;
     bool stopped = false;
+    std::int32_t lastClock = 0;  // the last second served, once the run released its clock
     KindRecord kinds[kLoadKindCount];
     char haltReason[kLoadHaltReasonSize] = {};
     char runLogPath[kLoadFigurePathSize] = {};
@@ -44,7 +45,9 @@ int KIVO_STDCALL LGRunFigures(LoadRunFigures* figures) {
     if (figures == nullptr) return 0;
     *figures = LoadRunFigures{};
     figures->phase = PhaseNow();
-    figures->clock = LoadGenState.clock > 0 ? LoadGenState.clock : 0;
+    figures->clock = Figures.lastClock > 0 ? Figures.lastClock
+                     : LoadGenState.clock > 0 ? LoadGenState.clock
+                                              : 0;
     figures->duration = LoadGenSettings.general.duration;
     for (int kind = 0; kind < kLoadKindCount; ++kind) {
         const KindRecord& from = Figures.kinds[kind];
@@ -91,6 +94,10 @@ void NoteRunHalt(const char* reason) {
 bool RunHaltNoted() { return Figures.haltReason[0] != '\0'; }
 
 void NoteRunStopped() { Figures.stopped = true; }
+
+void NoteRunClock(std::int32_t clock) {
+    if (clock > 0) Figures.lastClock = clock;
+}
 
 void NoteRunFilePaths(const char* runLog, const char* statistics, const char* sharedLog) {
     CopyBounded(Figures.runLogPath, sizeof Figures.runLogPath, runLog);

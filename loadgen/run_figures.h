@@ -90,6 +90,8 @@ void NoteRunHalt(const char* reason);
 bool RunHaltNoted();
 // The run stopped, halted when a halt was noted.
 void NoteRunStopped();
+// The last second the run served, kept for its figures before the release clears the clock.
+void NoteRunClock(std::int32_t clock);
 // The paths of the run's files as the start opened them ("" for one not written).
 void NoteRunFilePaths(const char* runLog, const char* statistics, const char* sharedLog);
 // Failures of every kind in the run so far.

@@ -153,7 +153,9 @@ TEST_F(LoadGenRun, ShortRunWritesHeaderRowsAndTotals) {
     const KivoResult result =
         sandbox_.Run({"loadgen", ency_, "--run", "SHORT", "--ini", ini, "--speed", "max"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "") << "TraceLog 6 writes nothing to the report window";
+    EXPECT_EQ(result.out.rfind("Run SHORT ended after 2:01 ", 0), 0u)
+        << "TraceLog 6 writes nothing to the report window, only the summary is there: "
+        << result.out;
 
     const std::vector<std::string> rows = SplitLines(ReadFile(LogPath("SHORT.CSV")), "\r\n");
     ASSERT_EQ(rows.size(), 3u);
@@ -177,7 +179,7 @@ TEST_F(LoadGenRun, TimingIsPrintedOnStandardErrorOnlyWhenAsked) {
     const KivoResult timed = sandbox_.Run(
         {"loadgen", ency_, "--run", "TIMED", "--ini", ini, "--speed", "max", "--timing"});
     ASSERT_EQ(timed.exitCode, 0) << timed.err;
-    EXPECT_EQ(timed.out, "");
+    EXPECT_EQ(timed.out.find("timing"), std::string::npos) << timed.out;
     // The gate's tick serves the first second; the tick after the 30th ends the run.
     EXPECT_TRUE(std::regex_match(
         timed.err, std::regex(R"(timing: ticks 31 wall \d+\.\d{3} tick \d+\.\d{3} )"

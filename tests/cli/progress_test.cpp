@@ -1,62 +1,18 @@
 // The progress line of verify and import: on a terminal (a pseudo-terminal here) it is drawn
 // on standard error; on a pipe, and on a terminal with --quiet, nothing is.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/cli/kivo_process.h"
+#include "tests/cli/terminal_run.h"
 
 namespace kivotest {
 namespace {
 
 constexpr const char* kEraseLine = "\r\x1b[K";
-
-struct TerminalRun {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error, as the terminal got them
-};
-
-// Runs kivo with every standard stream on a new pseudo-terminal.
-TerminalRun RunOnTerminal(const KivoSandbox& sandbox, const std::vector<std::string>& args) {
-    const std::string kivo = std::string(std::getenv("KIVO_BUILD_DIR")) + "/kivo";
-    std::vector<std::string> full = {kivo, "--settings", sandbox.SettingsFile()};
-    full.insert(full.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : full) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        execv(kivo.c_str(), argv.data());
-        _exit(127);
-    }
-    TerminalRun run;
-    if (pid < 0) return run;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(terminal, buffer, sizeof buffer);
-        if (got > 0) {
-            run.output.append(buffer, static_cast<std::size_t>(got));
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;  // the child has closed the terminal (EIO) or ended
-        }
-    }
-    close(terminal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 class Progress : public ::testing::Test {
 protected:
