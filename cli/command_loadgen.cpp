@@ -32,6 +32,7 @@
 #include "frame/host/kivo_settings.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
+#include "host/store/encyclopedia_use.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_stop.h"
 #include "loadgen/load_generation.h"
@@ -237,6 +238,20 @@ int ServeRun(const Command& self, const LoadGenRequest& request, const LoadGenEx
     return kExitOk;
 }
 
+bool TakeSharedUse(const kivohost::EncyclopediaLocation& where,
+                   kivohost::store::EncyclopediaUse* use, std::string* error) {
+    std::string database;
+    if (!kivohost::ResolveDatabasePath(where, &database, error)) return false;
+    const auto announce = [] {
+        std::cerr << "kivo loadgen: a repair or an undo is using the encyclopedia; waiting up to "
+                  << kivohost::store::kUseWaitSeconds << " seconds" << std::endl;
+    };
+    std::string refusal;
+    if (use->Take(database, kivohost::store::UseMode::kShared, announce, &refusal)) return true;
+    *error = refusal + "; the run did not start";
+    return false;
+}
+
 int RunLoadGen(const Command& self, const CommandContext& context) {
     LoadGenRequest request;
     std::string error;
@@ -268,6 +283,13 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
     kivohost::EncyclopediaLocation where;
     if (!LocateEncyclopedia(request.ency, &where, &error) ||
         !kivohost::AttachEncyclopedia(where, &error)) {
+        parent.ClearParentsLine(stderr);
+        return ReportFailure(self, error);
+    }
+    // Load runs share the encyclopedia with each other, never with a repair or an undo; held
+    // until this process ends.
+    kivohost::store::EncyclopediaUse use;
+    if (!TakeSharedUse(where, &use, &error)) {
         parent.ClearParentsLine(stderr);
         return ReportFailure(self, error);
     }

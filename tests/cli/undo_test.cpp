@@ -424,6 +424,7 @@ TEST(WritersKeptApart, WhatCannotShareTheEncyclopediaWaitsAndIsRefused) {
         {LOCK_SH, {"verify", damaged.ency, "--repair"}, true},
         {LOCK_SH, {"undo", damaged.ency}, true},
         {LOCK_EX, {"verify", damaged.ency, "--repair", "--dry-run"}, true},
+        {LOCK_EX, {"loadgen", damaged.ency, "--run", "R", "--speed", "max"}, true},
         {LOCK_SH, {"verify", damaged.ency, "--repair", "--dry-run"}, false},
     };
     for (const Case& c : cases) {
