@@ -4,8 +4,8 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
-#include "frame/messages.h"
 #include "frame/host/win32.h"
+#include "frame/messages.h"
 #include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
