@@ -21,6 +21,7 @@
 #include "cli/loadgen_user_pipe.h"
 #include "cli/loadgen_users.h"
 #include "cli/loadgen_watch.h"
+#include "cli/loadreport/skipped_input.h"
 #include "cli/module_strings.h"
 #include "cli/stop_request.h"
 #include "frame/host/kivo_store.h"
@@ -37,6 +38,7 @@
 #include "loadgen/load_gen_stop.h"
 #include "loadgen/load_generation.h"
 #include "loadgen/run_figures.h"
+#include "loadgen/run_name.h"
 
 namespace kivocli {
 
@@ -70,10 +72,7 @@ constexpr unsigned kMostUsers = 64;
 // The run name becomes the name of the run's files in the log folder. The module refuses the
 // same names at its start (and also a path that grows too long with the log folder, which
 // only it knows); they are checked here as well so that they count as a wrong command line.
-bool NamesOneFile(const std::string& runName) {
-    return !runName.empty() && runName.find_first_of("/\\:") == std::string::npos &&
-           runName != "..";
-}
+bool NamesOneFile(const std::string& runName) { return IsPlainRunName(runName); }
 
 bool ParseWholeNumber(const std::string& text, std::uint32_t* number) {
     const char* end = text.data() + text.size();
@@ -117,9 +116,8 @@ bool ParseLoadGenRequest(const CommandContext& context, LoadGenRequest* request,
     request->ency = arguments.positional.front();
     request->runName = arguments.Value("--run");
     if (!NamesOneFile(request->runName)) {
-        *error = "--run \"" + request->runName +
-                 "\": a run name names the run's files and must not be empty, contain / \\ "
-                 "or :, or be ..";
+        *error = "--run \"" + loadreport::ExcerptOf(request->runName) +
+                 "\": a run name names the run's files and " + kRunNameRule;
         return false;
     }
     request->settingsFile = arguments.Value("--ini");

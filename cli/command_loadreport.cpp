@@ -67,8 +67,7 @@ bool ParseLoadReportRequest(const CommandContext& context, LoadReportRequest* re
     request->run = arguments.positional[1];
     if (!IsPlainRunName(request->run)) {
         *error = "RUN \"" + ExcerptOf(request->run) +
-                 "\": a run name names files in LOGFOLDER and must not be empty, contain / \\ "
-                 ": or control characters, or be . or ..";
+                 "\": a run name names files in LOGFOLDER and " + kRunNameRule;
         return false;
     }
     request->out = arguments.Value("--out");

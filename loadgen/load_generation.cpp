@@ -10,6 +10,7 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/load_gen_stop.h"
+#include "loadgen/log_folder.h"
 #include "loadgen/pools.h"
 #include "loadgen/population_scan.h"
 #include "loadgen/run_figures.h"
@@ -19,6 +20,7 @@
 #include "loadgen/run_release.h"
 #include "loadgen/schedule.h"
 #include "loadgen/session_table.h"
+#include "loadgen/shared_log.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
 #include "loadgen/timer_tick.h"
@@ -32,9 +34,23 @@ constexpr UINT kTickMs = 1000;
 void RefuseRunName(const char* runName) {
     char shown[kRunNameSize] = {};
     if (runName != nullptr) CopyBounded(shown, sizeof shown, runName);
+    // The name is shown as one line: a control character in it would break the line.
+    for (char* c = shown; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f) *c = '?';
+    }
     char text[kReportTextSize];
     PrintMessage(text, kMsgRunNameRefused, shown);
     ReportError(text);
+}
+
+// A log folder that names a file holds neither the run's files nor its control files.
+bool RefuseLogFolderThatIsAFile() {
+    char path[kLogPathSize];
+    if (!LogFolderIsNotAFolder(path)) return false;
+    char text[kReportTextSize];
+    wsprintfA(text, "The log folder %s is not a folder", path);
+    ReportError(text);
+    return true;
 }
 
 // Steps 3 to 6 of a start: what the run begins from.
@@ -54,12 +70,26 @@ void BeginRun(HWND window, ControlBlock* cb, const char* runName) {
     ClearRunFigures();
 }
 
-void OpenRunOutputs() {
+// False when the run log was to be written and could not be opened.
+bool OpenRunOutputs() {
     if ((LoadGenSettings.general.traceLog & kTraceReportWindow) != 0) {
         bStartDisplayReportExt("Load Generation", nullptr, 1, 0, 0);
         LoadGenState.reportWindowOpen = true;
     }
-    OpenRunLog();
+    return OpenRunLog();
+}
+
+// Tells the run's figures where its files are: those the start opened, and the shared log
+// when lines go to it.
+void NoteOpenedFiles() {
+    char runLog[kLogPathSize] = {};
+    char statistics[kLogPathSize] = {};
+    char sharedLog[kLogPathSize] = {};
+    const int traceLog = LoadGenSettings.general.traceLog;
+    if ((traceLog & kTraceRunLog) != 0) BuildLogPath(runLog, LoadGenState.runName, ".LOG");
+    BuildLogPath(statistics, LoadGenState.runName, ".CSV");
+    if ((traceLog & kTraceSharedLog) != 0) BuildLogPath(sharedLog, kSharedLogName, "");
+    NoteRunFilePaths(runLog, statistics, sharedLog);
 }
 
 // The whole run, and the reporting interval until its first line, are measured from the
@@ -109,8 +139,9 @@ int KIVO_STDCALL KivoLoadGeneration(HWND window, const DefinitionTypeEntry* type
         RefuseRunName(runName);
         return 0;
     }
+    if (RefuseLogFolderThatIsAFile()) return 0;
     BeginRun(window, controlBlock, runName);
-    OpenRunOutputs();
+    if (!OpenRunOutputs()) return FailStart();
     WriteRunHeader(controlBlock);
     if (!AllocatePools()) {
         ReportError(MessageText(kMsgPoolsNotAllocated));
@@ -120,7 +151,8 @@ int KIVO_STDCALL KivoLoadGeneration(HWND window, const DefinitionTypeEntry* type
     TakePerformanceBaselines();
     WritePoolSizes();
     DrawSchedule();
-    OpenStatisticsFile();
+    if (!OpenStatisticsFile()) return FailStart();
+    NoteOpenedFiles();
     WriteIntervalStatistics(1);
     LoadGenState.clock = -1;
     LoadGenState.waitAnnounced = 0;

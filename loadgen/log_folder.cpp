@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/host/win32.h"
 #include "frame/text_helpers.h"
 #include "loadgen/load_gen_settings.h"
 #include "verify/path_helpers.h"
@@ -28,7 +29,18 @@ void MakeLogFolder(char* folder, std::size_t size) {
         *comment = '\0';
         TrimTrailingWhiteSpace(folder);
     }
+    if (folder[0] == '\0' && size > 1) std::strcpy(folder, ".");
     EnsureTrailingSeparator(folder, size);
+}
+
+bool LogFolderIsNotAFolder(char (&path)[kLogPathSize]) {
+    const char* folder = LoadGenSettings.general.logFolder;
+    if (std::strlen(folder) >= sizeof path) return false;
+    std::strcpy(path, folder);
+    // The root keeps its separator, which is all it is.
+    if (std::strlen(path) > 1) RemoveTrailingBackslash(path);
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool BuildLogPath(char (&path)[kLogPathSize], const char* name, const char* extension) {

@@ -4,11 +4,15 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
+#include "frame/host/win32.h"
 #include "frame/messages.h"
+#include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
+#include "loadgen/lock_wait.h"
 #include "loadgen/pools.h"
 #include "loadgen/run_header.h"
+#include "loadgen/time_text.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
 
@@ -21,6 +25,8 @@ constexpr int kTagScanDone = 20003;
 constexpr int kLockMode = 1;
 constexpr int kLockId = 52;
 constexpr int kCloseTag = 2;
+// Room for the store's error text inside a report line.
+constexpr int kStoreErrorSize = 900;
 
 constexpr int kFkPropDiagramType = 4;
 constexpr int kFkPropOtherDiagramType = 26;
@@ -73,7 +79,9 @@ EntityTypeMask DiagramsAndDefinitions() {
     return mask;
 }
 
-void ReadEntities(ControlBlock* cb) {
+// Reads every entity into the pools. False when a read failed, which is no end: the error
+// line gives the store's own text.
+bool ReadEntities(ControlBlock* cb) {
     const EntityTypeMask mask = DiagramsAndDefinitions();
     const char* startName = MessageText(kMsgPlaceholder);
     EntityRecord record{};
@@ -82,18 +90,57 @@ void ReadEntities(ControlBlock* cb) {
         TakeEntity(record);
         result = KIVODBIO_NextEntity(cb, &record, startName, 0, 0, &mask, kTagScanNext);
     }
+    // The store's text is taken before any other store call.
+    char error[kStoreErrorSize] = {};
+    if (result != kStoreEnd && KIVODBIO_GetLastError(cb, error, sizeof error) == 0) {
+        wsprintfA(error, "result %d", result);
+    }
     SetKivoStatline("");
     KIVODBIO_DoneEntity(cb, &record, startName, 0, 0, &mask, kTagScanDone);
+    if (result == kStoreEnd) return true;
+    char text[kReportTextSize];
+    PrintMessage(text, kMsgStoreFailedIteration, error);
+    ReportError(text);
+    return false;
+}
+
+// The first refusal is said at once, in the run's outputs and on the status line: a start
+// that waits is not a start that hangs.
+void AnnounceLockWait() {
+    char time[kTimeTextSize];
+    TakeTimeText(time);
+    char line[kReportTextSize];
+    wsprintfA(line, "%s Load Generation waiting for the encyclopedia lock held by another user...",
+              time);
+    LGPrintInfo(line);
+    SetKivoStatline(line);
+}
+
+// Another start scanning, or a session's reorganization or creation, holds the lock for a
+// while: the scan waits for it up to LockWait seconds before the start fails.
+bool LockForScan(ControlBlock* cb, const char* path) {
+    const auto take = [&] {
+        return bGetLockEncyclopediaPath_E(path, 1, kLockMode, kLockId, cb) != 0;
+    };
+    const DWORD start = GetTickCount();
+    if (TakeLockWaiting(take, AnnounceLockWait)) return true;
+    const DWORD waitedMs = GetTickCount() - start;
+    SetKivoStatline("");
+    ReportError("Could not lock Encyclopedia");
+    char text[kReportTextSize];
+    wsprintfA(text,
+              "Waited %u.%3.3u seconds (LockWait %d) for the encyclopedia lock: another start "
+              "or session held it all that time",
+              waitedMs / 1000, waitedMs % 1000, LoadGenSettings.general.lockWait);
+    ReportError(text);
+    return false;
 }
 
 }  // namespace
 
 bool ScanPopulation(ControlBlock* cb) {
     const char* path = cb->storePath;
-    if (bGetLockEncyclopediaPath_E(path, 1, kLockMode, kLockId, cb) == 0) {
-        ReportError("Could not lock Encyclopedia");
-        return false;
-    }
+    if (!LockForScan(cb, path)) return false;
     if (Open_dB3_Databases_E(path, cb, 0, 0, 1) != 0) {
         // The lock must not outlive a scan that never ran.
         bGetLockEncyclopediaPath_E(path, 0, kLockMode, kLockId, cb);
@@ -102,8 +149,8 @@ bool ScanPopulation(ControlBlock* cb) {
         ReportError(text);
         return false;
     }
-    ReadEntities(cb);
+    const bool read = ReadEntities(cb);
     Close_dB3_Databases_E(cb, kCloseTag);
     bGetLockEncyclopediaPath_E(path, 0, kLockMode, kLockId, cb);
-    return true;
+    return read;
 }

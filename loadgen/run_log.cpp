@@ -8,6 +8,7 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/log_folder.h"
 #include "verify/report_format.h"
+#include "verify/report_lines.h"
 
 namespace {
 
@@ -16,14 +17,37 @@ void CloseFile(HFILE* file) {
     *file = HFILE_ERROR;
 }
 
+// "The <what> <path> cannot be opened or created: <the system's reason>", as an error line.
+void ReportNotOpened(const char* what, const char* path) {
+    char reason[256];
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       GetLastError(), 0, reason, sizeof reason, nullptr) == 0) {
+        wsprintfA(reason, "error %u", GetLastError());
+    }
+    char text[kReportTextSize];
+    wsprintfA(text, "The %s %s cannot be opened or created: %s", what, path, reason);
+    ReportError(text);
+}
+
 // Opens <logFolder><runName><extension> for reading and writing, or creates it when it
-// cannot be opened. A file still open from an earlier start is closed first.
-void OpenRunFile(HFILE* file, const char* extension) {
+// cannot be opened. A file still open from an earlier start is closed first. False, with an
+// error line that names the file `what`, when neither worked.
+bool OpenRunFile(HFILE* file, const char* extension, const char* what) {
     CloseFile(file);
     char path[kLogPathSize];
-    if (!BuildLogPath(path, LoadGenState.runName, extension)) return;
+    if (!BuildLogPath(path, LoadGenState.runName, extension)) {
+        char text[kReportTextSize];
+        wsprintfA(text, "The %s of the run %s cannot be named: with the log folder %s its path "
+                  "is longer than 259 characters", what, LoadGenState.runName,
+                  LoadGenSettings.general.logFolder);
+        ReportError(text);
+        return false;
+    }
     *file = _lopen(path, OF_READWRITE);
     if (*file == HFILE_ERROR) *file = _lcreat(path, 0);
+    if (*file != HFILE_ERROR) return true;
+    ReportNotOpened(what, path);
+    return false;
 }
 
 // Writes the text and then the ending at the end of the file; a file that is not open, or a
@@ -36,15 +60,17 @@ void AppendToFile(HFILE file, const char* text, const char* ending) {
 
 }  // namespace
 
-void OpenRunLog() {
+bool OpenRunLog() {
     if ((LoadGenSettings.general.traceLog & kTraceRunLog) == 0) {
         CloseFile(&LoadGenState.runLogFile);
-        return;
+        return true;
     }
-    OpenRunFile(&LoadGenState.runLogFile, ".LOG");
+    return OpenRunFile(&LoadGenState.runLogFile, ".LOG", "run log");
 }
 
-void OpenStatisticsFile() { OpenRunFile(&LoadGenState.csvFile, ".CSV"); }
+bool OpenStatisticsFile() {
+    return OpenRunFile(&LoadGenState.csvFile, ".CSV", "statistics file");
+}
 
 void CloseRunLog() { CloseFile(&LoadGenState.runLogFile); }
 

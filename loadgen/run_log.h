@@ -1,13 +1,17 @@
 // The run's own files in the log folder: the run log <runName>.LOG and the statistics file
 // <runName>.CSV. Both are kept open for the run; an existing file keeps its content and every
-// write goes to its end. A file that could not be opened or created is skipped by its writer,
-// and a failed seek skips one write; nothing is reported.
+// write goes to its end. A file that could not be opened or created is reported, with its path
+// and the system's reason, and the start that asked for it fails: a run whose statistics
+// would be lost is no run. A writer skips a file that is not open, and a failed seek skips
+// one write.
 #pragma once
 
-// Opens the run log when TraceLog includes the run log; otherwise leaves it closed.
-void OpenRunLog();
-// Opens the statistics file, whatever TraceLog says.
-void OpenStatisticsFile();
+// Opens the run log when TraceLog includes the run log; otherwise leaves it closed. False,
+// with an error line, when it was to be opened and could not be.
+bool OpenRunLog();
+// Opens the statistics file, whatever TraceLog says. False, with an error line, when it
+// could not be.
+bool OpenStatisticsFile();
 void CloseRunLog();
 void CloseStatisticsFile();
 

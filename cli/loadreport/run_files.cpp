@@ -5,10 +5,6 @@
 namespace kivocli::loadreport {
 namespace {
 
-// Room for the longest run name that the module accepts with a short folder, and far below
-// any file system's limit for one name with ".CSV".
-constexpr std::size_t kLongestRunName = 200;
-
 // The numbered runs of one multi-user start; more would not be one start.
 constexpr unsigned kMostUsers = 1000;
 
@@ -19,18 +15,6 @@ bool HasRunFiles(const std::string& folder, const std::string& run) {
 }
 
 }  // namespace
-
-bool IsPlainRunName(const std::string& name) {
-    if (name.empty() || name.size() > kLongestRunName || name == "." || name == "..") {
-        return false;
-    }
-    for (const char c : name) {
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string RunFilePath(const std::string& folder, const std::string& run, const char* extension) {
     return (std::filesystem::path(folder) / (run + extension)).string();

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace kivocli::loadreport {
+// IsPlainRunName: the one rule for run names, the module's as well.
+#include "loadgen/run_name.h"
 
-// True when the name names one file in the log folder: not empty, no / \ or :, not . or ..,
-// no control character, and short enough for a file name.
-bool IsPlainRunName(const std::string& name);
+namespace kivocli::loadreport {
 
 // The runs to report: {name} when NAME.CSV or NAME.LOG is in the folder, else NAME-1, NAME-2,
 // ... as long as they follow one another; empty when there are none.

@@ -60,6 +60,24 @@ KIVO_HOST_API UINT _lwrite(HFILE file, const char* buffer, UINT count);
 KIVO_HOST_API LONG _llseek(HFILE file, LONG offset, int origin);
 KIVO_HOST_API HFILE _lclose(HFILE file);
 KIVO_HOST_API int _access(const char* path, int mode);
+// What a path names: INVALID_FILE_ATTRIBUTES when nothing (GetLastError tells why), else
+// FILE_ATTRIBUTE_DIRECTORY for a folder and FILE_ATTRIBUTE_NORMAL for anything else. A path
+// that ends in a separator names a folder only.
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+KIVO_HOST_API DWORD GetFileAttributesA(const char* path);
+// The error number of the calling thread's latest failed _lopen, _lcreat or
+// GetFileAttributesA; 0 before any failed. The numbers are the platform's own.
+KIVO_HOST_API DWORD GetLastError(void);
+// With FORMAT_MESSAGE_FROM_SYSTEM: the system's text of error number `messageId` into
+// `buffer`, cut to size - 1 characters and terminated; returns the number of characters
+// written, 0 when nothing was (no buffer, or flags without FORMAT_MESSAGE_FROM_SYSTEM).
+// `source`, `languageId` and `arguments` are not used: system texts have no inserts.
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+KIVO_HOST_API DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId,
+                                   DWORD languageId, char* buffer, DWORD size, void* arguments);
 // The C runtime's descriptors: _sopen opens one, _close ends it. A refused share mode fails
 // _sopen with errno EACCES, a missing file with ENOENT.
 KIVO_HOST_API int _sopen(const char* path, int openFlags, int shareFlags, int permission);

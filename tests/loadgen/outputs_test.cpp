@@ -97,20 +97,37 @@ TEST_F(OutputsTest, TheStatisticsFileIsWrittenWhateverTraceLogSays) {
     EXPECT_EQ(rows[1], rows[0]);
 }
 
-// Files that cannot be opened are skipped; the lines still reach the report window.
+// Files that cannot be opened are reported with their path and the system's reason, and then
+// skipped by their writers; the lines still reach the report window.
 TEST_F(OutputsTest, ALogFolderThatCannotBeWrittenSkipsItsFiles) {
     folder_.Write("not-a-folder", "x");
-    for (const std::string& unwritable : {folder_.Path("missing") + "/", folder_.Path("not-a-folder") + "/"}) {
+    const struct {
+        std::string folder;
+        const char* reason;
+    } cases[] = {
+        {folder_.Path("missing") + "/", "No such file or directory"},
+        {folder_.Path("not-a-folder") + "/", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string& unwritable = c.folder;
         SCOPED_TRACE(unwritable);
         unwritable.copy(LoadGenSettings.general.logFolder, unwritable.size());
         LoadGenSettings.general.logFolder[unwritable.size()] = '\0';
         LoadGenSettings.general.traceLog = 7;
         LoadGenState.sharedLogFailures = 0;
         reportLines_.clear();
-        OpenRunLog();
-        OpenStatisticsFile();
+        EXPECT_FALSE(OpenRunLog());
+        EXPECT_FALSE(OpenStatisticsFile());
         EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
         EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
+        const Lines reported = {
+            "    [51071] The run log " + unwritable + "run1.LOG cannot be opened or created: " +
+                c.reason,
+            "    [51071] The statistics file " + unwritable +
+                "run1.CSV cannot be opened or created: " + c.reason,
+        };
+        EXPECT_EQ(reportLines_, reported);
+        reportLines_.clear();
         LGPrintInfo("a line");
         EXPECT_EQ(reportLines_, Lines{"a line"});
         EXPECT_EQ(LoadGenState.sharedLogFailures, 1u);
@@ -126,11 +143,15 @@ TEST_F(OutputsTest, ARunNameTooLongForAPathOpensNothing) {
     name.copy(LoadGenState.runName, name.size());
     LoadGenState.runName[name.size()] = '\0';
     LoadGenSettings.general.traceLog = kTraceRunLog;
-    OpenRunLog();
-    OpenStatisticsFile();
+    EXPECT_FALSE(OpenRunLog());
+    EXPECT_FALSE(OpenStatisticsFile());
     EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
     EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
     EXPECT_TRUE(std::filesystem::is_empty(logFolder_)) << "no file under a cut name";
+    ASSERT_EQ(reportLines_.size(), 2u);
+    EXPECT_EQ(reportLines_[1], "    [51071] The statistics file of the run " + name +
+                                   " cannot be named: with the log folder " + logFolder_ +
+                                   " its path is longer than 259 characters");
 }
 
 TEST(ModuleExportsTest, TheModuleExportsTheLoadGenerationEntries) {

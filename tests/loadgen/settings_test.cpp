@@ -122,7 +122,7 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyHasItsDefault) {
         if (c.byDefault < 0) continue;
         EXPECT_EQ(c.field(LoadGenSettings), c.byDefault) << c.section << " " << c.key;
     }
-    EXPECT_STREQ(LoadGenSettings.general.logFolder, "/") << "the separator alone";
+    EXPECT_STREQ(LoadGenSettings.general.logFolder, "./") << "the current folder";
     EXPECT_EQ(LoadGenSettings.corrections.count, 0);
 }
 
@@ -255,7 +255,7 @@ TEST_F(SettingsTest, TheLogFolderLosesItsCommentAndEndsInTheSeparator) {
         {"/tmp/logs;shared folder", "/tmp/logs/"},
         {"/tmp/logs ; shared folder", "/tmp/logs/"},
         {"/tmp/a;b;c", "/tmp/a;b/"},
-        {";comment only", "/"},
+        {";comment only", "./"},
     };
     for (const auto& c : cases) {
         WriteSettings(std::string("[General]\nLogFolder=") + c.value + "\n");
@@ -273,9 +273,9 @@ TEST_F(LogFolderTest, WhiteSpaceBeforeTheCommentIsCutAndTheSeparatorAppended) {
     } cases[] = {
         {"logs \t ;comment", "logs/"},
         {"my logs  ;", "my logs/"},
-        {" \t;x", "/"},
+        {" \t;x", "./"},
         {"logs  ", "logs  /"},  // without a comment nothing is cut
-        {"", "/"},
+        {"", "./"},
     };
     for (const auto& c : cases) {
         char folder[kLogFolderSize] = {};

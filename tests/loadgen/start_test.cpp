@@ -222,7 +222,7 @@ TEST_F(StartTest, FailedStartKeepsNothing) {
         if (c.lockHeld) {
             ASSERT_NE(bGetLockEncyclopediaPath_E(c.path.c_str(), 1, 1, 52, &runBlock), 0);
         }
-        WriteRunSettings("TraceLog=5\n");
+        WriteRunSettings("TraceLog=5\nLockWait=0\n");
         reportLines_.clear();
         EXPECT_EQ(Start("run1", &runBlock), 0);
         EXPECT_NE(std::find(reportLines_.begin(), reportLines_.end(), c.error),
@@ -257,10 +257,16 @@ TEST_F(StartTest, RunNameThatCannotNameAFileIsRefused) {
         {"a\\b", 0},
         {"C:run", 0},
         {"..", 0},
+        {".", 0},
+        {"run\x01", 0},
+        {"run\t2", 0},
+        {"run\x7f", 0},
         {longest + "n", 0},
         {std::string(300, 'n'), 0},
         {longest, 1},
         {"run..2", 1},
+        {"...", 1},
+        {"run \xe9t\xe9", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +276,11 @@ TEST_F(StartTest, RunNameThatCannotNameAFileIsRefused) {
             EXPECT_EQ(LoadGenState.clock, 0);
             ASSERT_EQ(reportLines_.size(), 1u);
             EXPECT_EQ(reportLines_[0].rfind("    [51071] [51160] ", 0), 0u);
+            EXPECT_EQ(std::count_if(reportLines_[0].begin(), reportLines_[0].end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 ||
+                                                        c == 0x7f; }),
+                      0)
+                << "the name is shown on one line";
         } else {
             EXPECT_TRUE(std::filesystem::exists(logFolder_ + c.name + ".LOG"));
         }
@@ -277,7 +288,7 @@ TEST_F(StartTest, RunNameThatCannotNameAFileIsRefused) {
     // Nothing was created for a refused name.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(logFolder_),
                             std::filesystem::directory_iterator()),
-              4);
+              8);
 }
 
 TEST_F(StartTest, StartWhileRunningStopsTheRunInstead) {

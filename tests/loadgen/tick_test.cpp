@@ -414,17 +414,20 @@ TEST_F(TickTest, TotalsGiveTheUtilizationOfMoreThanTwelveHours) {
                     "0) Utilization: 54.166%, Operations: 1000"});
 }
 
-// Without its log folder the run has no outputs and no marker files, and still runs its course.
-TEST_F(TickTest, RunWithoutItsLogFolderRunsUntilItsDuration) {
-    WriteSettings("[General]\nLogFolder=" + folder_.Path("absent") + "/\nDuration=20\n");
+// A log folder that goes away after the start takes the marker files with it: the run finds
+// none, and runs its course.
+TEST_F(TickTest, RunWhoseLogFolderGoesAwayRunsUntilItsDuration) {
+    const std::string going = folder_.Path("going");
+    std::filesystem::create_directory(going);
+    WriteSettings("[General]\nLogFolder=" + going + "/\nDuration=20\n");
     ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
+    std::filesystem::remove_all(going);
     Tick(20);
     EXPECT_EQ(LoadGenState.clock, 20) << "no stop file is found at second 10 or 20";
     Tick();
     EXPECT_EQ(LoadGenState.clock, 0);
     EXPECT_TRUE(kivohost::LoadGenerationHasStopped());
-    EXPECT_FALSE(std::filesystem::exists(folder_.Path("absent")));
+    EXPECT_FALSE(std::filesystem::exists(going));
 }
 
 TEST_F(TickTest, TickWithoutARunDoesNothing) {
