@@ -43,6 +43,8 @@ const Creation kCreations[] = {
     {"Generate", nullptr, false},
 };
 
+void PrintTo(const Creation& creation, std::ostream* out) { *out << creation.name; }
+
 std::string EncyOf(const KivoSandbox& sandbox, const Creation& creation) {
     return sandbox.Path(creation.named ? "shop.db" : "ency");
 }
