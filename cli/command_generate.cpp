@@ -166,6 +166,8 @@ extern const Command kGenerateCommand = {
     "probability, a fault of a kind that `kivo verify` finds; every kind is there at least\n"
     "once when RATE is above 0 and the encyclopedia is big enough (README.md lists them).\n"
     "--repairable: only the kinds that one `kivo verify --repair` mends completely.\n"
+    "A killed run leaves at most an incomplete encyclopedia, which every command refuses; the\n"
+    "next run at ENCY starts over.\n"
     "On a terminal the progress is shown on standard error.\n",
     RunGenerate,
 };

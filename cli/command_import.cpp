@@ -65,7 +65,9 @@ extern const Command kImportCommand = {
     "is entered into section [Encyclopedias] of the host's settings file.\n"
     "The model is checked completely before anything is created; a fault names the entry and\n"
     "the field (e.g. \"entities[3].major: unknown type 9\") and nothing is written. The\n"
-    "content is written in one transaction.\n"
+    "content is written in one transaction, and the encyclopedia appears at ENCY only once it\n"
+    "is complete: a killed import leaves at most an incomplete one, which every command\n"
+    "refuses, and the next import at ENCY starts over.\n"
     "On a terminal the progress is shown on standard error; --quiet turns it off.\n",
     RunImport,
 };

@@ -16,7 +16,8 @@ bool LocateEncyclopedia(const std::string& ency, kivohost::EncyclopediaLocation*
         return true;
     }
     if (!std::filesystem::exists(status)) {
-        *error = "no encyclopedia at " + ency + ": no such folder or file";
+        *error = kivohost::IncompleteEncyclopediaError(ency);
+        if (error->empty()) *error = "no encyclopedia at " + ency + ": no such folder or file";
         return false;
     }
     std::string name;

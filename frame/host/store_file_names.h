@@ -25,8 +25,15 @@ inline constexpr char kStoreErrorLogName[] = "error.log";
 // store's lie beside its database ("<database>.kivo-undo"). Neither is part of the
 // encyclopedia, and no file of it may take that name.
 inline constexpr char kUndoFolderName[] = ".kivo-undo";
-// What an import appends to a folder file's name until the import has committed.
+// What an import appends to a folder file's name until the import has committed, and what a
+// diagram save appends until the save has committed: the file lies aside under that name
+// until the store's transaction that goes with it is done.
 inline constexpr char kStoreStagingSuffix[] = ".kivo-import";
+inline constexpr char kStoreSavingSuffix[] = ".saving";
+// The private folder, beside where a new encyclopedia's database goes, in which the
+// encyclopedia is built ("<folder>/kivo.db.kivo-building", "<database>.kivo-building"): it
+// appears in its place only once it is complete.
+inline constexpr char kStoreBuildingSuffix[] = ".kivo-building";
 
 namespace storenames {
 
@@ -55,11 +62,17 @@ inline bool SameNameNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace storenames
 
-// The store's database or one of its companions, a file an import is still writing, or the
-// folder of the copies kept before repairs: no file of a model may take such a name.
+// A file written aside until the store's transaction that goes with it has committed.
+inline bool IsStoreAsideFileName(std::string_view name) {
+    return storenames::EndsWithNoCase(name, kStoreStagingSuffix) ||
+           storenames::EndsWithNoCase(name, kStoreSavingSuffix);
+}
+
+// The store's database or one of its companions, a file an import or a diagram save is still
+// writing, or the folder of the copies kept before repairs: no file of a model may take such
+// a name.
 inline bool IsStoreDatabaseFileName(std::string_view name) {
-    return storenames::StartsWithNoCase(name, kStoreDatabaseName) ||
-           storenames::EndsWithNoCase(name, kStoreStagingSuffix) ||
+    return storenames::StartsWithNoCase(name, kStoreDatabaseName) || IsStoreAsideFileName(name) ||
            storenames::StartsWithNoCase(name, kUndoFolderName);
 }
 

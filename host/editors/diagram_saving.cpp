@@ -5,13 +5,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <vector>
 
 #include "frame/host/diagram_file_format.h"
 #include "frame/host/kivo_store.h"
+#include "frame/host/store_file_names.h"
 #include "host/store/control_blocks.h"
+#include "host/store/folder_file_moves.h"
 #include "host/store/store_database.h"
 #include "host/store/store_files.h"
 #include "host/store/table_file.h"
@@ -90,24 +91,10 @@ std::vector<DiagramFileRecord> RewriteMemoRecords(const DiagramEditor& editor,
     return records;
 }
 
-// Replaces a file of a directory store's folder at once: the bytes go to a file beside it
-// first, which then takes its name.
-bool ReplaceFolderFile(const std::string& path, const std::string& bytes) {
-    const std::string beside = path + ".saving";
+// An aside file's name is this save's own: no other writer's file goes with it.
+void RemoveAsideFile(const std::string& path) {
     std::error_code ignored;
-    {
-        std::ofstream out(beside, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(beside, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(beside, path, error);
-    if (error) std::filesystem::remove(beside, ignored);
-    return !error;
+    std::filesystem::remove(path, ignored);
 }
 
 bool WriteChangedEntities(ControlBlock* cb, const DiagramEditor& editor,
@@ -146,23 +133,31 @@ int SaveEditor(ControlBlock* cb, DiagramEditor* editor) {
     if (!transaction.started() || !WriteChangedEntities(cb, *editor, &symbols, now))
         return kEditorSaveFailed;
     std::vector<DiagramFileRecord> records;
-    std::string folderPath;
-    std::string previousBytes;
+    // A folder file's new bytes lie aside until the transaction has committed; the move
+    // recorded with it puts them in place after, or at the next open if this process dies.
+    std::string asidePath;
     if (!fileName.empty()) {
         records = RewriteMemoRecords(*editor, symbols);
         const std::string bytes = JoinDiagramFile(records);
         if (site.filesInDatabase) {
             if (!store::PutTableFile(*open->db, fileName, bytes)) return kEditorSaveFailed;
         } else {
-            folderPath = store::FolderFilePath(site, fileName);
-            previousBytes = JoinDiagramFile(editor->fileRecords);
-            if (!ReplaceFolderFile(folderPath, bytes)) return kEditorSaveFailed;
+            const std::string aside = store::AsideName(fileName, kStoreSavingSuffix);
+            if (!store::WriteAsideFile(store::FolderFilePath(site, aside), bytes))
+                return kEditorSaveFailed;
+            asidePath = store::FolderFilePath(site, aside);
+            if (!store::RecordFolderFileMove(*open->db, fileName, aside)) {
+                RemoveAsideFile(asidePath);
+                return kEditorSaveFailed;
+            }
         }
     }
     if (!transaction.Commit()) {
-        if (!folderPath.empty()) ReplaceFolderFile(folderPath, previousBytes);
+        if (!asidePath.empty()) RemoveAsideFile(asidePath);
         return kEditorSaveFailed;
     }
+    // The save has happened: a move that fails now is finished at the store's next open.
+    if (!asidePath.empty()) store::SettleFolderFiles(*open->db, site.folder, false, nullptr);
     for (EditedSymbol& symbol : symbols) symbol.changed = symbol.memoChanged = false;
     editor->symbols = std::move(symbols);
     if (!fileName.empty()) editor->fileRecords = std::move(records);

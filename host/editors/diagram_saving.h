@@ -1,7 +1,9 @@
 // Saving a diagram editor: the changed symbols (a new time stamp) and the changed memos (the
 // next "Revision" value) go to the store, and the memos to the diagram's file as well, so
-// that file and store still agree. Everything is written in one store transaction; the file
-// is replaced only with the transaction's outcome, so a failure leaves both as they were.
+// that file and store still agree. Everything is written in one store transaction; a folder
+// file's new bytes lie aside until it has committed, together with the record of their move
+// into place (folder_file_moves.h), so a failure leaves both as they were and a process that
+// dies at any point leaves them agreeing once the store is next opened.
 #pragma once
 
 #include "host/editors/diagram_editors.h"

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "frame/host/kivo_store.h"
+#include "host/store/folder_file_moves.h"
 #include "host/store/guarded_call.h"
 #include "host/store/idle_connections.h"
 #include "host/store/performance_counters.h"
@@ -71,6 +72,9 @@ int OpenStoreFor(ControlBlock* cb, const char* path) {
     }
     store->kind = static_cast<StoreKind>(kind);
     if (!where.named) store->folder = TrimTrailingSeparators(where.place);
+    // A diagram save that died after its commit has its file moved in place before anyone
+    // reads the folder; a failure leaves the move for a later open.
+    if (!store->filesInDatabase()) SettleFolderFiles(*store->db, store->folder, false, nullptr);
     Stores()[cb] = std::move(store);
     return kOpenOk;
 }

@@ -7,6 +7,7 @@
 
 #include "frame/host/kivo_store.h"
 #include "host/store/control_blocks.h"
+#include "host/store/folder_file_moves.h"
 #include "host/store/store_location.h"
 #include "host/store/store_schema.h"
 
@@ -41,6 +42,18 @@ bool ResolveDatabasePath(const EncyclopediaLocation& where, std::string* path, s
     return ResolveLocation(where, path, &code, error);
 }
 
+std::string IncompleteEncyclopediaError(const std::string& databasePath) {
+    std::error_code ignored;
+    const std::filesystem::path building = databasePath + kStoreBuildingSuffix;
+    if (std::filesystem::exists(std::filesystem::symlink_status(databasePath, ignored)) ||
+        !std::filesystem::is_directory(std::filesystem::symlink_status(building, ignored))) {
+        return {};
+    }
+    return "incomplete encyclopedia: " + databasePath +
+           ": its creation (kivo new, import or generate) is under way or did not finish; "
+           "run it again";
+}
+
 bool CreateEncyclopedia(const EncyclopediaLocation& where, bool filesViaStore, std::string* error) {
     StoreKind kind = StoreKind::kNamed;
     if (!where.named) {
@@ -72,6 +85,12 @@ bool AttachEncyclopedia(const EncyclopediaLocation& where, std::string* error) {
         kind > static_cast<int>(StoreKind::kNamed)) {
         SetError(error, "not an encyclopedia: " + databasePath);
         return false;
+    }
+    // The start of a whole-store job: a diagram save or an import that died half way is
+    // finished or undone in the folder, and no aside file is left for the job to meet. What
+    // cannot be done here (a store this process may not write) is no failure of the attach.
+    if (kind == static_cast<int>(StoreKind::kDirectory) && !where.named) {
+        SettleFolderFiles(*db, TrimTrailingSeparators(where.place), true, nullptr);
     }
     const bool namedKind = kind == static_cast<int>(StoreKind::kNamed);
     if (namedKind != where.named) {

@@ -66,6 +66,12 @@ KIVO_HOST_CPP bool CreateEncyclopedia(const EncyclopediaLocation& where, bool fi
 // encyclopedia of the current ControlBlock is closed first.
 KIVO_HOST_CPP bool AttachEncyclopedia(const EncyclopediaLocation& where, std::string* error);
 
+// A creation (kivo new, import, generate) builds an encyclopedia in a folder beside where its
+// database goes ("<database>.kivo-building") and moves it into place once complete. With that
+// folder there and the database not, the encyclopedia is incomplete: the text that says so,
+// or empty when that is not the case.
+KIVO_HOST_CPP std::string IncompleteEncyclopediaError(const std::string& databasePath);
+
 // The path of the database file of an encyclopedia (for a named store, as the host settings
 // resolve it). Fails when a name is not in the settings.
 KIVO_HOST_CPP bool ResolveDatabasePath(const EncyclopediaLocation& where, std::string* path,

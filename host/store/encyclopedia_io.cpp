@@ -11,6 +11,7 @@
 
 #include "host/store/encyclopedia.h"
 #include "host/store/entity_rows.h"
+#include "host/store/folder_file_moves.h"
 #include "host/store/memos.h"
 #include "host/store/store_location.h"
 #include "host/store/store_schema.h"
@@ -21,9 +22,6 @@ namespace kivohost {
 namespace {
 
 using namespace store;
-
-// Suffix of a directory store's file while an import writes it.
-constexpr const char* kStagingSuffix = kStoreStagingSuffix;
 
 void SetError(std::string* error, const std::string& text) {
     if (error != nullptr) *error = text;
@@ -122,6 +120,13 @@ bool ReadEncyclopedia(const EncyclopediaLocation& where, EncyclopediaContent* co
                       std::string* error) {
     auto db = OpenForContent(where, error);
     if (db == nullptr) return false;
+    // A diagram save or an import that died after its commit has its files moved in place
+    // first, so that the folder is read as the store has it.
+    std::int64_t kind = -1;
+    if (!where.named && ReadMeta(*db, kMetaKind, &kind) &&
+        kind == static_cast<int>(StoreKind::kDirectory)) {
+        SettleFolderFiles(*db, TrimTrailingSeparators(where.place), false, nullptr);
+    }
     *content = EncyclopediaContent{};
     // One read transaction: the content is one consistent state even while others write.
     bool ok = db->Execute("BEGIN") && ReadStoreValues(*db, content) &&
@@ -143,12 +148,12 @@ struct EncyclopediaWriter::State {
     std::unique_ptr<WriteTransaction> transaction;
     StoreKind kind = StoreKind::kDirectory;
     std::map<std::string, std::string> files;  // written at Commit, where the kind says
-    std::vector<std::string> staged;           // folder files waiting to be moved in place
+    std::vector<std::string> staged;           // aside files of an import not committed
     bool committed = false;
 
     ~State() {
         for (const auto& path : staged)
-            ::unlink((path + kStagingSuffix).c_str());
+            ::unlink(path.c_str());
     }
 
     bool Fail(std::string* error) {
@@ -273,35 +278,32 @@ bool EncyclopediaWriter::Commit(std::string* error) {
             if (!PutTableFile(*state.db, name, bytes)) return state.Fail(error);
         }
     } else {
-        // Folder files go in under a temporary name first, and are moved in place only once
-        // the database has committed, so a failed import leaves no new file behind.
+        // Folder files lie aside, each with the record of its move into place, until the
+        // database has committed: a failed import leaves no new file behind, and one that
+        // dies after its commit leaves moves that the next open of the store finishes.
         const std::string folder = TrimTrailingSeparators(state.where.place);
         for (const auto& [name, bytes] : state.files) {
-            const std::string path = folder + "/" + name;
-            state.staged.push_back(path);
-            std::ofstream out(path + kStagingSuffix, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (!out) {
+            const std::string aside = AsideName(name, kStoreStagingSuffix);
+            const std::string path = folder + "/" + aside;
+            if (!WriteAsideFile(path, bytes)) {
                 SetError(error, "cannot write " + path);
                 return false;
             }
+            state.staged.push_back(path);
+            if (!RecordFolderFileMove(*state.db, name, aside)) return state.Fail(error);
         }
     }
     if (!state.transaction->Commit()) return state.Fail(error);
     state.committed = true;
+    state.staged.clear();
+    state.transaction.reset();
+    const bool moved = state.kind != StoreKind::kDirectory ||
+                       SettleFolderFiles(*state.db, TrimTrailingSeparators(state.where.place),
+                                         false, error);
     // A committed import holds the database no longer: closed by its last user, the database
     // takes in its write-ahead log and is whole in its own file.
-    state.transaction.reset();
     state.db.reset();
-    for (const auto& path : state.staged) {
-        if (::rename((path + kStagingSuffix).c_str(), path.c_str()) != 0) {
-            SetError(error, "cannot move " + path + " in place");
-            return false;
-        }
-    }
-    state.staged.clear();
-    return true;
+    return moved;
 }
 
 }  // namespace kivohost

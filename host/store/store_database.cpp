@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/store/commit_kill_switch.h"
+#include "host/store/encyclopedia.h"
 #include "host/store/performance_counters.h"
 #include "host/store/store_errors.h"
 #include "host/store/store_schema.h"
@@ -108,7 +109,8 @@ std::unique_ptr<Database> Database::OpenExisting(const std::string& path, OpenEr
     ClearStoreError();
     if (!FileExists(path)) {
         *code = kOpenNoDatabase;
-        RecordStoreError("no encyclopedia database: " + path);
+        const std::string incomplete = IncompleteEncyclopediaError(path);
+        RecordStoreError(incomplete.empty() ? "no encyclopedia database: " + path : incomplete);
         if (error != nullptr) *error = LastStoreError();
         return nullptr;
     }

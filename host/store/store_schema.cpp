@@ -15,6 +15,11 @@ namespace {
 constexpr const char* kReverseIndexSql =
     "CREATE INDEX IF NOT EXISTS relationship_reverse ON relationship(to_end, type, from_end)";
 
+// A directory store's folder files written aside, each to take its target's place once the
+// transaction that recorded it has committed (folder_file_moves.h).
+constexpr const char* kFolderFileMovesSql =
+    "CREATE TABLE IF NOT EXISTS folder_file_move(target BLOB PRIMARY KEY, aside BLOB NOT NULL)";
+
 // What FK propagation finds its lines by: the diagrams (class 1: their ddId, type and name)
 // and the relationship records of types 2 (diagram to symbol), 6 and 8 (a line's two ends)
 // and 16 (symbol to definition). Every write of them, by any process and any program that
@@ -61,6 +66,7 @@ constexpr const char* kSchemaSql[] = {
     "CREATE INDEX relationship_type ON relationship(from_end, type, to_end, row)",
     kReverseIndexSql,
     "CREATE TABLE file(name BLOB PRIMARY KEY, bytes BLOB NOT NULL)",
+    kFolderFileMovesSql,
 };
 
 // Whether the database has the parts that later versions added (the last of each kind).
@@ -68,8 +74,9 @@ bool HasLaterParts(Database& db) {
     Statement present = db.Prepare(
         "SELECT COUNT(*) FROM sqlite_master WHERE (type = 'index' AND"
         " name = 'relationship_reverse') OR (type = 'trigger' AND name IN"
-        " ('diagram_state_delete', 'journal_relationship_delete'))");
-    return present.failed() || (present.Step() && present.Int(0) == 3);
+        " ('diagram_state_delete', 'journal_relationship_delete')) OR (type = 'table' AND"
+        " name = 'folder_file_move')");
+    return present.failed() || (present.Step() && present.Int(0) == 4);
 }
 
 bool CreateLineState(Database& db) {
@@ -119,12 +126,24 @@ void AddLaterSchemaParts(Database& db) {
     }
     // A store left without them works as before, so a failure here is no failure of the open.
     WriteTransaction tx(db);
-    if (!tx.started() || !db.Execute(kReverseIndexSql) || !CreateLineState(db) ||
-        !CreateChangeJournal(db) || !tx.Commit()) {
+    if (!tx.started() || !db.Execute(kReverseIndexSql) || !db.Execute(kFolderFileMovesSql) ||
+        !CreateLineState(db) || !CreateChangeJournal(db) || !tx.Commit()) {
         ClearStoreError();
         return;
     }
     complete.insert(db.path());
+}
+
+bool HasFolderFileMoveTable(Database& db) {
+    // Looked up in the schema, not read from the table: a statement on a table that is not
+    // there would fail and record a store error.
+    Statement present = db.Prepare(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'folder_file_move'");
+    return present.Step();
+}
+
+bool AddFolderFileMoveTable(Database& db) {
+    return HasFolderFileMoveTable(db) || db.Execute(kFolderFileMovesSql);
 }
 
 bool ReadMeta(Database& db, const char* key, std::int64_t* value) {

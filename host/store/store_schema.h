@@ -22,10 +22,17 @@ inline constexpr const char* kMetaCounter1 = "counter1";
 bool CreateSchema(Database& db, int kind, std::string* error);
 // True when the database carries the encyclopedia's mark and schema version.
 bool IsEncyclopediaSchema(Database& db);
-// Adds what stores made by earlier versions lack (an index, the line state), where the
-// database may be written. Both only make reads faster, so a store that cannot take them now
-// (read-only, or another process writing) opens without them and gets them at a later open.
+// Adds what stores made by earlier versions lack (an index, the line state, the table of
+// folder file moves), where the database may be written. A store that cannot take them now
+// (read-only, or another process writing) opens without them and gets them at a later open:
+// the index and the line state only make reads faster, and a store without the table has no
+// move under way (a writer that needs it adds it itself).
 void AddLaterSchemaParts(Database& db);
+
+// Whether the database has the table of folder file moves, and adding it (inside the
+// caller's transaction) where it does not.
+bool HasFolderFileMoveTable(Database& db);
+bool AddFolderFileMoveTable(Database& db);
 
 // The meta value that changes at every write of what FK propagation finds its lines by;
 // absent from a store that has not had the triggers that change it.

@@ -97,6 +97,8 @@ const BadModel kBadModels[] = {
      "files[0].name: \"KIVO.DB-journal\": is reserved for the store's database and its files"},
     {"file named like an import's staging file", R"({"files": [{"name": "a.kivo-import"}]})",
      "files[0].name: \"a.kivo-import\": is reserved for the store's database and its files"},
+    {"file named like a diagram save's file aside", R"({"files": [{"name": "A.DGX.Saving"}]})",
+     "files[0].name: \"A.DGX.Saving\": is reserved for the store's database and its files"},
     {"diagram file named like the database", R"({"diagramFiles": [{"name": "kivo.db"}]})",
      "diagramFiles[0].name: \"kivo.db\": is reserved for the store's database and its files"},
     {"diagram file named like the undo folder", R"({"diagramFiles": [{"name": ".kivo-undo"}]})",

@@ -520,6 +520,27 @@ TEST_P(DryRun, ChangesNoFileAndShowsTheRepairLines) {
 INSTANTIATE_TEST_SUITE_P(Stores, DryRun, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Named" : "Directory"; });
 
+// Files that saves and imports killed before their commit left aside in the folder are
+// removed when the repair starts, and never kept in its undo copy.
+TEST(UndoCopy, KeepsNoFileThatLayAside) {
+    KivoSandbox sandbox;
+    const DamagedEncyclopedia damaged = ImportDamaged(sandbox, false);
+    const std::string before = ExportOf(sandbox, damaged.ency);
+    for (const char* stray : {"BROKEN.DGX.0123456789abcdef.saving", "BROKEN.DGX.saving",
+                              "notes.txt.fedcba9876543210.kivo-import"}) {
+        sandbox.WriteFile(std::string("ency/") + stray, "left by a killed writer");
+    }
+    ASSERT_EQ(sandbox.Run({"verify", damaged.ency, "--repair"}).exitCode, 0);
+    for (const auto& [name, digest] : FilesUnder(damaged.ency, true)) {
+        EXPECT_EQ(name.find(".saving"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".kivo-import"), std::string::npos) << name;
+    }
+    const std::vector<std::string> copies = CopiesIn(damaged.undoFolder);
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_EQ(sandbox.Run({"undo", damaged.ency}).exitCode, 0);
+    EXPECT_EQ(ExportOf(sandbox, damaged.ency), before);
+}
+
 // Store calls that failed, as the numbered string table shows them in a report.
 const char* const kStoreFailures[] = {"[50948]", "[51045]", "[51123]", "[51124]", "[51125]",
                                       "[51126]", "[51127]", "[51128]", "[51129]", "[51132]"};
