@@ -67,6 +67,14 @@ FileDigests EncyclopediaFiles(const std::string& folder) {
     return files;
 }
 
+// The files under `folder` but the empty file whose flock says how processes use the
+// encyclopedia, which its first user leaves behind as it leaves the lock file.
+FileDigests FilesWithoutUseLock(const std::string& folder) {
+    FileDigests files = FilesUnder(folder, true);
+    std::erase_if(files, [](const auto& file) { return file.first.ends_with(".use"); });
+    return files;
+}
+
 // Everything under a directory store's folder but the lock files that come and go with its
 // users.
 FileDigests FilesWithoutLocks(const std::string& folder) {
@@ -502,13 +510,13 @@ TEST_P(DryRun, ChangesNoFileAndShowsTheRepairLines) {
     KivoSandbox sandbox;
     const DamagedEncyclopedia damaged = ImportDamaged(sandbox, GetParam());
     const std::string storeFolder = GetParam() ? sandbox.Path("named") : damaged.ency;
-    const auto filesBefore = FilesUnder(storeFolder, true);
+    const auto filesBefore = FilesWithoutUseLock(storeFolder);
 
     const KivoResult preview = sandbox.Run(
         {"verify", damaged.ency, "--repair", "--dry-run", "--log", "--strings", NumberedStrings()});
     EXPECT_EQ(preview.exitCode, 0) << preview.err;
     EXPECT_EQ(LastLine(preview.out), "Dry run: nothing was changed in " + damaged.ency + ".");
-    EXPECT_EQ(FilesUnder(storeFolder, true), filesBefore);
+    EXPECT_EQ(FilesWithoutUseLock(storeFolder), filesBefore);
 
     const KivoResult repaired = sandbox.Run(
         {"verify", damaged.ency, "--repair", "--no-undo", "--log", "--strings", NumberedStrings()});
