@@ -8,13 +8,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Links followed as far as the path exists; the rest is kept as written.
-fs::path Resolved(const fs::path& path) {
-    std::error_code failure;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(path, failure), failure);
-    return failure ? fs::absolute(path, failure).lexically_normal() : resolved;
-}
-
 // The host's platform finds files without regard to case, so a name that differs from the
 // store's only in case would still reach the store's file.
 bool IsInsideNoCase(const fs::path& path, const fs::path& folder) {
@@ -26,16 +19,22 @@ bool IsInsideNoCase(const fs::path& path, const fs::path& folder) {
 
 }  // namespace
 
+fs::path ResolvedPath(const fs::path& path) {
+    std::error_code failure;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(path, failure), failure);
+    return failure ? fs::absolute(path, failure).lexically_normal() : resolved;
+}
+
 bool FindEncyclopediaFiles(const kivohost::EncyclopediaLocation& where, EncyclopediaFiles* files,
                            std::string* error) {
     *files = EncyclopediaFiles{};
     if (!where.named) {
-        files->folder = Resolved(where.place);
+        files->folder = ResolvedPath(where.place);
         return true;
     }
     std::string database;
     if (!kivohost::ResolveDatabasePath(where, &database, error)) return false;
-    files->database = Resolved(database);
+    files->database = ResolvedPath(database);
     return true;
 }
 

@@ -16,6 +16,9 @@ struct EncyclopediaFiles {
     std::filesystem::path database;  // a named store's database, resolved; empty otherwise
 };
 
+// `path` made absolute, with its links followed as far as it exists; the rest as written.
+std::filesystem::path ResolvedPath(const std::filesystem::path& path);
+
 // False with *error when a named store's database cannot be found in the catalog.
 bool FindEncyclopediaFiles(const kivohost::EncyclopediaLocation& where, EncyclopediaFiles* files,
                            std::string* error);

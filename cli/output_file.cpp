@@ -110,8 +110,7 @@ bool PlanOutputFile(const std::string& named, const EncyclopediaFiles* protected
         }
     }
     if (protectedFiles != nullptr && !target->inPlace) {
-        const std::string fault = EncyclopediaFileFault(
-            fs::weakly_canonical(fs::absolute(path, failure), failure), *protectedFiles);
+        const std::string fault = EncyclopediaFileFault(ResolvedPath(path), *protectedFiles);
         if (!fault.empty()) {
             *error = fault;
             return false;

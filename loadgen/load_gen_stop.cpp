@@ -45,6 +45,6 @@ int KIVO_STDCALL KivoStopLoadGeneration(HWND) {
     TakeTimeText(time);
     WriteRunFailures(time);
     ReleaseRun();
-    NoteRunStopped();
+    NoteRunStopped(seconds);
     return 1;
 }

@@ -93,10 +93,9 @@ void NoteRunHalt(const char* reason) {
 
 bool RunHaltNoted() { return Figures.haltReason[0] != '\0'; }
 
-void NoteRunStopped() { Figures.stopped = true; }
-
-void NoteRunClock(std::int32_t clock) {
-    if (clock > 0) Figures.lastClock = clock;
+void NoteRunStopped(std::int32_t seconds) {
+    Figures.stopped = true;
+    Figures.lastClock = seconds;
 }
 
 void NoteRunFilePaths(const char* runLog, const char* statistics, const char* sharedLog) {

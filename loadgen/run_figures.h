@@ -88,10 +88,8 @@ void CountLockConflict(LoadKind kind);
 // The run must halt: the first reason given is kept (a line of the run, without its time).
 void NoteRunHalt(const char* reason);
 bool RunHaltNoted();
-// The run stopped, halted when a halt was noted.
-void NoteRunStopped();
-// The last second the run served, kept for its figures before the release clears the clock.
-void NoteRunClock(std::int32_t clock);
+// The run stopped after serving `seconds` of its clock, halted when a halt was noted.
+void NoteRunStopped(std::int32_t seconds);
 // The paths of the run's files as the start opened them ("" for one not written).
 void NoteRunFilePaths(const char* runLog, const char* statistics, const char* sharedLog);
 // Failures of every kind in the run so far.

@@ -4,13 +4,11 @@
 #include "frame/host/kivo_store.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
-#include "loadgen/run_figures.h"
 #include "loadgen/run_log.h"
 #include "loadgen/session_table.h"
 
 void ReleaseRun() {
     ClearSchedule();
-    NoteRunClock(LoadGenState.clock);
     LoadGenState.clock = 0;
     CloseStatisticsFile();
     CloseRunLog();

@@ -1,5 +1,6 @@
 #include "cli/generator/progress_line.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,13 @@ namespace {
 constexpr auto kRedrawPeriod = std::chrono::milliseconds(250);
 constexpr std::size_t kItemsBetweenClockReads = 256;
 constexpr const char* kEraseLine = "\r\x1b[K";
+
+// Columns of the terminal on standard error; 80 when it does not say.
+std::size_t TerminalWidth() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
 
 }  // namespace
 
@@ -53,6 +61,20 @@ void ProgressLine::Show(const char* phase) {
     if (!IsTimeToDraw(phase, 0)) return;
     std::fprintf(stderr, "%s%s..., %llds", kEraseLine, phase, ElapsedSeconds());
     std::fflush(stderr);
+}
+
+void ProgressLine::ShowText(const std::string& text) {
+    if (!onTerminal_) return;
+    // A line as wide as the terminal would move the cursor to the next row on some terminals.
+    std::string shown = text.substr(0, TerminalWidth() - 1);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) c = '?';
+    }
+    std::fputs(kEraseLine, stderr);
+    std::fputs(shown.c_str(), stderr);
+    std::fflush(stderr);
+    shown_ = true;
 }
 
 }  // namespace kivocli

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace kivocli {
 
@@ -21,6 +22,10 @@ public:
     void Show(const char* phase, std::size_t done, std::size_t total);
     // "phase..." for a phase without counts.
     void Show(const char* phase);
+    // A line of the caller's own, drawn now: cut to the terminal's width so that it never
+    // wraps, and with any control character shown as '?' (such texts may come from the
+    // store). The caller decides how often.
+    void ShowText(const std::string& text);
     // Erases the line, so that other output to the terminal does not run into it; the next
     // drawing shows it again.
     void Hide();
