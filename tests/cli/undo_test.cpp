@@ -384,6 +384,17 @@ TEST_P(UndoRefuses, ADamagedOrForeignCopy) {
 INSTANTIATE_TEST_SUITE_P(Copies, UndoRefuses, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs kivo while this process holds the flock of the file at `path` in `operation` (LOCK_SH
+// or LOCK_EX), as another process would; kivo does not inherit it.
+KivoResult RunWhileLocked(const KivoSandbox& sandbox, const std::string& path, int operation,
+                          const std::vector<std::string>& args) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(::flock(fd, operation), 0) << path;
+    const KivoResult result = sandbox.Run(args);
+    ::close(fd);
+    return result;
+}
+
 TEST(UndoRefuses, WhileAnotherProcessHasTheStoreOpenOrLocked) {
     KivoSandbox sandbox;
     const DamagedEncyclopedia damaged = ImportDamaged(sandbox, false);
@@ -403,10 +414,7 @@ TEST(UndoRefuses, WhileAnotherProcessHasTheStoreOpenOrLocked) {
     }
     for (const std::string& lock : {database + ".lock", database + ".locks/entity-101"}) {
         fs::create_directories(fs::path(lock).parent_path());
-        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
-        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        const KivoResult undone = sandbox.Run({"undo", damaged.ency});
-        ::close(fd);
+        const KivoResult undone = RunWhileLocked(sandbox, lock, LOCK_EX, {"undo", damaged.ency});
         EXPECT_EQ(undone.exitCode, 1);
         EXPECT_NE(undone.err.find("holds the "), std::string::npos) << undone.err;
     }
@@ -437,10 +445,7 @@ TEST(WritersKeptApart, WhatCannotShareTheEncyclopediaWaitsAndIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        const int fd = ::open(use.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_EQ(::flock(fd, c.held), 0);
-        const KivoResult result = sandbox.Run(c.args);
-        ::close(fd);
+        const KivoResult result = RunWhileLocked(sandbox, use, c.held, c.args);
         const bool refused = result.err.find("is using the encyclopedia") != std::string::npos;
         EXPECT_EQ(refused, c.refused) << result.err;
         if (c.refused) {
