@@ -305,6 +305,10 @@ int RunLoadGen(const Command& self, const CommandContext& context) {
     if (startResult != 1) {
         // The module has reported why in the report.
         parent.ClearParentsLine(stderr);
+        if (StopRequested()) {
+            return ReportFailure(self, "stopped while the run " + request.runName +
+                                           " was starting; it never ran");
+        }
         return ReportFailure(self, "the load run " + request.runName + " on " + request.ency +
                                        " did not start");
     }

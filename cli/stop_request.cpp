@@ -2,12 +2,14 @@
 
 #include <csignal>
 
+#include "host/platform/quit_message.h"
+
 namespace kivocli {
 namespace {
 
-volatile std::sig_atomic_t gStopRequested = 0;
-
-extern "C" void NoteStopRequest(int) { gStopRequested = 1; }
+// The host's quit request is the one record of the stop: the loop that serves the run and
+// the module's long operations both look at it.
+extern "C" void NoteStopRequest(int) { kivohost::PostQuitRequest(); }
 
 }  // namespace
 
@@ -19,6 +21,6 @@ void CatchStopRequests() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopRequested() { return gStopRequested != 0; }
+bool StopRequested() { return kivohost::QuitRequested(); }
 
 }  // namespace kivocli

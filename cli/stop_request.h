@@ -1,5 +1,6 @@
-// Ctrl-C (SIGINT) and SIGTERM as a request to stop: the handler only notes the request, and
-// the command's loop acts on it between two timer ticks, where stopping is safe.
+// Ctrl-C (SIGINT) and SIGTERM as a request to stop: the handler only posts the host's quit
+// request. The module's long operations see it and end early; the command's loop acts on it
+// between two timer ticks, where stopping is safe.
 #pragma once
 
 namespace kivocli {

@@ -223,7 +223,7 @@ struct Message {
     X(kMsgReferencesWritten, 51090, "%u")                                             \
     X(kMsgDuplicateKeyHeading, 51070, "")                                             \
     X(kMsgDuplicateKeyEntry, 51068, "%s %u %s")                                      \
-    /* Store failures, iterations that stop moving, the number of repair passes */   \
+    /* Store failures, iterations that stop moving, repair passes, the host's quit */  \
     X(kMsgStoreFailedIteration, 51123, "%s")                                          \
     X(kMsgStoreFailedEntity, 51124, "%u %s")                                          \
     X(kMsgStoreFailedMemo, 51125, "%u %s")                                            \
@@ -234,7 +234,8 @@ struct Message {
     X(kMsgIterationStuck, 51130, "%u %s")                                             \
     X(kMsgRepairPassesCorrected, 51131, "%d %d")                                      \
     X(kMsgStoreFailedDiagramFile, 51132, "%s %s")                                     \
-    X(kMsgRepairChangedNothing, 51133, "%d")
+    X(kMsgRepairChangedNothing, 51133, "%d")                                          \
+    X(kMsgVerificationStopped, 51134, "")
 
 #define KIVO_MESSAGE_CONSTANT(name, number, conversions) \
     inline constexpr Message<conversions> name{number};

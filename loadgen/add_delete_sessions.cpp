@@ -76,6 +76,7 @@ void DescribeRefusal(CreationRefusal refusal, char (&reason)[kFailureReasonSize]
             return;
         case CreationRefusal::kNone:
         case CreationRefusal::kNotCreated:
+        case CreationRefusal::kStopped:
             DescribeStoreFailure("not created", 0, reason);
             return;
     }
@@ -137,6 +138,10 @@ void RunAddDefinition(int index) {
         },
         &refusal);
     const AddDefinitionSettings& settings = LoadGenSettings.addDefinition;
+    if (refusal == CreationRefusal::kStopped) {
+        WriteStoppedLine(index, "Add Definition");
+        return;
+    }
     if (refusal != CreationRefusal::kNone) {
         // Nothing was created: there is nothing to open, to count, or to delete later.
         CountOperationFailure(kLoadAddDefinition);

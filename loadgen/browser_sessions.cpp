@@ -2,6 +2,7 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
+#include "frame/host_quit.h"
 #include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
@@ -22,26 +23,40 @@ struct BrowserKind {
     const char* doneFormat;
     OperationStats ReportStatsSet::*reportStats;
     void (*record)(std::uint32_t elapsedMs);
-    void (*act)();
+    bool (*act)();  // false when the host's quit cut it short
     std::int32_t intervalMin;
     std::int32_t intervalMax;
 };
 
+// Opens nodes 1 to `last` of `level`; false when the host is asked to quit meanwhile.
+bool OpenNodes(int level, int last) {
+    for (int node = 1; node <= last; ++node) {
+        if (HostAskedToQuit()) return false;
+        Slct4OpenCloseNode(level, node, 1);
+    }
+    return true;
+}
+
 // Collapses the top, refreshes, expands all of level 1, then the first OpenNodeMin nodes of
 // each deeper level up to MaxLevel, asking each level's count after the levels above opened.
-void LookThroughTree() {
+bool LookThroughTree() {
     Slct4OpenCloseNode(1, 2, 0);
     Slct4OpenCloseNode(1, 1, 0);
     Slct4Refresh();
-    const int top = Slct4NodeCountAtLevel(1);
-    for (int node = 1; node <= top; ++node) Slct4OpenCloseNode(1, node, 1);
+    if (!OpenNodes(1, Slct4NodeCountAtLevel(1))) return false;
     const BrowserSettings& browser = LoadGenSettings.browser;
     for (int level = 2; level <= browser.maxLevel; ++level) {
         const int count = Slct4NodeCountAtLevel(level);
-        for (int node = 1; node <= count && node <= browser.openNodeMin; ++node) {
-            Slct4OpenCloseNode(level, node, 1);
+        if (!OpenNodes(level, count < browser.openNodeMin ? count : browser.openNodeMin)) {
+            return false;
         }
     }
+    return true;
+}
+
+bool Refresh() {
+    Slct4Refresh();
+    return true;
 }
 
 void RunBrowserSession(int index, const BrowserKind& kind) {
@@ -59,7 +74,10 @@ void RunBrowserSession(int index, const BrowserKind& kind) {
         LGPrintInfo(line);
     }
     const DWORD start = GetTickCount();
-    kind.act();
+    if (!kind.act()) {
+        WriteStoppedLine(index, kind.name);
+        return;
+    }
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     kind.record(elapsed);
     if (LoadGenState.entitiesScanned > 0) {
@@ -85,6 +103,6 @@ void RunBrowserRefresh(int index) {
     RunBrowserSession(
         index, {kBrowserRefreshSession, "Browser Refresh", "%s [%d] BEGIN Browser Refresh",
                 "%s [%d] Browser Refresh (%u.%3.3u), next in %d secs",
-                &ReportStatsSet::browserRefresh, RecordBrowserRefresh, Slct4Refresh,
+                &ReportStatsSet::browserRefresh, RecordBrowserRefresh, Refresh,
                 LoadGenSettings.refresh.intervalMin, LoadGenSettings.refresh.intervalMax});
 }

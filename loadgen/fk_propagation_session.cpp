@@ -9,6 +9,7 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
 #include "frame/host/win32.h"
+#include "frame/host_quit.h"
 #include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
@@ -91,48 +92,65 @@ bool ReorganizationAsked() {
     return LoadGenSettings.fkProp.runReorg != 0 && cb != nullptr && cb->namedStore == 0;
 }
 
+// How an action, or a step of it, ended. A stopped one was cut short because the host was
+// asked to quit: it is neither done nor failed, and the run is ending.
+enum class Outcome { kDone, kFailed, kStopped };
+
+Outcome FailedUnlessStopped() { return HostAskedToQuit() ? Outcome::kStopped : Outcome::kFailed; }
+
 // Another user's reorganization or verification holds the encyclopedia for a while: it is
 // waited for, and the run says so once.
-bool TakeEncyclopediaWaiting(int index, const char* step, const std::function<bool()>& take) {
+LockWait TakeEncyclopediaWaiting(int index, const char* step, const std::function<bool()>& take) {
     return TakeLockWaiting(take, [index, step] {
         WriteTimedLine("%s [%d] FKProp %s waiting for the encyclopedia lock", index, step);
     });
 }
 
-bool Reorganize(int index, HostArguments& host, ActionFailure* failure) {
+Outcome Reorganize(int index, HostArguments& host, ActionFailure* failure) {
     WriteTimedLine("%s [%d] FKProp Reorg Database", index);
-    if (!TakeEncyclopediaWaiting(index, "Reorg", [] {
-            return bGetLockEncyclopedia(1, kReorgLockMode, kReorgLockId) != 0;
-        })) {
-        return Fail(failure, "[%d] FKProp Reorg database failed, Unable to lock encyclopedia",
-                    index);
+    const LockWait wait = TakeEncyclopediaWaiting(index, "Reorg", [] {
+        return bGetLockEncyclopedia(1, kReorgLockMode, kReorgLockId) != 0;
+    });
+    if (wait == LockWait::kStopped) return Outcome::kStopped;
+    if (wait == LockWait::kNotFree) {
+        Fail(failure, "[%d] FKProp Reorg database failed, Unable to lock encyclopedia", index);
+        return Outcome::kFailed;
     }
     const int error = Reorganize_dB3_Databases(host.path, 1, 1, host.note, 0);
     bGetLockEncyclopedia(0, kReorgLockMode, kReorgLockId);
-    if (error != 0) {
-        return Fail(failure, "[%d] FKProp Reorg database failed, Error %d", index, error);
+    if (error == 0) return Outcome::kDone;
+    const Outcome outcome = FailedUnlessStopped();
+    if (outcome == Outcome::kFailed) {
+        Fail(failure, "[%d] FKProp Reorg database failed, Error %d", index, error);
     }
-    return true;
+    return outcome;
 }
 
-bool Verify(int index, HostArguments& host, ActionFailure* failure) {
+// A verification that the host's quit cut short fails its pass: that is the stop's doing,
+// not a fault of the encyclopedia.
+Outcome Verify(int index, HostArguments& host, ActionFailure* failure) {
     WriteTimedLine("%s [%d] FKProp Verify database", index);
-    if (!TakeEncyclopediaWaiting(index, "Verify", [] {
-            return OpenLockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId) != 0;
-        })) {
-        return Fail(failure,
-                    "[%d] FKProp Verify database failed, Unable to OpenLock encyclopedia", index);
+    const LockWait wait = TakeEncyclopediaWaiting(index, "Verify", [] {
+        return OpenLockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId) != 0;
+    });
+    if (wait == LockWait::kStopped) return Outcome::kStopped;
+    if (wait == LockWait::kNotFree) {
+        Fail(failure, "[%d] FKProp Verify database failed, Unable to OpenLock encyclopedia",
+             index);
+        return Outcome::kFailed;
     }
     const int result =
         KivoVerify(host.path, 0, "Verify Only", 1, 1, nullptr, host.tableA, host.tableB);
     CloseUnlockEncyclopediaModeId(kVerifyLockMode, kVerifyLockId);
-    if (result != 0) {
-        return Fail(failure, "[%d] FKProp Verify database failed, Error %d", index, result);
+    if (result == 0) return Outcome::kDone;
+    const Outcome outcome = FailedUnlessStopped();
+    if (outcome == Outcome::kFailed) {
+        Fail(failure, "[%d] FKProp Verify database failed, Error %d", index, result);
     }
-    return true;
+    return outcome;
 }
 
-enum class Attempt { kLocked, kFailed, kDone };
+enum class Attempt { kLocked, kFailed, kDone, kStopped };
 
 // One drawn diagram: open, read its minor type, propagate, close, and verify when asked. A
 // diagram whose minor type or propagation fails is left open, as the host left it.
@@ -166,25 +184,42 @@ Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host,
         WriteTimedLine("%s [%d] FKProp Close Diagram failed ddId = %d, error - %d", index, ddId,
                   closeError);
     }
-    if (LoadGenSettings.fkProp.runVerify != 0 && !Verify(index, host, failure)) {
-        return Attempt::kFailed;
+    if (LoadGenSettings.fkProp.runVerify == 0) return Attempt::kDone;
+    switch (Verify(index, host, failure)) {
+        case Outcome::kDone:
+            return Attempt::kDone;
+        case Outcome::kStopped:
+            return Attempt::kStopped;
+        case Outcome::kFailed:
+            break;
     }
-    return Attempt::kDone;
+    return Attempt::kFailed;
 }
 
 // Steps after the start: reorganization, then up to ten drawn diagrams until one is not
-// locked. True on success, which includes ten locked diagrams; *ddId is the last drawn.
-bool RunAction(int index, DdId* ddId, ActionFailure* failure) {
+// locked. Done includes ten locked diagrams; *ddId is the last drawn.
+Outcome RunAction(int index, DdId* ddId, ActionFailure* failure) {
     HostArguments host;
-    if (!ReadHostArguments(index, &host, failure)) return false;
+    if (!ReadHostArguments(index, &host, failure)) return Outcome::kFailed;
     if (LoadGenSettings.general.beforeLog != 0) WriteTimedLine("%s [%d] BEGIN FKProp", index);
-    if (ReorganizationAsked() && !Reorganize(index, host, failure)) return false;
+    if (ReorganizationAsked()) {
+        const Outcome reorganized = Reorganize(index, host, failure);
+        if (reorganized != Outcome::kDone) return reorganized;
+    }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         *ddId = FkPropPool.ids[crt::rand() % FkPropPool.count];
-        const Attempt outcome = PropagateFromDiagram(index, *ddId, host, failure);
-        if (outcome != Attempt::kLocked) return outcome == Attempt::kDone;
+        switch (PropagateFromDiagram(index, *ddId, host, failure)) {
+            case Attempt::kLocked:
+                continue;
+            case Attempt::kDone:
+                return Outcome::kDone;
+            case Attempt::kFailed:
+                return Outcome::kFailed;
+            case Attempt::kStopped:
+                return Outcome::kStopped;
+        }
     }
-    return true;
+    return Outcome::kDone;
 }
 
 }  // namespace
@@ -203,7 +238,12 @@ int RunFkPropagation(int index) {
     const DWORD start = GetTickCount();
     DdId ddId = 0;
     ActionFailure failure;
-    const bool succeeded = RunAction(index, &ddId, &failure);
+    const Outcome outcome = RunAction(index, &ddId, &failure);
+    if (outcome == Outcome::kStopped) {
+        // Neither done nor failed: the action is not counted, and no next action comes.
+        WriteStoppedLine(index, "FKProp");
+        return 1;
+    }
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
     if (LoadGenState.entitiesScanned > 0) {
         slot.nextAction =
@@ -212,7 +252,7 @@ int RunFkPropagation(int index) {
     WriteTimedLine("%s [%d] DONE FKProp Diagram ddId = %d (%u.%3.3u), next in %d secs", index, ddId,
               elapsed / 1000, elapsed % 1000, slot.nextAction - clock);
     RecordFkPropagation(elapsed);
-    if (succeeded) return 1;
+    if (outcome == Outcome::kDone) return 1;
     CountOperationFailure(kLoadFkPropagation);
     // The tick halts the run on the result of its last FK-propagation call only: a failure of
     // an earlier session is counted, and the run goes on.

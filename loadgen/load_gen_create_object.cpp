@@ -110,11 +110,15 @@ DdId CreateUnlessFound(int majorType, int minorType, KivoKey* key, CreationTexts
 
 // Takes a lock of other users' kind, waiting while another user holds it; `what` names it to
 // `waiting`.
-bool TakeShared(const std::function<bool()>& take, const char* what,
-                const std::function<void(const char*)>& waiting) {
+LockWait TakeShared(const std::function<bool()>& take, const char* what,
+                    const std::function<void(const char*)>& waiting) {
     return TakeLockWaiting(take, [&] {
         if (waiting) waiting(what);
     });
+}
+
+CreationRefusal RefusalOf(LockWait wait, CreationRefusal notFree) {
+    return wait == LockWait::kStopped ? CreationRefusal::kStopped : notFree;
 }
 
 }  // namespace
@@ -131,17 +135,20 @@ DdId CreateLoadObject(int majorType, int minorType, const char* nameText,
     FillAttributes(majorType, minorType, *texts);
     KivoKey* key = lpKivoKeyFromCTNA(majorType, minorType, texts->name, texts->memo);
     BuildQuotedQualifiedNameFromKey(key, texts->name, kNameSize - 1, 0);
-    if (!TakeShared([] { return OpenLockEncyclopediaModeId(kLockMode, kLockId) != 0; },
-                    "the encyclopedia lock", waiting)) {
+    const LockWait lock =
+        TakeShared([] { return OpenLockEncyclopediaModeId(kLockMode, kLockId) != 0; },
+                   "the encyclopedia lock", waiting);
+    if (lock != LockWait::kTaken) {
         DestroyKivoKey(key);
-        *refusal = CreationRefusal::kLockNotFree;
+        *refusal = RefusalOf(lock, CreationRefusal::kLockNotFree);
         return 0;
     }
-    if (!TakeShared([] { return CriticalRegion(1, kRegionId) == 0; }, "the critical region",
-                    waiting)) {
+    const LockWait region = TakeShared([] { return CriticalRegion(1, kRegionId) == 0; },
+                                       "the critical region", waiting);
+    if (region != LockWait::kTaken) {
         DestroyKivoKey(key);
         CloseUnlockEncyclopediaModeId(kLockMode, kLockId);
-        *refusal = CreationRefusal::kRegionNotFree;
+        *refusal = RefusalOf(region, CreationRefusal::kRegionNotFree);
         return 0;
     }
     const DdId result = key != nullptr ? CreateUnlessFound(majorType, minorType, key, *texts) : 0;

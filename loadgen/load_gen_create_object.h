@@ -23,6 +23,7 @@ enum class CreationRefusal {
     kLockNotFree,    // the encyclopedia lock stayed held by another user for LockWait
     kRegionNotFree,  // the critical region stayed held by another user for LockWait
     kNotCreated,     // the store failed (its last error tells why)
+    kStopped,        // the host was asked to quit while a lock or the region was waited for
 };
 
 // LoadGenCreateObject's work, telling its caller why nothing was created. A lock or region

@@ -5,7 +5,14 @@
 
 #include <functional>
 
-// Tries `take` until it gives true, every 100 ms, for up to LockWait seconds of wall time.
-// At the first refusal `announce` is called once, so that the run says that it waits (it may
-// be empty). Returns whether the lock was taken.
-bool TakeLockWaiting(const std::function<bool()>& take, const std::function<void()>& announce);
+enum class LockWait {
+    kTaken,
+    kNotFree,  // still refused when LockWait had passed
+    kStopped,  // the host was asked to quit while the lock was waited for
+};
+
+// Tries `take` until it gives true, every 100 ms, for up to LockWait seconds of wall time,
+// and no longer once the host is asked to quit. At the first refusal `announce` is called
+// once, so that the run says that it waits (it may be empty).
+LockWait TakeLockWaiting(const std::function<bool()>& take,
+                         const std::function<void()>& announce);

@@ -5,6 +5,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "frame/host/win32.h"
+#include "frame/host_quit.h"
 #include "frame/messages.h"
 #include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
@@ -79,14 +80,26 @@ EntityTypeMask DiagramsAndDefinitions() {
     return mask;
 }
 
+// A start that the host is asked to end gives up where it stands: a part of the scan is no
+// run.
+void ReportStartStopped() {
+    SetKivoStatline("");
+    ReportError("Load Generation stopped before it began: the host was asked to quit");
+}
+
 // Reads every entity into the pools. False when a read failed, which is no end: the error
-// line gives the store's own text.
+// line gives the store's own text; false too when the host is asked to quit meanwhile.
 bool ReadEntities(ControlBlock* cb) {
     const EntityTypeMask mask = DiagramsAndDefinitions();
     const char* startName = MessageText(kMsgPlaceholder);
     EntityRecord record{};
     int result = KIVODBIO_FirstEntity(cb, &record, startName, 0, 0, &mask, kTagScanFirst);
     while (result == 0) {
+        if (HostAskedToQuit()) {
+            KIVODBIO_DoneEntity(cb, &record, startName, 0, 0, &mask, kTagScanDone);
+            ReportStartStopped();
+            return false;
+        }
         TakeEntity(record);
         result = KIVODBIO_NextEntity(cb, &record, startName, 0, 0, &mask, kTagScanNext);
     }
@@ -123,7 +136,12 @@ bool LockForScan(ControlBlock* cb, const char* path) {
         return bGetLockEncyclopediaPath_E(path, 1, kLockMode, kLockId, cb) != 0;
     };
     const DWORD start = GetTickCount();
-    if (TakeLockWaiting(take, AnnounceLockWait)) return true;
+    const LockWait wait = TakeLockWaiting(take, AnnounceLockWait);
+    if (wait == LockWait::kTaken) return true;
+    if (wait == LockWait::kStopped) {
+        ReportStartStopped();
+        return false;
+    }
     const DWORD waitedMs = GetTickCount() - start;
     SetKivoStatline("");
     ReportError("Could not lock Encyclopedia");

@@ -4,6 +4,10 @@
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 
+void WriteStoppedLine(int index, const char* kind) {
+    WriteTimedLine("%s [%d] %s stopped before it ended: the host was asked to quit", index, kind);
+}
+
 void WriteKindIntervalLine(const char* kind, OperationStats& stats) {
     const std::int32_t reporting = LoadGenSettings.general.reporting;
     const std::uint32_t utilization = Utilization(stats.timeMs, reporting);

@@ -30,6 +30,10 @@ void WriteTimedLine(const char* format, Args... args) {
 // start afresh.
 void WriteKindIntervalLine(const char* kind, OperationStats& stats);
 
+// "<time> [<index>] <kind> stopped before it ended: the host was asked to quit", for an
+// operation that the stop cut short. It is neither counted as done nor as failed.
+void WriteStoppedLine(int index, const char* kind);
+
 // Room for the reason in a failure line, the store's text included: the line, with its time
 // text, session index and subject, still fits its buffer.
 inline constexpr std::size_t kFailureReasonSize = 720;

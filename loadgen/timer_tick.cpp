@@ -1,6 +1,7 @@
 #include "loadgen/timer_tick.h"
 
 #include "frame/host/kivo_design.h"
+#include "frame/host_quit.h"
 #include "loadgen/control_files.h"
 #include "loadgen/interval_statistics.h"
 #include "loadgen/lg_print_info.h"
@@ -80,8 +81,9 @@ bool PauseFileFound() {
 
 // Every session of every kind in the fixed order; each decides itself whether this second is
 // its moment. Returns the last FK propagation's result: 0 when the run must halt. A session
-// that lets the host's message loop run may meet a nested tick that stops the run: then
-// nothing more is served.
+// that lets the host's message loop run may meet a nested tick that stops the run, and the
+// host may be asked to quit while a session acts: then nothing more is served, so that the
+// host's stop comes at once however many sessions this second has.
 int ServeSessions() {
     int status = 1;
     for (int kind = 0; kind < kSessionKindCount; ++kind) {
@@ -91,6 +93,7 @@ int ServeSessions() {
             const int result = operations.serve(index);
             if (kind == kFkPropSession) status = result;
             if (LoadGenState.clock < 1) return 1;
+            if (HostAskedToQuit()) return status;
         }
     }
     return status;

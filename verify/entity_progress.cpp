@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/host_quit.h"
 #include "verify/store_failure.h"
 
 namespace {
@@ -26,6 +27,10 @@ bool IsAbove(const EntityProgress& last, const EntityRecord& record) {
 }  // namespace
 
 bool TakeNextEntity(EntityProgress& progress, const EntityRecord& record) {
+    if (HostAskedToQuit()) {
+        ReportVerificationStopped();
+        return false;
+    }
     if (progress.started && !IsAbove(progress, record)) {
         ReportIterationStuck(record);
         return false;

@@ -64,3 +64,8 @@ void ReportIterationStuck(const EntityRecord& record) {
 bool StoreFailed() {
     return VerifyRun.storeFailed != 0;
 }
+
+void ReportVerificationStopped() {
+    ReportError(MessageText(kMsgVerificationStopped));
+    StopRepairs();
+}

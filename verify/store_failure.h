@@ -18,5 +18,9 @@ void ReportStoreFailure(Message<"%s %s"> message, const char* subject, int resul
 // in the same way.
 void ReportIterationStuck(const EntityRecord& record);
 
+// Reports that the host was asked to quit, and fails the pass in the same way: nothing more
+// is read or repaired in it.
+void ReportVerificationStopped();
+
 // Whether a store failure has ended the work of this pass.
 bool StoreFailed();

@@ -97,6 +97,28 @@ KIVO_HOST_API DWORD GetTickCount(void);
 // Suspends the calling thread for at least the given milliseconds.
 KIVO_HOST_API void Sleep(DWORD milliseconds);
 
+// The thread's message queue, as far as the module looks into it: the host posts WM_QUIT when
+// it is asked to end (Ctrl-C, a termination request), and a long operation peeks for it
+// between its steps so that it ends early and the host can end at once. PeekMessageA with
+// PM_NOREMOVE leaves the message where it is; timer messages are served by the host's loop
+// and never delivered here.
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT PM_NOREMOVE = 0x0000;
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    DWORD time;
+    POINT pt;
+};
+KIVO_HOST_API BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax,
+                                UINT removeMessage);
+
 // Module, registry, profile and locale.
 KIVO_HOST_API DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 KIVO_HOST_API LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, DWORD access,

@@ -9,6 +9,7 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
+#include "host/platform/quit_message.h"
 #include "loadgen/browser_sessions.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
@@ -23,11 +24,14 @@ using Lines = std::vector<std::string>;
 // The browser's node counts by level (index 0 is level 1), and the calls it received.
 std::vector<int> gCounts;
 Lines gCalls;
+// The level whose count the user answers with Ctrl-C (the host's quit); 0 for none.
+int gQuitAtCount = 0;
 
 }  // namespace
 
 int Slct4NodeCountAtLevel(int level) {
     gCalls.push_back("count " + std::to_string(level));
+    if (level == gQuitAtCount) kivohost::PostQuitRequest();
     return level >= 1 && level <= static_cast<int>(gCounts.size()) ? gCounts[level - 1] : 0;
 }
 
@@ -83,6 +87,7 @@ protected:
         LoadGenFixture::SetUp();
         gCounts.clear();
         gCalls.clear();
+        gQuitAtCount = 0;
         LoadGenSettings.general.traceLog = kTraceReportWindow;
         LoadGenSettings.browser.intervalMin = LoadGenSettings.browser.intervalMax = 200;
         LoadGenSettings.refresh.intervalMin = LoadGenSettings.refresh.intervalMax = 150;
@@ -119,6 +124,21 @@ TEST_P(BrowserOpenTest, ExpandsLevelByLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrowserOpenTest, ::testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A tree of many levels and nodes takes a while: the host's quit ends the walk before the
+// next node, and the walk is not counted as a browser open.
+TEST_F(BrowserSessionTest, HostsQuitEndsTheWalkUncounted) {
+    LoadGenSettings.browser.maxLevel = 64;
+    LoadGenSettings.browser.openNodeMin = 5;
+    gCounts = {3, 7, 7};
+    gQuitAtCount = 2;
+    RunBrowserOpen(0);
+    EXPECT_EQ(gCalls, Join({kTop, Opens(1, 3), {"count 2"}}));
+    EXPECT_EQ(Texts(),
+              Lines{"[0] Browser Open stopped before it ended: the host was asked to quit"});
+    EXPECT_EQ(RunStats.browserOpen.count, 0u);
+    EXPECT_EQ(ReportStats.browserOpen.count, 0u);
+}
 
 TEST_F(BrowserSessionTest, RefreshOnlyRefreshes) {
     LoadGenSettings.general.beforeLog = 1;

@@ -1,8 +1,10 @@
 // kivo loadgen: the command line, a whole short run on the sample encyclopedia, stopping a
 // run by signal, and two runs sharing one encyclopedia and one log folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -203,6 +205,72 @@ TEST_F(LoadGenRun, InterruptStopsARunningRunThroughTheModule) {
     const std::string runLog = ReadFile(LogPath("ENDLESS.LOG"));
     EXPECT_NE(runLog.find("Load Generation halted"), std::string::npos) << runLog;
     EXPECT_NE(runLog.find("Load Duration: "), std::string::npos) << "the totals are written";
+}
+
+// Another program holds the encyclopedia lock (an flock on the database's lock file) until
+// the end of the scope.
+class EncyclopediaLockHeld {
+public:
+    explicit EncyclopediaLockHeld(const std::string& ency)
+        : fd_(::open((ency + "/kivo.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~EncyclopediaLockHeld() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    EncyclopediaLockHeld(const EncyclopediaLockHeld&) = delete;
+    EncyclopediaLockHeld& operator=(const EncyclopediaLockHeld&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// Ctrl-C is served at once whatever the run is doing, here waiting for the encyclopedia lock
+// with a LockWait of an hour: at the start, the run ends without having begun; in an FK
+// propagation's reorganization, the run ends with its totals, and the cut-short action is no
+// failure.
+TEST_F(LoadGenRun, InterruptIsServedWhileTheRunWaitsForALock) {
+    WriteRunSettings("KIVOLOADGN.INI",
+                     "Duration=0\nTraceLog=4\nLockWait=3600\n"
+                     "[Diagram]\nSessions=0\n[Definition]\nSessions=0\n[Browser]\nSessions=0\n"
+                     "[Refresh]\nSessions=0\n[AddDefinition]\nSessions=0\n"
+                     "[DeleteDefinition]\nSessions=0\n"
+                     "[FKProp]\nSessions=1\nIntervalMin=2\nIntervalMax=2\nRunReorg=Y\n");
+    {
+        SCOPED_TRACE("start");
+        EncyclopediaLockHeld lock(ency_);
+        ASSERT_TRUE(lock.held());
+        auto child = sandbox_.Start({"loadgen", ency_, "--run", "START", "--speed", "5"});
+        ASSERT_TRUE(WaitForText(LogPath("START.LOG"), "waiting for the encyclopedia lock"));
+        child->Signal(SIGINT);
+        const KivoResult result = child->Wait(kRunGiveUp);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("stopped while the run START was starting; it never ran"),
+                  std::string::npos)
+            << result.err;
+    }
+    {
+        SCOPED_TRACE("session");
+        auto child = sandbox_.Start({"loadgen", ency_, "--run", "SESSION", "--speed", "5"});
+        ASSERT_TRUE(WaitForText(LogPath("SESSION.LOG"), "Load Generation starting"));
+        EncyclopediaLockHeld lock(ency_);
+        ASSERT_TRUE(lock.held());
+        ASSERT_TRUE(WaitForText(LogPath("SESSION.LOG"), "FKProp Reorg waiting"));
+        child->Signal(SIGINT);
+        const KivoResult result = child->Wait(kRunGiveUp);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::string runLog = ReadFile(LogPath("SESSION.LOG"));
+        EXPECT_NE(runLog.find("[0] FKProp stopped before it ended: the host was asked to quit"),
+                  std::string::npos)
+            << runLog;
+        EXPECT_NE(runLog.find("Load Duration: "), std::string::npos) << "the totals are written";
+        EXPECT_EQ(runLog.find("Failures; "), std::string::npos) << runLog;
+    }
 }
 
 TEST_F(LoadGenRun, TerminationAtTheStartGateEndsWithStatus1AndKeepsNothing) {

@@ -13,6 +13,7 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
+#include "host/platform/quit_message.h"
 #include "host/store/store_database.h"
 #include "loadgen/fk_propagation_session.h"
 #include "loadgen/load_gen_state.h"
@@ -248,6 +249,52 @@ TEST_F(FkSessionTest, VerificationFindingAnErrorHaltsTheRun) {
     EXPECT_EQ(ActionLines(), (Lines{kOpen, kPropagate, kClose, kVerify,
                                     "[0] FKProp Verify database failed, Error 1", kDone,
                                     kHalted}));
+}
+
+// The host is asked to quit while the action waits for a lock another user holds or while
+// its verification runs: the action ends at once, however long LockWait is, is neither
+// counted nor failed, and the run is not halted for it.
+TEST_F(FkSessionTest, ActionThatTheHostsQuitCutsShortIsNeitherCountedNorHalted) {
+    const std::string kStopped = "[0] FKProp stopped before it ended: the host was asked to quit";
+    struct Case {
+        const char* what;
+        const char* fkProp;
+        void (*hold)(int take);  // another user's lock, taken (1) and given back (0)
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"waiting to reorganize", "RunReorg=Y\n",
+         [](int take) { ASSERT_NE(bGetLockEncyclopedia(take, 3, 1), 0); },
+         {kReorg, "[0] FKProp Reorg waiting for the encyclopedia lock", kStopped}},
+        {"waiting to verify", "RunVerify=Y\n",
+         [](int take) {
+             if (take != 0) {
+                 ASSERT_NE(OpenLockEncyclopediaModeId(1, 9902), 0);
+             } else {
+                 CloseUnlockEncyclopediaModeId(1, 9902);
+             }
+         },
+         {kOpen, kPropagate, kClose, kVerify, "[0] FKProp Verify waiting for the encyclopedia lock",
+          kStopped}},
+        {"verifying", "RunVerify=Y\n", [](int) {}, {kOpen, kPropagate, kClose, kVerify, kStopped}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(logFolder_ + "run1.LOG");
+        StartRun("LockWait=3600\n", c.fkProp);
+        c.hold(1);
+        kivohost::PostQuitRequest();
+        TickToAction();
+        kivohost::ForgetQuitRequest();
+        c.hold(0);
+        EXPECT_EQ(ActionLines(), c.lines);
+        EXPECT_NE(LoadGenState.clock, 0) << "not halted";
+        const LoadRunFigures figures = RunFigures();
+        EXPECT_EQ(figures.phase, kLoadRunRunning);
+        EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, 0u);
+        EXPECT_EQ(RunStats.fkPropagation.count, 0u);
+        ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
+    }
 }
 
 TEST_F(FkSessionTest, OnlySessionZeroWritesTheReportingLineAndClearsIt) {

@@ -11,6 +11,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
+#include "host/platform/quit_message.h"
 #include "loadgen/add_delete_sessions.h"
 #include "loadgen/load_gen_create_object.h"
 #include "loadgen/load_gen_settings.h"
@@ -245,6 +246,28 @@ TEST_F(AddDeleteTest, AddWaitsForAHeldLockOrRegionAndFailsWhenItStaysHeld) {
     ServeDelete(0);
     EXPECT_EQ(gDoubles.calls, (Lines{"open 301", "edit 301 0 2 "}));
     EXPECT_EQ(AddedPool.deleteIndex, 1);
+}
+
+// The host is asked to quit while an add waits for a held lock or region: the add ends at
+// once, however long LockWait is, and is neither an add nor a failure.
+TEST_F(AddDeleteTest, AddThatTheHostsQuitCutsShortIsNeitherCountedNorFailed) {
+    StartRun("LockWait=3600\n[AddDefinition]\nRestrictedTypes=15\n");
+    for (const bool regionHeld : {false, true}) {
+        SCOPED_TRACE(regionHeld ? "region held" : "lock held");
+        gDoubles = EditLockDoubles{};
+        (regionHeld ? gDoubles.regionRefusals : gDoubles.lockRefusals) = 1000000;
+        kivohost::PostQuitRequest();
+        ServeAdd(0);
+        kivohost::ForgetQuitRequest();
+        EXPECT_EQ(gDoubles.calls, regionHeld ? (Lines{"lock 3 8648", "region 1 8647",
+                                                      "unlock 3 8648"})
+                                             : Lines{"lock 3 8648"});
+        EXPECT_EQ(RunLogLinesWith("Add Definition").back(),
+                  "[0] Add Definition stopped before it ended: the host was asked to quit");
+        EXPECT_EQ(AddedPool.addIndex, 0);
+        EXPECT_EQ(RunStats.addDefinition.count, 0u);
+        EXPECT_EQ(KindFigures(kLoadAddDefinition).failures, 0u);
+    }
 }
 
 // A delete that the host's edit session refuses is not counted as a delete: another user's

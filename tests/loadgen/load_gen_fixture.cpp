@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "host/design/report_window.h"
+#include "host/platform/quit_message.h"
 #include "host/settings/host_settings.h"
 #include "host/strings/string_table.h"
 #include "loadgen/load_gen_settings.h"
@@ -32,6 +33,8 @@ void LoadGenFixture::SetUp() {
 }
 
 void LoadGenFixture::TearDown() {
+    // A quit that a test posted ends with the test.
+    kivohost::ForgetQuitRequest();
     CloseRunLog();
     CloseStatisticsFile();
     kivohost::SetReportSink({});

@@ -12,6 +12,7 @@
 #include "frame/host/kivo_store.h"
 #include "host/design/report_window.h"
 #include "host/design/status_line.h"
+#include "host/platform/quit_message.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
 #include "loadgen/run_figures.h"
@@ -162,6 +163,29 @@ TEST_F(StartSafetyTest, StartThatWaitedLockWaitInVainFailsWithTheReason) {
     }
     HoldLock(false);
     ExpectNothingKept();
+}
+
+// The host is asked to quit (Ctrl-C) while the start waits for the lock or scans: the start
+// gives up where it stands, at once however long LockWait is, and keeps nothing.
+TEST_F(StartSafetyTest, StartGivesUpAtOnceWhenTheHostIsAskedToQuit) {
+    WriteStore(kSmallStore);
+    WriteRunSettings("TraceLog=5\nLockWait=3600\n");
+    for (const bool waitingForLock : {true, false}) {
+        SCOPED_TRACE(waitingForLock ? "waiting for the lock" : "scanning");
+        reportLines_.clear();
+        if (waitingForLock) HoldLock(true);
+        kivohost::PostQuitRequest();
+        const int started = Start();
+        kivohost::ForgetQuitRequest();
+        if (waitingForLock) HoldLock(false);
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(HasLineEndingWith(reportLines_, kWaitingLine), waitingForLock);
+        EXPECT_TRUE(HasLineEndingWith(
+            reportLines_, "Load Generation stopped before it began: the host was asked to quit"))
+            << Joined(reportLines_);
+        EXPECT_EQ(statusLines_.back(), "");
+        ExpectNothingKept();
+    }
 }
 
 // A run whose files cannot be had does not start: the error names the file and the system's

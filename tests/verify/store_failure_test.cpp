@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/messages.h"
+#include "host/platform/quit_message.h"
 #include "tests/verify/store_injection.h"
 #include "tests/verify/verify_fixture.h"
 
@@ -177,6 +178,25 @@ TEST_P(StoreHangTest, IterationThatDeliversAnEntityAgainStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoreHangTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param != 0 ? "Repair" : "VerifyOnly");
+                         });
+
+// The host is asked to quit (a verification inside a load run that the user stops): the
+// pass ends at its next entity with its line, fails, and repairs nothing it had queued.
+class HostQuitTest : public StoreFailureFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostQuitTest, EndsThePassAtOnceAndRepairsNothing) {
+    WriteSample(true);
+    kivohost::PostQuitRequest();
+    const int result = RunVerify(GetParam());
+    kivohost::ForgetQuitRequest();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(CountLines("    [51071] [51134]"), 1);
+    ExpectNoDeletions();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HostQuitTest, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param != 0 ? "Repair" : "VerifyOnly");
                          });
