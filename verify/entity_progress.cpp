@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "frame/host_quit.h"
 #include "verify/store_failure.h"
 
 namespace {
@@ -27,10 +26,7 @@ bool IsAbove(const EntityProgress& last, const EntityRecord& record) {
 }  // namespace
 
 bool TakeNextEntity(EntityProgress& progress, const EntityRecord& record) {
-    if (HostAskedToQuit()) {
-        ReportVerificationStopped();
-        return false;
-    }
+    if (EndPassIfHostQuits()) return false;
     if (progress.started && !IsAbove(progress, record)) {
         ReportIterationStuck(record);
         return false;

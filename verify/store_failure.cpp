@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/host/kivo_store.h"
+#include "frame/host_quit.h"
 #include "frame/messages.h"
 #include "verify/report_format.h"
 #include "verify/report_lines.h"
@@ -65,7 +66,9 @@ bool StoreFailed() {
     return VerifyRun.storeFailed != 0;
 }
 
-void ReportVerificationStopped() {
+bool EndPassIfHostQuits() {
+    if (!HostAskedToQuit()) return false;
     ReportError(MessageText(kMsgVerificationStopped));
     StopRepairs();
+    return true;
 }

@@ -18,9 +18,10 @@ void ReportStoreFailure(Message<"%s %s"> message, const char* subject, int resul
 // in the same way.
 void ReportIterationStuck(const EntityRecord& record);
 
-// Reports that the host was asked to quit, and fails the pass in the same way: nothing more
-// is read or repaired in it.
-void ReportVerificationStopped();
+// When the host was asked to quit: reports it, fails the pass in the same way (nothing more
+// is read or repaired in it) and gives true. The long loops of a pass ask before each step,
+// so that a verification inside a load run that the user stops ends within a second.
+bool EndPassIfHostQuits();
 
 // Whether a store failure has ended the work of this pass.
 bool StoreFailed();

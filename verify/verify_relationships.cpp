@@ -125,7 +125,7 @@ int CheckEveryRecord(ControlBlock* controlBlock, std::uint32_t identityCounter) 
     // the store would deliver, in its order: the store is not walked again.
     const bool walkedGathered =
         WalkGatheredRecords(deletedDelivered, [&](DdId fromEnd, DdId toEnd, std::uint16_t relType) {
-            if (StoreFailed()) return false;
+            if (StoreFailed() || EndPassIfHostQuits()) return false;
             CheckRecord(controlBlock, RelationshipRecord{fromEnd, toEnd, relType},
                         identityCounter, &count);
             return true;
@@ -137,7 +137,7 @@ int CheckEveryRecord(ControlBlock* controlBlock, std::uint32_t identityCounter) 
     std::uint16_t relType = 0;
     int result = KIVODBIO_FirstRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
                                             kRelModeAll, kTagRead);
-    for (; result == 0 && !StoreFailed();
+    for (; result == 0 && !StoreFailed() && !EndPassIfHostQuits();
          result = KIVODBIO_NextRelationship(controlBlock, &toEnd, &relType, &fromEnd, 0, nullptr,
                                             kRelModeAll, kTagRead)) {
         if (!deletedDelivered && controlBlock->recordMark != 0) continue;
