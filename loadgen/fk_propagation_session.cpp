@@ -175,6 +175,11 @@ Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host,
     const int minorType = std::atoi(minorText);
     WriteTimedLine("%s [%d] FKProp Propagate Diagram ddId = %d", index, ddId);
     if (DoFksForEncyclopedia(host.propagationValue, minorType, 0, 1) == 0) {
+        if (HostAskedToQuit()) {
+            // Cut short, not failed: the diagram is given back as after a propagation.
+            CloseDiagram(&window);
+            return Attempt::kStopped;
+        }
         Fail(failure, "[%d] FKProp Propagate Diagram failed ddId = %d", index, ddId);
         return Attempt::kFailed;
     }

@@ -19,6 +19,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
+#include "host/platform/quit_message.h"
 #include "host/propagation/propagation_memory.h"
 #include "host/propagation/propagation_reading.h"
 #include "host/store/change_journal.h"
@@ -107,6 +108,8 @@ public:
     }
     // Commits the group when it is full.
     bool Written() { return ++written_ % kChildrenPerCommit != 0 || Commit(); }
+    // Whether the last write filled its group, which is committed then.
+    bool GroupEnded() const { return written_ % kChildrenPerCommit == 0; }
     bool Commit() {
         if (!group_.has_value()) return true;
         const bool committed = group_->Commit();
@@ -178,6 +181,9 @@ public:
             memory_.held.erase(held);
             if (!writes.Begin() || !WriteChild(child, keys)) return false;
             if (!writes.Written()) return false;
+            // Writing thousands of children takes seconds: the host's quit is served between
+            // two groups. What was committed stays, and the next propagation writes the rest.
+            if (writes.GroupEnded() && kivohost::QuitRequested()) return false;
         }
         return writes.Commit();
     }
@@ -327,7 +333,8 @@ bool PropagateKeys(ControlBlock* cb, store::Database& db, int keyedType, int dia
 // Non-zero when the propagation ran to its end; 0 when the arguments are not the ones it
 // takes (a diagram type outside the host's table, `reserved` other than 0, `mode` other than
 // 1), no encyclopedia could be opened, or a store read or write failed. A failure leaves
-// every child written so far complete and the rest as it was.
+// every child written so far complete and the rest as it was; so does the host's quit, which
+// ends the writes early.
 int DoFksForEncyclopedia(int keyedType, int diagramType, int reserved, int mode) {
     return GuardedCall(0, [&]() -> int {
         if (diagramType < 0 || diagramType >= static_cast<int>(kDiagramTypeTableSize) ||

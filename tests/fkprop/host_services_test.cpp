@@ -19,6 +19,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
+#include "host/platform/quit_message.h"
 #include "host/propagation/foreign_keys.h"
 #include "host/propagation/propagation_memory.h"
 #include "host/store/encyclopedia.h"
@@ -261,6 +262,29 @@ TEST_F(HostServicesTest, PropagationGivesEachChildTheKeyColumnsOfItsParents) {
     const std::uint32_t changes = KIVODBIO_GetChangeCount();
     ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
     EXPECT_EQ(KIVODBIO_GetChangeCount(), changes) << "a child that holds its keys is not rewritten";
+}
+
+// A propagation that writes many children gives way to the host's quit after a group of
+// them is committed: those stay written, and the next propagation writes the rest, leaving
+// what one run to its end leaves.
+TEST_F(HostServicesTest, QuitEndsThePropagationBetweenTwoGroupsOfWrites) {
+    const CommandOutcome generated = RunShellCommand(
+        BuildDir() + "/kivo generate " + folder_ +
+        " --diagrams 50 --symbols-per-diagram 30 --definitions 1200 --seed 5");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    std::string error;
+    ASSERT_TRUE(kivohost::AttachEncyclopedia({false, folder_}, &error)) << error;
+    const std::uint32_t before = KIVODBIO_GetChangeCount();
+    kivohost::PostQuitRequest();
+    const int stopped = DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1);
+    kivohost::ForgetQuitRequest();
+    EXPECT_EQ(stopped, 0);
+    const std::uint32_t cut = KIVODBIO_GetChangeCount() - before;
+    EXPECT_GT(cut, 0u) << "the first group is written";
+    ASSERT_NE(DoFksForEncyclopedia(kivohost::kKeyedDefinitionType, 4, 0, 1), 0);
+    EXPECT_GT(KIVODBIO_GetChangeCount() - before, cut) << "the rest is written after";
+    EXPECT_EQ(WritesOfAPropagationFromScratch(), 0) << "nothing is left to write";
+    EXPECT_EQ(RunVerify(0), 0);
 }
 
 TEST_F(HostServicesTest, ChangesBetweenTwoPropagationsAreSeenByTheSecond) {
