@@ -9,7 +9,7 @@
 # --work DIR  where the generated encyclopedias, their copies and the outputs go (default
 #             build/bench); generated encyclopedias are kept there, named by their shape, so
 #             that a second run does not generate them again
-# --only N    only the benchmarks numbered N (1 to 4, comma-separated), e.g. --only 4 for the
+# --only N    only the benchmarks numbered N (1 to 5, comma-separated), e.g. --only 4 for the
 #             simulated hour alone; only the encyclopedias those need are generated. The line
 #             of benchmark 1's capacity ratio is printed only when benchmark 1 runs
 set -euo pipefail
@@ -22,7 +22,7 @@ usage() {
 
 scale=1
 work=build/bench
-only=1,2,3,4
+only=1,2,3,4,5
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) [ $# -ge 2 ] || usage; scale=$2; shift 2 ;;
@@ -35,8 +35,8 @@ if ! awk -v s="$scale" 'BEGIN { exit !(s ~ /^[0-9]*\.?[0-9]+$/ && s > 0 && s <= 
   echo "bench: --scale \"$scale\": expected a number above 0, at most 1" >&2
   exit 64
 fi
-if ! [[ $only =~ ^[1-4](,[1-4])*$ ]]; then
-  echo "bench: --only \"$only\": expected benchmark numbers 1 to 4, comma-separated" >&2
+if ! [[ $only =~ ^[1-5](,[1-5])*$ ]]; then
+  echo "bench: --only \"$only\": expected benchmark numbers 1 to 5, comma-separated" >&2
   exit 64
 fi
 # runs N: whether benchmark N is one of those to run.
@@ -126,7 +126,9 @@ row() { rows+=("$(printf '%-3s %-46s %10s %9s %8s  %s' "$@")"); }
 full=capacity-d$full_diagrams-m$full_definitions-s$kSeed
 quarter=quarter-d$quarter_diagrams-m$quarter_definitions-s$kSeed
 damaged=damaged-d$quarter_diagrams-m$quarter_definitions-s$kSeed-r$kDamage-repairable
-if runs 1 || runs 2 || runs 4; then generate "$full" "$full_diagrams" "$full_definitions"; fi
+if runs 1 || runs 2 || runs 4 || runs 5; then
+  generate "$full" "$full_diagrams" "$full_definitions"
+fi
 if runs 1 || runs 2; then generate "$quarter" "$quarter_diagrams" "$quarter_definitions"; fi
 # Only the faults that one repair mends, so that the verification after it can find the
 # encyclopedia sound.
@@ -212,6 +214,49 @@ row 4 "simulated hour at --speed max (capacity)" "$WALL" "$PEAK" "$rate" \
   "load s per wall s over $served s; target >= 500 $(at_least "$rate" 500); exit $STATUS"
 row 4 "time inside the ticks, s" "${tick:--}" "" "" \
   "store ${store:--} s, own ${own:--} s: $(ratio "$(awk -v s="${own:-0}" 'BEGIN { print s * 1000 }')" "${ticks:-0}") ms a tick"
+fi
+
+# Benchmark 5: how long Ctrl-C takes to end a load run on the capacity encyclopedia in its
+# longest phases: the start's scan, the first FK propagation (which writes thousands of
+# children) and the verification that follows it.
+# stop_latency NAME TEXT: starts a run NAME, sends SIGINT once its log holds TEXT, and sets
+# LATENCY (seconds from the signal to the end of the process) and STATUS (its exit status).
+stop_latency() {
+  local name=$1 text=$2 log=$stop_logs/$1.LOG pid start
+  "$kivo" --settings "$no_settings" loadgen "$work/stop-copy" --run "$name" --ini "$work/stop.ini" \
+    --speed max --quiet >"$out/stop-$name.out" 2>"$out/stop-$name.err" &
+  pid=$!
+  for _ in $(seq 6000); do
+    grep -qF "$text" "$log" 2>/dev/null && break
+    sleep 0.05
+  done
+  start=$(date +%s.%N)
+  kill -INT "$pid"
+  set +e
+  wait "$pid"
+  STATUS=$?
+  set -e
+  LATENCY=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }')
+}
+
+if runs 5; then
+copy "$full" stop-copy
+stop_logs=$work/stop-logs
+rm -rf "$stop_logs"
+mkdir -p "$stop_logs"
+printf '[General]\nLogFolder=%s\nSeed=%s\nTraceLog=4\nDuration=0\n%b%b\n' "$stop_logs" "$kSeed" \
+  '[Diagram]\nSessions=0\n[Definition]\nSessions=0\n[Browser]\nSessions=0\n[Refresh]\nSessions=0\n' \
+  '[AddDefinition]\nSessions=0\n[DeleteDefinition]\nSessions=0\n[FKProp]\nSessions=1\nIntervalMin=1\nIntervalMax=1\nRunVerify=Y' \
+  >"$work/stop.ini"
+for phase in "SCAN|FKProp; Sessions|the start's scan" \
+             "PROPAGATE|FKProp Propagate Diagram|an FK propagation" \
+             "VERIFY|FKProp Verify database|its verification"; do
+  IFS='|' read -r name text what <<<"$phase"
+  progress "benchmark 5: Ctrl-C during $what"
+  stop_latency "$name" "$text"
+  row 5 "Ctrl-C in $what (capacity)" "$LATENCY" "" "" \
+    "s to the end; target <= 1 $(at_most "$LATENCY" 1); exit $STATUS"
+done
 fi
 
 printf '%-3s %-46s %10s %9s %8s  %s\n' "#" "benchmark" "wall s" "peak MB" "ratio" "note"

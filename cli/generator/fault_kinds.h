@@ -1,5 +1,5 @@
 // Every kind of fault the generator can put into a repository, in one table: its name, the
-// items it can be given to and the function that applies it to one item. README.md
+// items it can be given to and the function that applies it to one item. docs/generating.md
 // ("Generating repositories") lists which of them `kivo verify --repair` mends.
 #pragma once
 
