@@ -20,6 +20,10 @@ constexpr std::uint16_t kConnectorLine = 2;
 // connection element, else for 9: the first shape begins the line, the second ends it.
 constexpr std::int8_t kUncheckedConnection = 20;
 constexpr std::int8_t kShapeConnection = 21;
+// The E of the second shape's connection: not its own connection element, and an element
+// that every file holds (the first), since E above the file's highest element is a fault; a
+// diagram of a single shape-line-shape triple has only six.
+constexpr std::uint16_t kEndsElement = 1;
 
 struct DiagramKind {
     std::uint16_t diagramType;
@@ -143,7 +147,7 @@ void DiagramWriter::Add(std::uint32_t number, std::uint32_t symbolCount) {
         const DdId beginsId = begins.ddId;
         FileSymbolModel& ends = AddShape(diagramId, *kind, &cursor, &structure);
         ends.connectionElement = 2;
-        ends.connections.push_back({std::nullopt, 0xFFFF, kShapeConnection, 0, line, 7});
+        ends.connections.push_back({std::nullopt, 0xFFFF, kShapeConnection, 0, line, kEndsElement});
         const DdId endsId = ends.ddId;
         AddLine(diagramId, first, second, &structure);
         const DdId lineId = structure.symbols.back().ddId;

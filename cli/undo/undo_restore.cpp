@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/undo/undo_manifest.h"
+#include "frame/host/store_file_names.h"
 #include "host/store/database_copy.h"
 #include "host/store/exclusive_use.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kStagingFolderName[] = "restoring";
-constexpr char kPlanName[] = "plan";
 constexpr char kPlanHeading[] = "kivo undo restore 1";
 
 struct RestorePlan {
@@ -26,10 +25,10 @@ struct RestorePlan {
 };
 
 std::string StagingFolder(const UndoSite& site) {
-    return site.undoFolder + "/" + kStagingFolderName;
+    return site.undoFolder + "/" + kUndoRestoringFolderName;
 }
 
-std::string PlanPath(const UndoSite& site) { return StagingFolder(site) + "/" + kPlanName; }
+std::string PlanPath(const UndoSite& site) { return StagingFolder(site) + "/" + kUndoRestorePlanName; }
 
 bool ReadPlan(const UndoSite& site, RestorePlan* plan) {
     std::ifstream in(PlanPath(site), std::ios::binary);

@@ -25,6 +25,11 @@ inline constexpr char kStoreErrorLogName[] = "error.log";
 // store's lie beside its database ("<database>.kivo-undo"). Neither is part of the
 // encyclopedia, and no file of it may take that name.
 inline constexpr char kUndoFolderName[] = ".kivo-undo";
+// An undo of a directory store stages the files it puts back in this folder of the undo
+// folder and commits with the plan written into it; while the plan is there, the undo is
+// under way or was interrupted.
+inline constexpr char kUndoRestoringFolderName[] = "restoring";
+inline constexpr char kUndoRestorePlanName[] = "plan";
 // What an import appends to a folder file's name until the import has committed, and what a
 // diagram save appends until the save has committed: the file lies aside under that name
 // until the store's transaction that goes with it is done.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "frame/host/kivo_store.h"
+#include "frame/host/store_file_names.h"
 #include "host/store/control_blocks.h"
 #include "host/store/folder_file_moves.h"
 #include "host/store/store_location.h"
@@ -52,6 +53,16 @@ std::string IncompleteEncyclopediaError(const std::string& databasePath) {
     return "incomplete encyclopedia: " + databasePath +
            ": its creation (kivo new, import or generate) is under way or did not finish; "
            "run it again";
+}
+
+std::string InterruptedUndoError(const std::string& databasePath) {
+    std::error_code ignored;
+    const std::filesystem::path plan = std::filesystem::path(databasePath).parent_path() /
+                                       kUndoFolderName / kUndoRestoringFolderName /
+                                       kUndoRestorePlanName;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(plan, ignored))) return {};
+    return "an undo of this encyclopedia was interrupted, so " + databasePath +
+           " is half put back: kivo undo finishes it";
 }
 
 bool CreateEncyclopedia(const EncyclopediaLocation& where, bool filesViaStore, std::string* error) {

@@ -72,6 +72,12 @@ KIVO_HOST_CPP bool AttachEncyclopedia(const EncyclopediaLocation& where, std::st
 // or empty when that is not the case.
 KIVO_HOST_CPP std::string IncompleteEncyclopediaError(const std::string& databasePath);
 
+// An undo of a directory store puts its database back and then its folder's files, after it
+// committed to a plan; killed between the two, the folder holds the database from before the
+// repair beside files of the repaired encyclopedia, and only the next kivo undo, which
+// finishes the plan, may take it. The text that says so, or empty when no plan is pending.
+KIVO_HOST_CPP std::string InterruptedUndoError(const std::string& databasePath);
+
 // The path of the database file of an encyclopedia (for a named store, as the host settings
 // resolve it). Fails when a name is not in the settings.
 KIVO_HOST_CPP bool ResolveDatabasePath(const EncyclopediaLocation& where, std::string* path,

@@ -136,6 +136,16 @@ std::unique_ptr<Database> Database::OpenExisting(const std::string& path, OpenEr
         if (error != nullptr) *error = "not an encyclopedia: " + path;
         return nullptr;
     }
+    std::int64_t kind = -1;
+    if (ReadMeta(*db, kMetaKind, &kind) && kind != static_cast<int>(StoreKind::kNamed)) {
+        const std::string interrupted = InterruptedUndoError(path);
+        if (!interrupted.empty()) {
+            *code = kOpenFailed;
+            RecordStoreError(interrupted);
+            if (error != nullptr) *error = interrupted;
+            return nullptr;
+        }
+    }
     db->UseWriteAheadLog();
     AddLaterSchemaParts(*db);
     *code = kOpenOk;

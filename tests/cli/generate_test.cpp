@@ -135,7 +135,7 @@ TEST_F(Generated, WithoutDamageVerifiesWithoutErrorsOrWarnings) {
 TEST_F(Generated, SizesWithoutDefinitionsOrSymbolsAreSoundToo) {
     for (const auto& [name, symbols, definitions] :
          std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"empty", "0", "0"}, {"lines", "4", "0"}, {"hubs", "5", "3"}}) {
+             {"empty", "0", "0"}, {"lines", "4", "0"}, {"hubs", "5", "3"}, {"triple", "3", "20"}}) {
         ASSERT_EQ(sandbox_.Run({"generate", sandbox_.Path(name), "--diagrams", "3",
                                 "--symbols-per-diagram", symbols, "--definitions", definitions})
                       .exitCode,

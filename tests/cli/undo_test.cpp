@@ -490,6 +490,12 @@ TEST(InterruptedUndo, IsFinishedByTheNextUndo) {
     fs::copy(damaged.undoFolder + "/" + planStamp + "/files", staging + "/files");
     std::ofstream(staging + "/plan") << "kivo undo restore 1\nstamp " << planStamp
                                      << "\nremove kivoverify.log\nremove error.log\n";
+    // Half put back, the encyclopedia is neither the repaired one nor the one from before.
+    const KivoResult exported = sandbox.Run({"export", damaged.ency});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_NE(exported.err.find("an undo of this encyclopedia was interrupted"), std::string::npos)
+        << exported.err;
+    EXPECT_EQ(sandbox.Run({"verify", damaged.ency}).exitCode, 2);
     for (const bool keepCopy : {true, false}) {
         std::vector<std::string> args = {"verify", damaged.ency, "--repair"};
         if (!keepCopy) args.push_back("--no-undo");
