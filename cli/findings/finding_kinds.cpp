@@ -123,6 +123,7 @@ constexpr MessageKind kMessageKinds[] = {
 
 bool IsReasonOf(int reason, std::string_view lastText) {
     if (reason == 0) return true;
+    if (lastText.empty()) return false;
     const char* text = KivoXResGetLocalStringPtr(reason);
     return text != nullptr && lastText == text;
 }

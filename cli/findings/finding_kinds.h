@@ -41,7 +41,7 @@ inline constexpr FindingKind kMemoSectionUnopened{"memo-section-unopened", false
 inline constexpr FindingKind kMemoSectionUnclosed{"memo-section-unclosed", false};
 inline constexpr FindingKind kMemoSectionNameTooLong{"memo-section-name-too-long", false};
 inline constexpr FindingKind kMemoLineBreakMissing{"memo-line-break-missing", true};
-inline constexpr FindingKind kMemoTextBeyondLimit{"memo-text-beyond-limit", false};
+inline constexpr FindingKind kMemoTextBeyondLimit{"memo-too-long", false};
 inline constexpr FindingKind kMemoAttributeRepeated{"memo-attribute-repeated", true};
 inline constexpr FindingKind kSharedMemo{"shared-memo", false};
 inline constexpr FindingKind kSharedGuid{"shared-guid", false};
