@@ -119,6 +119,7 @@ constexpr MessageKind kMessageKinds[] = {
     {kMsgStoreFailedDiagramFile, 0, &kStoreFailure},
     {kMsgIterationStuck, 0, &kStoreFailure},
     {kMsgRepositionFailed, 0, &kStoreFailure},
+    {kMsgVerificationStopped, 0, &kVerificationStopped},
 };
 
 bool IsReasonOf(int reason, std::string_view lastText) {

@@ -95,8 +95,9 @@ inline constexpr FindingKind kOneSidedRelationship{"one-sided-relationship", tru
 inline constexpr FindingKind kDoubledRelationship{"doubled-relationship", true};
 inline constexpr FindingKind kRelationshipRecordRewritten{"relationship-record-rewritten", true};
 inline constexpr FindingKind kRelationshipRecordNotAdded{"relationship-record-not-added", false};
-// The store (no fault of the encyclopedia's content: the pass fails on it)
+// The store and the host (no faults of the encyclopedia's content: the pass fails on them)
 inline constexpr FindingKind kStoreFailure{"store-failure", false};
+inline constexpr FindingKind kVerificationStopped{"verification-stopped", false};
 
 }  // namespace kind
 

@@ -16,6 +16,8 @@ struct FailureCause {
 };
 
 const FailureCause kCauses[] = {
+    {&kind::kVerificationStopped, "stopped",
+     " (the rest of the encyclopedia was not verified: verify again)"},
     {&kind::kStoreFailure, "store", ""},
     {&kind::kStoreNotOpened, "store", ""},
     {&kind::kEntityNotFoundById, "store",
