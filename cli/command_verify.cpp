@@ -8,7 +8,9 @@
 #include "cli/command.h"
 #include "cli/encyclopedia_location.h"
 #include "cli/encyclopedia_files.h"
+#include "cli/findings/pass_failure.h"
 #include "cli/findings/verify_observer.h"
+#include "cli/findings/verify_summary.h"
 #include "cli/output_file.h"
 #include "cli/module_strings.h"
 #include "cli/undo/repair_safeguard.h"
@@ -128,6 +130,13 @@ int ExitStatusOf(int result) {
     return result > 0 ? kExitVerifiedWithErrors : kExitVerificationFailed;
 }
 
+// A dry run answers whether the encyclopedia has errors now, as the verification without
+// --repair would: a preview whose repairs would mend everything has still found errors.
+int ExitStatusOf(int result, bool dryRun, const FindingsTally& tally) {
+    if (result < 0 || !dryRun) return ExitStatusOf(result);
+    return tally.firstErrors > 0 ? kExitVerifiedWithErrors : ExitStatusOf(result);
+}
+
 // The log the module would append to: the name given, else the string table's (the module
 // is loaded, so its tables are the ones in use). A name given on the command line that the
 // log cannot take is a wrong command line; a refused name from the string table makes the
@@ -230,12 +239,25 @@ int RunVerify(const Command& self, const CommandContext& context) {
         verify(repositoryPath, request.repair ? 1 : 0, request.hasTitle ? request.title.c_str() : nullptr,
                0, request.log ? 1 : 0, request.hasLogName ? request.logName.c_str() : nullptr,
                hostTableA.data(), hostTableB.data());
-    if (!observer.Finish({request.repair, result, ExitStatusOf(result)}, &error)) {
+    const bool dryRun = request.guard == undo::RepairGuard::kPreview;
+    const FindingsTally tally = TallyFindings(observer.recorder());
+    const int status = ExitStatusOf(result, dryRun, tally);
+    if (!observer.Finish({request.repair, result, status}, &error)) {
         ReportFailure(self, error);
         return kExitVerificationFailed;
     }
+    if (observer.observed()) {
+        for (const std::string& line : SummaryLines(tally, {request.repair, dryRun})) {
+            observer.WriteReportLine(line);
+        }
+    }
     if (!safeguard.ClosingLine().empty()) observer.WriteReportLine(safeguard.ClosingLine());
-    return ExitStatusOf(result);
+    if (result < 0) {
+        ReportFailure(self, observer.observed()
+                                ? ExplainFailure(observer.recorder()).reason
+                                : "the verification failed (see the report)");
+    }
+    return status;
 }
 
 }  // namespace
@@ -260,8 +282,15 @@ extern const Command kVerifyCommand = {
     "  --findings FILE  also write every finding as JSON Lines (docs/findings-format.md);\n"
     "                   with - to standard output, and the report goes to standard error\n"
     "  --quiet          no progress line on a terminal\n"
-    "Exit status: 0 nothing found, 1 errors found (in the last pass), 2 the verification\n"
-    "failed or could not run, 64 wrong command line.\n",
+    "After the report a summary counts the findings per kind (after --repair: found in pass 1,\n"
+    "mended, remaining after the last pass); when the verification fails, one line on standard\n"
+    "error says why and what to do.\n"
+    "Exit status:\n"
+    "  0   nothing found (with --repair: the last pass found no errors)\n"
+    "  1   errors found: in the last pass; with --dry-run in the first pass, whatever the\n"
+    "      repair would mend\n"
+    "  2   the verification failed or could not run (the line on standard error says why)\n"
+    "  64  wrong command line\n",
     RunVerify,
 };
 

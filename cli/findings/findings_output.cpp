@@ -2,7 +2,9 @@
 
 #include <map>
 
-#include "cli/findings/message_roles.h"
+#include "cli/findings/pass_failure.h"
+#include "cli/findings/verify_summary.h"
+
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
@@ -12,7 +14,7 @@ namespace kivocli {
 namespace {
 
 constexpr int kTagFindings = 9301;
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 
 using EntityTable = std::map<DdId, nlohmann::json>;
 
@@ -61,7 +63,8 @@ nlohmann::json FindingObject(const RecordedFinding& finding, const EntityTable& 
         {"pass", finding.pass},
         {"severity", finding.error ? "error" : "warning"},
         {"message", finding.message},
-        {"kind", FindingKindOf(finding.message)},
+        {"kind", finding.kind},
+        {"repairable", finding.repairable},
         {"text", finding.text},
         {"line", finding.line},
         {"arguments", finding.arguments},
@@ -76,7 +79,23 @@ const char* ResultName(const VerificationOutcome& outcome) {
     return outcome.result == 0 ? "clean" : "errors";
 }
 
-nlohmann::json SummaryObject(const FindingsRecorder& recorder, const VerificationOutcome& outcome) {
+nlohmann::json FailureObject(const PassFailure& failure) {
+    nlohmann::json object = {
+        {"record", "failure"},
+        {"pass", failure.pass},
+        {"cause", failure.cause},
+        {"reason", failure.reason},
+    };
+    if (failure.finding != nullptr) {
+        object["kind"] = failure.finding->kind;
+        object["message"] = failure.finding->message;
+        object["text"] = failure.finding->text;
+    }
+    return object;
+}
+
+nlohmann::json SummaryObject(const FindingsRecorder& recorder, const VerificationOutcome& outcome,
+                             const FindingsTally& tally) {
     nlohmann::json passes = nlohmann::json::array();
     for (const auto& [pass, counts] : recorder.passes()) {
         passes.push_back(
@@ -88,6 +107,8 @@ nlohmann::json SummaryObject(const FindingsRecorder& recorder, const Verificatio
         {"repair", outcome.repair},
         {"passes", passes},
         {"findings", recorder.findings().size()},
+        {"mended", tally.mended},
+        {"remaining", tally.remain},
         {"result", ResultName(outcome)},
         {"verifyResult", outcome.result},
         {"exitStatus", outcome.exitStatus},
@@ -103,7 +124,8 @@ void WriteFindings(const FindingsRecorder& recorder, const VerificationOutcome& 
     for (const RecordedFinding& finding : recorder.findings()) {
         out << DumpLine(FindingObject(finding, entities)) << '\n';
     }
-    out << DumpLine(SummaryObject(recorder, outcome)) << '\n';
+    if (outcome.result < 0) out << DumpLine(FailureObject(ExplainFailure(recorder))) << '\n';
+    out << DumpLine(SummaryObject(recorder, outcome, TallyFindings(recorder))) << '\n';
     out.flush();
 }
 

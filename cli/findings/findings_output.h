@@ -1,5 +1,6 @@
 // Writes the findings of a verification as JSON Lines (docs/findings-format.md): one object
-// per finding, then one with the counts of every pass and the result.
+// per finding, one with the reason when the verification failed, then one with the counts of
+// every pass and the result.
 #pragma once
 
 #include <ostream>

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "cli/findings/finding_kinds.h"
 #include "cli/findings/message_roles.h"
+#include "frame/messages.h"
 
 namespace kivocli {
 
@@ -23,6 +25,15 @@ nlohmann::json ArgumentsOf(const KivoFinding& finding) {
     return values;
 }
 
+// A memo's fault names what is wrong with it in its last text argument.
+std::string_view LastTextOf(const KivoFinding& finding) {
+    for (int i = finding.argumentCount - 1; i >= 0; --i) {
+        const KivoFindingValue& value = finding.arguments[i];
+        if (value.kind == kKivoValueText) return value.text != nullptr ? value.text : "";
+    }
+    return {};
+}
+
 }  // namespace
 
 void KIVO_STDCALL FindingsRecorder::Receive(const KivoFinding* finding, void* context) {
@@ -41,6 +52,10 @@ void FindingsRecorder::OpenFinding(const KivoFinding& finding) {
     recorded.pass = finding.passNumber;
     recorded.error = finding.lineKind == kKivoLineError;
     recorded.message = finding.messageNumber;
+    const std::string_view lastText = LastTextOf(finding);
+    const FindingKind* kind = FindingKindOfMessage(finding.messageNumber, lastText);
+    recorded.kind = FindingKindName(finding.messageNumber, lastText);
+    recorded.repairable = kind != nullptr && kind->repairable;
     recorded.text = finding.text != nullptr ? finding.text : "";
     recorded.line = finding.line != nullptr ? finding.line : "";
     recorded.arguments = ArgumentsOf(finding);
@@ -120,6 +135,7 @@ void FindingsRecorder::Take(const KivoFinding& finding) {
         return;
     }
     if (finding.lineKind == kKivoLinePlain) {
+        if (finding.messageNumber == kMsgPassFailed) failedPass_ = finding.passNumber;
         open_ = -1;
         group_.clear();
         return;

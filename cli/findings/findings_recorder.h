@@ -1,6 +1,7 @@
 // Takes the lines the module hands to its finding sink during a verification and keeps the
-// findings among them: every counted error and warning, with the lines that follow it
-// (what the repair did, details), whether the pass mended it, and the counts of each pass.
+// findings among them: every counted error and warning, with its kind, the lines that follow
+// it (what the repair did, details), whether the pass mended it, the counts of each pass and
+// the pass that failed.
 #pragma once
 
 #include <map>
@@ -17,6 +18,8 @@ struct RecordedFinding {
     int pass = 0;
     bool error = true;
     int message = 0;
+    std::string kind;
+    bool repairable = false;  // whether the repair can mend a finding of its kind
     std::string text;
     std::string line;
     nlohmann::json arguments = nlohmann::json::array();
@@ -39,6 +42,8 @@ public:
 
     const std::vector<RecordedFinding>& findings() const { return findings_; }
     const std::map<int, PassCounts>& passes() const { return passes_; }
+    // The pass that the module said failed; 0 when none did.
+    int failedPass() const { return failedPass_; }
     // True when a line could not be kept (out of memory): the findings are incomplete.
     bool lostLines() const { return lostLines_; }
 
@@ -56,6 +61,7 @@ private:
     std::vector<int> lastMended_;        // the findings the latest repair line mended
     std::map<std::string, int> queued_;  // findings queued for deletion, by their arguments
     bool lostLines_ = false;
+    int failedPass_ = 0;
 };
 
 }  // namespace kivocli

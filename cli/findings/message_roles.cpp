@@ -1,8 +1,5 @@
 #include "cli/findings/message_roles.h"
 
-#include <cctype>
-#include <string_view>
-
 #include "frame/messages.h"
 
 namespace kivocli {
@@ -52,32 +49,7 @@ const CounterEntry kCounterMessages[] = {
     {kMsgSecondCounterHigh, {}}, {kMsgIdRangeSeen, {}},
 };
 
-const char* CatalogueNameOf(int messageNumber) {
-    for (const MessageFormat& entry : kMessageCatalog) {
-        if (entry.number == messageNumber) return entry.name;
-    }
-    return nullptr;
-}
-
 }  // namespace
-
-std::string FindingKindOf(int messageNumber) {
-    if (messageNumber == 0) return "unnumbered";
-    const char* name = CatalogueNameOf(messageNumber);
-    if (name == nullptr) return "unknown-message";
-    std::string_view words(name);
-    if (words.rfind("kMsg", 0) == 0) words.remove_prefix(4);
-    std::string kind;
-    for (const char c : words) {
-        if (std::isupper(static_cast<unsigned char>(c)) != 0) {
-            if (!kind.empty()) kind += '-';
-            kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else {
-            kind += c;
-        }
-    }
-    return kind;
-}
 
 LineRole LineRoleOf(int messageNumber) {
     for (const RoleEntry& entry : kRoles) {

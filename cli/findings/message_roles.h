@@ -1,9 +1,8 @@
-// What each message of the module's catalogue means for a finding: its kind (the name a
-// script matches on), whether a line of it mends the finding before it (or queues it to be
-// deleted, or says that the mending failed), and which of its arguments name entities.
+// What each message of the module's catalogue means for a finding: whether a line of it mends
+// the finding before it (or queues it to be deleted, or says that the mending failed), and
+// which of its arguments name entities. (Its kind: finding_kinds.h.)
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "verify/finding_sink.h"
@@ -18,11 +17,6 @@ enum class LineRole {
     kQueueDone,     // a queued deletion was carried out (the arguments name the queued one)
     kQueueFailed,   // a queued deletion failed (the arguments name the queued one)
 };
-
-// The finding kind of a message: its catalogue name in lower case words joined by '-'
-// ("kMsgSymbolNamesDiffer" is "symbol-names-differ"); "unnumbered" for a line that was not
-// formatted from a catalogued message; "unknown-message" for a number not in the catalogue.
-std::string FindingKindOf(int messageNumber);
 
 LineRole LineRoleOf(int messageNumber);
 

@@ -34,7 +34,7 @@ VerifyObserver::~VerifyObserver() {
 void KIVO_STDCALL VerifyObserver::Receive(const KivoFinding* finding, void* context) {
     auto* self = static_cast<VerifyObserver*>(context);
     if (finding == nullptr || self == nullptr) return;
-    if (self->request_.findings) FindingsRecorder::Receive(finding, &self->recorder_);
+    FindingsRecorder::Receive(finding, &self->recorder_);
     if (self->progress_ != nullptr) self->progress_->TakeLine(*finding);
 }
 
@@ -73,9 +73,7 @@ bool VerifyObserver::Start(ModuleLoader& module, const kivohost::EncyclopediaLoc
     if (progress_ != nullptr || ToStandardOutput(request_)) {
         kivohost::SetReportSink([this](const std::string& line) { WriteReportLine(line); });
     }
-    if (setSink_ != nullptr && (request_.findings || progress_ != nullptr)) {
-        setSink_(&VerifyObserver::Receive, this);
-    }
+    if (setSink_ != nullptr) setSink_(&VerifyObserver::Receive, this);
     return true;
 }
 

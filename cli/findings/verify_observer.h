@@ -1,8 +1,8 @@
 // What kivo verify adds around the module's KivoVerify: the findings as JSON Lines
-// (--findings FILE|-) and the progress line on a terminal. Both listen to the module through
-// its optional export KivoSetFindingSink and to the host's status line; the report itself is
-// written as before (to standard error instead of standard output when the findings go
-// there).
+// (--findings FILE|-), the closing summary and the reason of a failure, and the progress line
+// on a terminal. All listen to the module through its optional export KivoSetFindingSink and
+// to the host's status line; the report itself is written as before (to standard error
+// instead of standard output when the findings go there).
 #pragma once
 
 #include <memory>
@@ -42,6 +42,10 @@ public:
     // Writes one line where the report goes (the command's own closing lines too), after the
     // progress line is erased.
     void WriteReportLine(const std::string& line);
+
+    // Whether the module handed its lines to the recorder (it has the finding sink's export).
+    bool observed() const { return setSink_ != nullptr; }
+    const FindingsRecorder& recorder() const { return recorder_; }
 
 private:
     static void KIVO_STDCALL Receive(const KivoFinding* finding, void* context);

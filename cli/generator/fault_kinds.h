@@ -1,11 +1,13 @@
-// Every kind of fault the generator can put into a repository, in one table: its name, the
-// items it can be given to and the function that applies it to one item. docs/generating.md
-// ("Generating repositories") lists which of them `kivo verify --repair` mends.
+// Every fault the generator can put into a repository, in one table: its kind (the name the
+// finding of it carries, from the kinds that findings and faults share), the items it can be
+// given to and the function that applies it to one item. docs/generating.md lists which of
+// them `kivo verify --repair` mends.
 #pragma once
 
 #include <cstddef>
 #include <span>
 
+#include "cli/findings/finding_kinds.h"
 #include "cli/generator/damage_site.h"
 
 namespace kivocli {
@@ -20,7 +22,7 @@ enum class FaultTarget {
 };
 
 struct FaultKind {
-    const char* name;
+    const FindingKind* kind;
     FaultTarget target;
     // Applies the fault to the entity at that position; false when this entity cannot take
     // it (nothing is changed then).

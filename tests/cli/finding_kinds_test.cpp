@@ -1,12 +1,15 @@
-// Every message the module can report has a finding kind, and every kind is documented in
-// the findings format with its number.
+// Every message the module can report has a finding kind, documented in the findings format
+// with its number; the kinds of faults are one vocabulary, each name once, and no other line
+// takes one of their names.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "cli/findings/finding_kinds.h"
 #include "cli/findings/message_roles.h"
 #include "frame/messages.h"
 
@@ -20,22 +23,41 @@ std::string ReadDocument() {
     return text.str();
 }
 
-TEST(FindingKinds, EveryCataloguedMessageHasADocumentedKindOfItsOwn) {
+TEST(FindingKinds, EveryCataloguedMessageHasADocumentedKind) {
     const std::string document = ReadDocument();
     ASSERT_FALSE(document.empty());
-    std::set<std::string> kinds;
     for (const MessageFormat& message : kMessageCatalog) {
-        const std::string kind = FindingKindOf(message.number);
-        EXPECT_TRUE(kinds.insert(kind).second) << kind << " names two messages";
+        const std::string kind = FindingKindName(message.number, "");
         const std::string row = "| " + std::to_string(message.number) + " | `" + kind + "` |";
         EXPECT_NE(document.find(row), std::string::npos) << message.name << ": no row " << row;
     }
 }
 
+// A fault's kind may be reported by several messages, but a line that reports no fault never
+// takes a fault's name, and no two faults share a name.
+TEST(FindingKinds, AFaultKindsNameIsItsOwn) {
+    std::set<std::string> faultNames;
+    for (const FindingKind* kind : AllFindingKinds()) {
+        EXPECT_TRUE(faultNames.insert(kind->name).second) << kind->name << " is two kinds";
+    }
+    std::map<std::string, int> otherNames;
+    for (const MessageFormat& message : kMessageCatalog) {
+        if (FindingKindOfMessage(message.number, "") != nullptr) continue;
+        if (message.number == kMsgMemoFault) continue;  // its kind depends on its reason
+        const std::string name = FindingKindName(message.number, "");
+        EXPECT_EQ(faultNames.count(name), 0u) << message.name << " takes a fault's name";
+        EXPECT_TRUE(otherNames.emplace(name, message.number).second)
+            << name << " names two messages";
+    }
+}
+
 TEST(FindingKinds, LinesOfNoCataloguedMessageHaveKindsOfTheirOwn) {
-    EXPECT_EQ(FindingKindOf(0), "unnumbered");
-    EXPECT_EQ(FindingKindOf(99999), "unknown-message");
-    EXPECT_EQ(FindingKindOf(kMsgSymbolNamesDiffer), "symbol-names-differ");
+    EXPECT_EQ(FindingKindName(0, ""), "unnumbered");
+    EXPECT_EQ(FindingKindName(99999, ""), "unknown-message");
+    EXPECT_EQ(FindingKindName(kMsgPassHeader, ""), "pass-header");
+    EXPECT_EQ(FindingKindName(kMsgSymbolNamesDiffer, ""), "symbol-name-differs");
+    // A memo's fault whose reason is none of the known texts keeps the general kind.
+    EXPECT_EQ(FindingKindName(kMsgMemoFault, "something else"), "memo-fault");
 }
 
 TEST(FindingKinds, IdentityCountersAreNoEntities) {

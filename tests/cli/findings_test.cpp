@@ -35,8 +35,8 @@ void ExpectValidAgainstSchema(const std::string& findingsFile) {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// Each fault kind of the generator: the message its finding is formatted from, a piece of
-// its text where two kinds share a message, how many entities it names and how many of them
+// Each fault of the generator: its kind, which its finding carries, the message the finding is
+// formatted from, a piece of its text where two faults share a kind, how many entities it names and how many of them
 // the store holds after the repair (with class, type and name), and whether the repairing run
 // mends it (kNoFinding: the repair mends it before any finding is counted; verify-only
 // reports it).
@@ -53,11 +53,11 @@ struct ExpectedFinding {
 
 const ExpectedFinding kExpected[] = {
     {"duplicate-diagram-name", 51108, "", 0, 0, kNoFinding},
-    {"diagram-without-guid", 51083, "(Diagram,", 0, 0, kStays},
+    {"missing-guid", 51083, "(Diagram,", 0, 0, kStays},
     {"element-index-beyond-highest", 51023, "", 0, 0, kStays},
     {"symbol-reference-beyond-highest", 51006, "", 0, 0, kStays},
     {"symbol-name-differs", 51012, "", 0, 0, kMended},
-    {"symbol-properties-lost-in-file", 51100, "", 1, 1, kStays},
+    {"symbol-properties-differ", 51100, "", 1, 1, kStays},
     {"symbol-not-on-diagram", 51014, "", 2, 2, kMended},
     {"symbol-definition-unrelated", 51019, "", 2, 2, kMended},
     {"symbol-definition-missing", 51017, "", 1, 1, kMended},
@@ -67,16 +67,16 @@ const ExpectedFinding kExpected[] = {
     {"connection-relationship-missing", 51040, "", 1, 1, kMended},
     {"connection-leads-elsewhere", 51114, "", 1, 1, kMended},
     {"unknown-connection-kind", 51038, "", 0, 0, kStays},
-    {"memo-name-without-line-break", 50940, "line break", 1, 1, kMended},
-    {"memo-attribute-twice", 50940, "occurs twice", 1, 1, kMended},
-    {"definition-without-guid", 51083, "(Definition,", 0, 0, kStays},
+    {"memo-line-break-missing", 50940, "line break", 1, 1, kMended},
+    {"memo-attribute-repeated", 50940, "occurs twice", 1, 1, kMended},
+    {"missing-guid", 51083, "(Definition,", 0, 0, kStays},
     {"shared-guid", 51082, "", 1, 1, kStays},
     {"shared-memo", 51081, "", 2, 2, kStays},
     {"relationship-to-missing-entity", 51049, "", 2, 1, kMended},
-    {"relationship-beyond-counter", 51050, "", 2, 1, kMended},
+    {"relationship-id-out-of-range", 51050, "", 2, 1, kMended},
     {"relationship-of-invalid-type", 51047, "", 0, 0, kMended},
-    {"unknown-definition-type", 51135, "", 1, 1, kStays},
-    {"duplicate-table", 51070, "", 0, 0, kStays},
+    {"unknown-entity-type", 51135, "", 1, 1, kStays},
+    {"duplicate-key", 51070, "", 0, 0, kStays},
     {"empty-reference", 51087, "", 0, 0, kStays},
     {"one-sided-relationship", 51063, "", 2, 1, kMended},
     {"doubled-relationship", 51060, "", 2, 2, kMended},
@@ -89,12 +89,12 @@ std::size_t NamedEntities(const Json& finding) {
     return named;
 }
 
-// The first-pass findings of a message (and text piece) in a findings file.
+// The first-pass findings of a kind (and text piece) in a findings file.
 std::vector<Json> FindingsOf(const std::vector<Json>& lines, const ExpectedFinding& expected) {
     std::vector<Json> found;
     for (const Json& line : lines) {
         if (line["record"] != "finding" || line["pass"] != 1) continue;
-        if (line["message"] != expected.message) continue;
+        if (line["kind"] != expected.kind) continue;
         if (line["text"].get<std::string>().find(expected.textHas) == std::string::npos) continue;
         found.push_back(line);
     }
@@ -124,12 +124,21 @@ protected:
     KivoSandbox sandbox_;
 };
 
-TEST_F(Findings, TheTableCoversEveryFaultKindOfTheGenerator) {
-    std::set<std::string> generated;
-    for (const kivocli::FaultKind& kind : kivocli::FaultKinds()) generated.insert(kind.name);
-    std::set<std::string> covered;
+TEST_F(Findings, TheTableCoversEveryFaultOfTheGenerator) {
+    std::multiset<std::string> generated;
+    for (const kivocli::FaultKind& fault : kivocli::FaultKinds()) {
+        generated.insert(fault.kind->name);
+    }
+    std::multiset<std::string> covered;
     for (const ExpectedFinding& expected : kExpected) covered.insert(expected.kind);
     EXPECT_EQ(covered, generated);
+}
+
+// A fault that one repairing run mends is of a kind that repair can mend.
+TEST_F(Findings, FaultsThatRepairMendsAreOfRepairableKinds) {
+    for (const kivocli::FaultKind& fault : kivocli::FaultKinds()) {
+        EXPECT_TRUE(!fault.mendedByRepair || fault.kind->repairable) << fault.kind->name;
+    }
 }
 
 TEST_F(Findings, EveryFaultKindIsAFindingWithItsMessageEntitiesAndRepairedFlag) {
@@ -144,8 +153,11 @@ TEST_F(Findings, EveryFaultKindIsAFindingWithItsMessageEntitiesAndRepairedFlag) 
         }
         ASSERT_FALSE(found.empty()) << expected.kind;
         for (const Json& finding : found) {
+            EXPECT_EQ(finding["message"], expected.message) << finding.dump();
             EXPECT_EQ(finding["entities"].size(), expected.entities) << finding.dump();
             EXPECT_GE(NamedEntities(finding), expected.named) << finding.dump();
+            EXPECT_EQ(finding["repairable"].get<bool>(), expected.mended == kMended)
+                << expected.kind;
             EXPECT_EQ(finding["repaired"].get<bool>(), expected.mended == kMended)
                 << expected.kind << ": " << finding.dump();
             EXPECT_NE(run.out.find(finding["line"].get<std::string>() + "\n"), std::string::npos)
@@ -173,11 +185,20 @@ TEST_F(Findings, WithoutRepairNothingIsRepairedAndRenamesAreFindings) {
         if (expected.mended != kNoFinding) continue;
         EXPECT_FALSE(FindingsOf(lines, expected).empty()) << expected.kind;
     }
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        EXPECT_FALSE(lines[i]["repaired"].get<bool>()) << lines[i].dump();
+    for (const Json& line : lines) {
+        if (line["record"] != "finding") continue;
+        EXPECT_FALSE(line["repaired"].get<bool>()) << line.dump();
     }
     EXPECT_EQ(lines.back()["exitStatus"], run.exitCode);
     EXPECT_EQ(lines.back()["repair"], false);
+    // Duplicate diagram names fail a pass without repair: the line before the summary says so.
+    ASSERT_GE(lines.size(), 2u);
+    const Json& failure = lines[lines.size() - 2];
+    EXPECT_EQ(failure["record"], "failure") << failure.dump();
+    EXPECT_EQ(failure["cause"], "duplicate-diagram-names") << failure.dump();
+    EXPECT_EQ(failure["kind"], "duplicate-diagram-name") << failure.dump();
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kivo verify: " + failure["reason"].get<std::string>() + "\n");
 }
 
 TEST_F(Findings, ToStandardOutputTheReportGoesToStandardErrorUnchanged) {
@@ -186,7 +207,6 @@ TEST_F(Findings, ToStandardOutputTheReportGoesToStandardErrorUnchanged) {
     const KivoResult toOut =
         sandbox_.Run({"verify", sandbox_.Path("damaged"), "--findings", "-", "--title", "T"});
     EXPECT_EQ(toOut.exitCode, toFile.exitCode);
-    EXPECT_TRUE(toFile.err.empty()) << toFile.err;
     // The report's own lines, without the two that carry the time.
     const auto timeless = [](const std::string& report) {
         std::string kept;
@@ -199,7 +219,8 @@ TEST_F(Findings, ToStandardOutputTheReportGoesToStandardErrorUnchanged) {
         }
         return kept;
     };
-    EXPECT_EQ(timeless(toOut.err), timeless(toFile.out));
+    // The reason of the failed pass (duplicate diagram names) follows the report there.
+    EXPECT_EQ(timeless(toOut.err), timeless(toFile.out + toFile.err));
     std::vector<Json> fromFile = ReadLines(ReadFile(sandbox_.Path("f.jsonl")));
     std::vector<Json> fromOut = ReadLines(toOut.out);
     EXPECT_EQ(fromOut, fromFile);
@@ -260,7 +281,9 @@ TEST_F(Findings, ADeviceIsWrittenInPlace) {
     const KivoResult result =
         sandbox_.Run({"verify", sandbox_.Path("damaged"), "--findings", "/dev/null"});
     EXPECT_NE(result.exitCode, 64) << result.err;
-    EXPECT_TRUE(result.err.empty()) << result.err;
+    // Only the reason of the failed pass (duplicate diagram names), no complaint of the file.
+    EXPECT_EQ(result.err.rfind("kivo verify: pass 1 failed: ", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 

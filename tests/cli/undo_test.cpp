@@ -104,13 +104,15 @@ std::string LastLine(const std::string& text) {
 }
 
 // The report without the lines that carry the time (header and closing time), nor the
-// command's own last line.
+// command's own last line, nor the first line of its summary (which says "would be" in a
+// preview).
 std::vector<std::string> TimelessReport(const std::string& report) {
     std::vector<std::string> lines = Lines(report);
     if (!lines.empty()) lines.pop_back();
     std::vector<std::string> kept;
     for (const std::string& line : lines) {
-        if (line.find("[51073]") == std::string::npos && line.find("[51080]") == std::string::npos)
+        if (line.find("[51073]") == std::string::npos && line.find("[51080]") == std::string::npos &&
+            line.rfind("Summary", 0) != 0)
             kept.push_back(line);
     }
     return kept;
@@ -525,7 +527,8 @@ TEST_P(DryRun, ChangesNoFileAndShowsTheRepairLines) {
 
     const KivoResult preview = sandbox.Run(
         {"verify", damaged.ency, "--repair", "--dry-run", "--log", "--strings", NumberedStrings()});
-    EXPECT_EQ(preview.exitCode, 0) << preview.err;
+    // It found errors, whatever the repair would have done.
+    EXPECT_EQ(preview.exitCode, 1) << preview.err;
     EXPECT_EQ(LastLine(preview.out), "Dry run: nothing was changed in " + damaged.ency + ".");
     EXPECT_EQ(FilesWithoutUseLock(storeFolder), filesBefore);
 
