@@ -6,6 +6,7 @@
 
 #include "cli/loadreport/figure_text.h"
 #include "cli/loadreport/html_text.h"
+#include "cli/loadreport/kind_figures.h"
 #include "cli/loadreport/statistics_reader.h"
 
 namespace kivocli::loadreport {
@@ -64,13 +65,6 @@ const char* kDrawingCode = R"JS(
   document.body.dataset.chartsDrawn = drawn;
 })();
 )JS";
-
-std::string ClockText(std::uint32_t seconds) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(seconds / 60),
-                  static_cast<unsigned>(seconds % 60));
-    return text;
-}
 
 json Dataset(const std::string& label, json data) {
     return {{"label", label}, {"data", std::move(data)}};
@@ -159,16 +153,22 @@ void AppendTimesTable(std::string* page, const RunFigures& run) {
         *page += "</table>";
         return;
     }
-    *page +=
-        "<h3>Operation times (s), from every operation line of the run log</h3>"
-        "<table><tr><th>kind</th><th>count</th><th>mean</th><th>p50</th><th>p90</th>"
-        "<th>p99</th><th>max</th></tr>";
-    const auto summaries = SummarizeKinds(run);
-    for (const OperationKindName& name : OperationKinds()) {
-        const LatencySummary& s = summaries[KindIndex(name.kind)];
-        *page +=
-            std::string("<tr><td>") + name.id + "</td><td>" + std::to_string(s.count) + "</td>";
-        for (const std::uint32_t ms : {s.meanMs, s.p50Ms, s.p90Ms, s.p99Ms, s.maxMs}) {
+    const std::uint32_t seconds = LoadSeconds(run);
+    *page += "<h3>Operations from every line of the run log</h3><p>Times in seconds; ops/s over " +
+             (seconds > 0 ? ClockText(seconds) + " (m:ss) of the load clock" : "an unknown load clock") +
+             ".</p><table><tr><th>kind</th><th>count</th><th>failed</th><th>lock conflicts</th>"
+             "<th>ops/s</th><th>min</th><th>mean</th><th>p50</th><th>p90</th><th>p95</th>"
+             "<th>p99</th><th>max</th></tr>";
+    const RunKindFigures figures = FigureKinds(run);
+    for (std::size_t selector = 0; selector < kKindSelectorCount; ++selector) {
+        const KindFigures& f = figures[selector];
+        const LatencySummary& s = f.latency;
+        *page += std::string("<tr><td>") + KindSelectorId(selector) + "</td><td>" +
+                 std::to_string(s.count) + "</td><td>" + std::to_string(f.failures) +
+                 "</td><td>" + std::to_string(f.conflicts) + "</td><td>" +
+                 (f.rateKnown ? RateText(f.rateMilli) : "-") + "</td>";
+        for (const std::uint32_t ms :
+             {s.minMs, s.meanMs, s.p50Ms, s.p90Ms, s.p95Ms, s.p99Ms, s.maxMs}) {
             *page += "<td>" + (s.count == 0 ? std::string("-") : SecondsText(ms)) + "</td>";
         }
         *page += "</tr>";

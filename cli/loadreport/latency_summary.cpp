@@ -20,9 +20,11 @@ LatencySummary SummarizeLatencies(std::vector<std::uint32_t>* timesMs) {
     std::uint64_t total = 0;
     for (const std::uint32_t time : *timesMs) total += time;
     summary.count = static_cast<std::uint32_t>(timesMs->size());
+    summary.minMs = timesMs->front();
     summary.meanMs = static_cast<std::uint32_t>(total / timesMs->size());
     summary.p50Ms = NearestRankPercentile(*timesMs, 50000);
     summary.p90Ms = NearestRankPercentile(*timesMs, 90000);
+    summary.p95Ms = NearestRankPercentile(*timesMs, 95000);
     summary.p99Ms = NearestRankPercentile(*timesMs, 99000);
     summary.maxMs = timesMs->back();
     return summary;

@@ -1,4 +1,4 @@
-// Count, mean, percentiles and maximum of one kind's operation times.
+// Count, minimum, mean, percentiles and maximum of one kind's operation times.
 //
 // Percentiles use the nearest-rank method: the p-th percentile of n sorted times is the time
 // at rank ceil(p / 100 * n) (counting from 1). It is always a time that some operation took,
@@ -16,9 +16,11 @@ using PercentileMilli = std::uint32_t;
 
 struct LatencySummary {
     std::uint32_t count = 0;
+    std::uint32_t minMs = 0;
     std::uint32_t meanMs = 0;  // the summed times divided by the count, truncated
     std::uint32_t p50Ms = 0;
     std::uint32_t p90Ms = 0;
+    std::uint32_t p95Ms = 0;
     std::uint32_t p99Ms = 0;
     std::uint32_t maxMs = 0;
 };

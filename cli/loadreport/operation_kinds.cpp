@@ -1,5 +1,7 @@
 #include "cli/loadreport/operation_kinds.h"
 
+#include <cctype>
+
 namespace kivocli::loadreport {
 
 const std::array<OperationKindName, kOperationKindCount>& OperationKinds() {
@@ -25,6 +27,27 @@ bool FindOperationKind(const std::string& id, OperationKind* kind) {
         }
     }
     return false;
+}
+
+bool FindKindSelector(std::string_view name, std::size_t* selector) {
+    const auto sameNoCase = [name](std::string_view id) {
+        if (id.size() != name.size()) return false;
+        for (std::size_t i = 0; i < id.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(name[i])) != id[i]) return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < kKindSelectorCount; ++i) {
+        if (sameNoCase(KindSelectorId(i))) {
+            *selector = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* KindSelectorId(std::size_t selector) {
+    return selector < kOperationKindCount ? OperationKinds()[selector].id : "all";
 }
 
 }  // namespace kivocli::loadreport

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace kivocli::loadreport {
 
@@ -33,5 +34,14 @@ const std::array<OperationKindName, kOperationKindCount>& OperationKinds();
 bool FindOperationKind(const std::string& id, OperationKind* kind);
 
 inline std::size_t KindIndex(OperationKind kind) { return static_cast<std::size_t>(kind); }
+
+// Figures are kept per kind and for every kind together ("all"), by the kind's index and
+// kAllKinds after them.
+constexpr std::size_t kAllKinds = kOperationKindCount;
+constexpr std::size_t kKindSelectorCount = kOperationKindCount + 1;
+
+// "all" or a kind's id, in any case ("Add-Definition"); false when it is neither.
+bool FindKindSelector(std::string_view name, std::size_t* selector);
+const char* KindSelectorId(std::size_t selector);
 
 }  // namespace kivocli::loadreport

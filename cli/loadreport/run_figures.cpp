@@ -20,6 +20,10 @@ void AddRow(const IntervalRow& row, IntervalRow* sum) {
     sum->values[kColumnLoadTime] = sum->loadSeconds;
 }
 
+void Append(const std::vector<std::uint32_t>& from, std::vector<std::uint32_t>* to) {
+    to->insert(to->end(), from.begin(), from.end());
+}
+
 }  // namespace
 
 RunFigures ReadRunFigures(const std::string& folder, const std::string& run,
@@ -66,9 +70,16 @@ RunFigures SumRunFigures(const std::string& name, const std::vector<RunFigures>&
         sum.hasStatistics = sum.hasStatistics || run.hasStatistics;
         sum.log.ended = sum.log.ended && run.log.ended;
         for (std::size_t k = 0; k < kOperationKindCount; ++k) {
-            sum.log.timesMs[k].insert(sum.log.timesMs[k].end(), run.log.timesMs[k].begin(),
-                                      run.log.timesMs[k].end());
+            Append(run.log.kinds[k].timesMs, &sum.log.kinds[k].timesMs);
+            Append(run.log.kinds[k].timeIntervals, &sum.log.kinds[k].timeIntervals);
+            Append(run.log.kinds[k].failureIntervals, &sum.log.kinds[k].failureIntervals);
+            Append(run.log.kinds[k].conflictIntervals, &sum.log.kinds[k].conflictIntervals);
         }
+        if (sum.log.reportingSeconds == 0) sum.log.reportingSeconds = run.log.reportingSeconds;
+        sum.log.intervalsEnded = std::max(sum.log.intervalsEnded, run.log.intervalsEnded);
+        const std::uint32_t intervals = IntervalCount(run);
+        if (sum.activeUsers.size() < intervals) sum.activeUsers.resize(intervals);
+        for (std::uint32_t i = 0; i < intervals; ++i) ++sum.activeUsers[i];
         const RunTotals& totals = run.log.totals;
         RunTotals& total = sum.log.totals;
         total.known = total.known && totals.known;
@@ -90,13 +101,26 @@ RunFigures SumRunFigures(const std::string& name, const std::vector<RunFigures>&
     return sum;
 }
 
-std::array<LatencySummary, kOperationKindCount> SummarizeKinds(const RunFigures& run) {
-    std::array<LatencySummary, kOperationKindCount> summaries;
-    for (std::size_t k = 0; k < kOperationKindCount; ++k) {
-        std::vector<std::uint32_t> times = run.log.timesMs[k];
-        summaries[k] = SummarizeLatencies(&times);
+std::uint32_t LoadSeconds(const RunFigures& run) {
+    if (run.hasLog && run.log.totals.known) return run.log.totals.loadSeconds;
+    if (!run.statistics.rows.empty()) return run.statistics.rows.back().loadSeconds;
+    return run.log.intervalsEnded * run.log.reportingSeconds;
+}
+
+std::uint32_t IntervalCount(const RunFigures& run) {
+    const std::uint32_t reporting = run.log.reportingSeconds;
+    if (!run.hasLog || reporting == 0) return 0;
+    std::uint32_t count =
+        std::max(run.log.intervalsEnded, (LoadSeconds(run) + reporting - 1) / reporting);
+    for (const KindEvents& kind : run.log.kinds) {
+        for (const auto* intervals :
+             {&kind.timeIntervals, &kind.failureIntervals, &kind.conflictIntervals}) {
+            if (!intervals->empty()) {
+                count = std::max(count, *std::max_element(intervals->begin(), intervals->end()) + 1);
+            }
+        }
     }
-    return summaries;
+    return count;
 }
 
 std::optional<IntervalAverage> AverageFromStatistics(const RunFigures& run, OperationKind kind) {

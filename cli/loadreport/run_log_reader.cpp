@@ -2,36 +2,15 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include "cli/loadreport/log_numbers.h"
+#include "cli/loadreport/operation_lines.h"
 #include "cli/loadreport/text_lines.h"
 
 namespace kivocli::loadreport {
 namespace {
-
-// The operation lines, by how they begin after the session index. An id form is followed by
-// "<ddId>" and then either " (" and the time, or a line that is no operation (" unavailable
-// (locked)"); a direct form is followed by the time at once.
-struct OperationLineForm {
-    std::string_view prefix;
-    OperationKind kind;
-    bool idFirst;
-};
-
-constexpr OperationLineForm kOperationForms[] = {
-    {"Open Diagram <", OperationKind::kDiagramOpen, true},
-    {"Close Diagram <", OperationKind::kDiagramClose, true},
-    {"Open Definition <", OperationKind::kDefinitionOpen, true},
-    {"Save Definition <", OperationKind::kDefinitionClose, true},
-    {"Cancel Definition <", OperationKind::kDefinitionClose, true},
-    {"Rename Definition <", OperationKind::kDefinitionClose, true},
-    {"Browser Open (", OperationKind::kBrowserOpen, false},
-    {"Browser Refresh (", OperationKind::kBrowserRefresh, false},
-    {"Add Definition (", OperationKind::kAddDefinition, false},
-    {"Delete Definition (", OperationKind::kDeleteDefinition, false},
-    {"DONE FKProp Diagram ddId = ", OperationKind::kFkProp, true},
-};
 
 // The host's time text: "HH:MM:SS".
 bool TakeTimeText(std::string_view* text) {
@@ -47,40 +26,29 @@ bool TakeTimeText(std::string_view* text) {
 }
 
 // "[index] " in front of a session's own lines.
-bool TakeSessionIndex(std::string_view* text) {
+bool TakeSessionIndex(std::string_view* text, std::uint32_t* index) {
     std::string_view rest = *text;
-    std::uint32_t index = 0;
-    if (!TakeLiteral(&rest, "[") || !TakeCount(&rest, &index) || !TakeLiteral(&rest, "] ")) {
+    if (!TakeLiteral(&rest, "[") || !TakeCount(&rest, index) || !TakeLiteral(&rest, "] ")) {
         return false;
     }
     *text = rest;
     return true;
 }
 
-bool TakeDdId(std::string_view* text) {
-    TakeLiteral(text, "-");
-    std::uint32_t id = 0;
-    return TakeCount(text, &id);
+// "Load Generation duration: 2:00, reporting interval: 1:00, ..." of the header.
+bool ReadReportingInterval(std::string_view text, std::uint32_t* seconds) {
+    const std::size_t at = text.find(", reporting interval: ");
+    if (text.substr(0, 25) != "Load Generation duration:" || at == std::string_view::npos) {
+        return false;
+    }
+    text.remove_prefix(at + 22);
+    return TakeClockSeconds(&text, seconds);
 }
 
-enum class SessionLine { kOperation, kOther, kUnreadable };
-
-SessionLine ReadSessionLine(std::string_view text, OperationKind* kind, std::uint32_t* ms) {
-    for (const OperationLineForm& form : kOperationForms) {
-        std::string_view rest = text;
-        if (!TakeLiteral(&rest, form.prefix)) continue;
-        if (form.idFirst) {
-            if (!TakeDdId(&rest)) return SessionLine::kUnreadable;
-            TakeLiteral(&rest, ">");
-            if (!TakeLiteral(&rest, " (")) return SessionLine::kOther;
-        }
-        if (!TakeMilliseconds(&rest, ms) || rest.empty() || (rest[0] != ',' && rest[0] != ')')) {
-            return SessionLine::kUnreadable;
-        }
-        *kind = form.kind;
-        return SessionLine::kOperation;
-    }
-    return SessionLine::kOther;
+// "N Minute Encyclopedia; Open (...": the first of the lines after a reporting interval.
+bool IsReportingLine(std::string_view text) {
+    std::uint32_t minutes = 0;
+    return TakeCount(&text, &minutes) && TakeLiteral(&text, " Minute Encyclopedia; Open (");
 }
 
 // The stop's three lines of totals; each fills its part when it is one of them. The failures
@@ -134,7 +102,8 @@ public:
         if (!TakeTimeText(&text)) {
             return Skip(line.number, "not a line of a load run: \"" + ExcerptOf(line.text) + "\"");
         }
-        if (TakeSessionIndex(&text)) return ReadSession(line, text);
+        std::uint32_t session = 0;
+        if (TakeSessionIndex(&text, &session)) return ReadSession(line, session, text);
         ReadRunLine(text);
     }
 
@@ -145,18 +114,34 @@ private:
         skipped_->push_back({displayName_, number, reason});
     }
 
-    void ReadSession(const TextLine& line, std::string_view text) {
-        OperationKind kind{};
-        std::uint32_t ms = 0;
-        switch (ReadSessionLine(text, &kind, &ms)) {
-            case SessionLine::kOperation:
-                log_->timesMs[KindIndex(kind)].push_back(ms);
+    void ReadSession(const TextLine& line, std::uint32_t session, std::string_view text) {
+        using Outcome = OperationLine::Outcome;
+        const OperationLine operation = ReadOperationLine(text);
+        KindEvents& events = log_->kinds[KindIndex(operation.kind)];
+        const std::uint32_t interval = log_->intervalsEnded;
+        switch (operation.outcome) {
+            case Outcome::kDone:
+                events.timesMs.push_back(operation.ms);
+                events.timeIntervals.push_back(interval);
+                // A failed FK propagation writes its failed steps, then its DONE line.
+                if (operation.kind == OperationKind::kFkProp && fkFailing_.erase(session) > 0) {
+                    events.failureIntervals.push_back(interval);
+                }
                 break;
-            case SessionLine::kUnreadable:
+            case Outcome::kConflict:
+                events.conflictIntervals.push_back(interval);
+                break;
+            case Outcome::kFailure:
+                events.failureIntervals.push_back(interval);
+                break;
+            case Outcome::kFkFailure:
+                fkFailing_.insert(session);
+                break;
+            case Outcome::kUnreadable:
                 Skip(line.number, "an operation line whose time cannot be read: \"" +
                                       ExcerptOf(line.text) + "\"");
                 break;
-            case SessionLine::kOther:
+            case Outcome::kOther:
                 break;
         }
     }
@@ -172,10 +157,16 @@ private:
             started_ = true;
             inHeader_ = true;
             totalsSeen_ = 0;
+            fkFailing_.clear();
         }
         if (inHeader_) {
             log_->settingsLines.emplace_back(text);
+            ReadReportingInterval(text, &log_->reportingSeconds);
             if (text.substr(0, 20) == "Load Generation set:") inHeader_ = false;
+            return;
+        }
+        if (IsReportingLine(text)) {
+            ++log_->intervalsEnded;
             return;
         }
         if (text == "Load Generation halted") {
@@ -194,6 +185,7 @@ private:
     bool started_ = false;
     bool inHeader_ = false;
     unsigned totalsSeen_ = 0;
+    std::set<std::uint32_t> fkFailing_;  // FK sessions whose action has a failed step
 };
 
 }  // namespace

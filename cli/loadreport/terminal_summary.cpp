@@ -1,9 +1,11 @@
 #include "cli/loadreport/terminal_summary.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
 #include "cli/loadreport/figure_text.h"
+#include "cli/loadreport/kind_figures.h"
 
 namespace kivocli::loadreport {
 namespace {
@@ -17,19 +19,38 @@ std::string Row(const char* kind, const std::string& count, const std::string& m
     return text;
 }
 
-void PrintLatencyTable(std::ostream& out, const RunFigures& run) {
-    out << "Operation times in seconds, from every operation line of the run log:\n"
-        << Row("kind", "count", "mean", "p50", "p90", "p99", "max") << '\n';
-    const auto summaries = SummarizeKinds(run);
-    for (const OperationKindName& name : OperationKinds()) {
-        const LatencySummary& s = summaries[KindIndex(name.kind)];
-        if (s.count == 0) {
-            out << Row(name.id, "0", "-", "-", "-", "-", "-") << '\n';
-            continue;
-        }
-        out << Row(name.id, std::to_string(s.count), SecondsText(s.meanMs), SecondsText(s.p50Ms),
-                   SecondsText(s.p90Ms), SecondsText(s.p99Ms), SecondsText(s.maxMs))
-            << '\n';
+// kind, count, failures, conflicts, ops/s, then min mean p50 p90 p95 p99 max.
+std::string FigureRow(const std::string& kind, const std::array<std::string, 11>& cells) {
+    std::string row = "  ";
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "%-18s", kind.c_str());
+    row += cell;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::snprintf(cell, sizeof cell, i < 3 ? " %7s" : " %8s", cells[i].c_str());
+        row += cell;
+    }
+    return row;
+}
+
+void PrintFigureTable(std::ostream& out, const RunFigures& run) {
+    const std::uint32_t seconds = LoadSeconds(run);
+    out << "Operations from every line of the run log; times in seconds, ops/s over "
+        << (seconds > 0 ? ClockText(seconds) + " of the load clock" : "an unknown load clock")
+        << ":\n"
+        << FigureRow("kind", {"count", "failed", "locked", "ops/s", "min", "mean", "p50", "p90",
+                              "p95", "p99", "max"})
+        << '\n';
+    const RunKindFigures figures = FigureKinds(run);
+    for (std::size_t selector = 0; selector < kKindSelectorCount; ++selector) {
+        const KindFigures& f = figures[selector];
+        const LatencySummary& s = f.latency;
+        std::array<std::string, 11> cells = {
+            std::to_string(s.count), std::to_string(f.failures), std::to_string(f.conflicts),
+            f.rateKnown ? RateText(f.rateMilli) : "-"};
+        const std::uint32_t times[] = {s.minMs, s.meanMs, s.p50Ms, s.p90Ms,
+                                       s.p95Ms, s.p99Ms, s.maxMs};
+        for (std::size_t i = 0; i < 7; ++i) cells[4 + i] = s.count == 0 ? "-" : SecondsText(times[i]);
+        out << FigureRow(KindSelectorId(selector), cells) << '\n';
     }
 }
 
@@ -74,7 +95,7 @@ void PrintRunSummary(std::ostream& out, const RunFigures& run) {
     }
     out << "Statistics rows: " << run.statistics.rows.size() << '\n';
     if (run.hasLog) {
-        PrintLatencyTable(out, run);
+        PrintFigureTable(out, run);
     } else {
         PrintIntervalAverages(out, run);
     }

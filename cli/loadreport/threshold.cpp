@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/loadreport/figure_text.h"
+#include "cli/loadreport/kind_figures.h"
 
 namespace kivocli::loadreport {
 namespace {
@@ -131,7 +132,7 @@ ThresholdOutcome EvaluateKindStatistic(const Threshold& threshold, const RunFigu
     std::uint32_t count = 0;
     std::uint32_t valueMs = 0;
     if (run.hasLog) {
-        std::vector<std::uint32_t> times = run.log.timesMs[KindIndex(threshold.kind)];
+        std::vector<std::uint32_t> times = SortedTimes(run, KindIndex(threshold.kind));
         const LatencySummary summary = SummarizeLatencies(&times);
         count = summary.count;
         if (count != 0) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/loadreport/kind_figures.h"
 #include "cli/loadreport/latency_summary.h"
 #include "cli/loadreport/run_figures.h"
 #include "cli/loadreport/run_log_reader.h"
@@ -44,16 +45,17 @@ TEST(LoadReportPercentiles, NearestRankOverEveryOperationLine) {
     struct Case {
         const char* name;
         std::vector<unsigned> timesMs;  // in the order the log holds them
-        LatencySummary expected;        // count, mean, p50, p90, p99, max
+        LatencySummary expected;        // count, min, mean, p50, p90, p95, p99, max
     };
     const Case cases[] = {
-        {"one operation", {1234}, {1, 1234, 1234, 1234, 1234, 1234}},
-        {"ties share ranks", {5, 5, 5, 9, 5}, {5, 5, 5, 9, 9, 9}},
-        {"even count takes the lower middle", {40, 10, 30, 20}, {4, 25, 20, 40, 40, 40}},
-        {"p99 of fewer than 100 is the maximum", Sequence(1, 99), {99, 50, 50, 90, 99, 99}},
-        {"p99 of 100 is the 99th", Sequence(1, 100), {100, 50, 50, 90, 99, 100}},
-        {"p99 of 101 is the 100th", Sequence(1, 101), {101, 51, 51, 91, 100, 101}},
-        {"empty kind", {}, {0, 0, 0, 0, 0, 0}},
+        {"one operation", {1234}, {1, 1234, 1234, 1234, 1234, 1234, 1234, 1234}},
+        {"ties share ranks", {5, 5, 5, 9, 5}, {5, 5, 5, 5, 9, 9, 9, 9}},
+        {"even count takes the lower middle", {40, 10, 30, 20}, {4, 10, 25, 20, 40, 40, 40, 40}},
+        {"p99 of fewer than 100 is the maximum", Sequence(1, 99),
+         {99, 1, 50, 50, 90, 95, 99, 99}},
+        {"p99 of 100 is the 99th", Sequence(1, 100), {100, 1, 50, 50, 90, 95, 99, 100}},
+        {"p99 of 101 is the 100th", Sequence(1, 101), {101, 1, 51, 51, 91, 96, 100, 101}},
+        {"empty kind", {}, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
     KivoSandbox sandbox;
     for (const Case& c : cases) {
@@ -66,11 +68,14 @@ TEST(LoadReportPercentiles, NearestRankOverEveryOperationLine) {
         RunFigures run;
         run.hasLog = true;
         run.log = log;
-        const LatencySummary s = SummarizeKinds(run)[KindIndex(OperationKind::kDiagramOpen)];
+        const LatencySummary s =
+            FigureKinds(run)[KindIndex(OperationKind::kDiagramOpen)].latency;
         EXPECT_EQ(s.count, c.expected.count);
+        EXPECT_EQ(s.minMs, c.expected.minMs);
         EXPECT_EQ(s.meanMs, c.expected.meanMs);
         EXPECT_EQ(s.p50Ms, c.expected.p50Ms);
         EXPECT_EQ(s.p90Ms, c.expected.p90Ms);
+        EXPECT_EQ(s.p95Ms, c.expected.p95Ms);
         EXPECT_EQ(s.p99Ms, c.expected.p99Ms);
         EXPECT_EQ(s.maxMs, c.expected.maxMs);
     }
@@ -94,7 +99,9 @@ const std::string kStopLines =
         "Time: 0.000 Utilization: 0.000%)\r\n";
 
 // Every operation line form goes to its kind; lines of the sessions that are no operation
-// (locked, BEGIN, the steps of FK propagation) are not counted.
+// (BEGIN, waiting, the steps of FK propagation) are not counted, and the lines of operations
+// that met another user's lock or failed count as conflicts and failures of their kind. A
+// failed FK propagation is timed and counted once, however many of its steps failed.
 TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
     KivoSandbox sandbox;
     const std::string path = sandbox.WriteFile(
@@ -116,18 +123,49 @@ TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
         "10:00:01 [0] Add Definition (0.050) Definition <900> \"Table\", next in 40 secs\r\n"
         "10:00:01 [0] Delete Definition (0.060) Definition <900>, next in 40 secs\r\n"
         "10:00:01 [0] FKProp Open Diagram ddId = 101\r\n"
-        "10:00:01 [0] DONE FKProp Diagram ddId = 101 (12.045), next in 39 secs\r\n" +
+        "10:00:01 [0] DONE FKProp Diagram ddId = 101 (12.045), next in 39 secs\r\n"
+        // Refused and failed operations.
+        "10:00:01 [0] Open Diagram <301> failed (missing), next in 45 secs\r\n"
+        "10:00:01 [1] Open Definition <252> unavailable (locked)\r\n"
+        "10:00:01 [1] Open Definition <1001> failed (missing)\r\n"
+        "10:00:01 [1] Definition <252> Save unavailable, canceled edit session\r\n"
+        "10:00:01 [0] Add Definition waiting for the encyclopedia lock\r\n"
+        "10:00:01 [0] Add Definition failed \"Table\" (the encyclopedia lock was not free "
+        "within 60 secs), next in 40 secs\r\n"
+        "10:00:01 [0] Delete Definition <900> unavailable (locked), next in 40 secs\r\n"
+        "10:00:01 [0] Delete Definition <901> failed (not deleted), next in 40 secs\r\n"
+        "10:00:01 [0] FKProp Open Diagram failed ddId = 101, unavailable (locked?)\r\n"
+        "10:00:01 [1] FKProp failed, the host gives no record 65\r\n"
+        "10:00:01 [1] FKProp failed, the host gives no record 69\r\n"
+        "10:00:01 [0] FKProp Close Diagram failed ddId = 101, error - 3\r\n"
+        "10:00:01 [0] DONE FKProp Diagram ddId = 101 (0.002), next in 39 secs\r\n"
+        "10:00:01 [1] DONE FKProp Diagram ddId = 0 (0.001), next in 39 secs\r\n" +
             kStopLines);
     RunFigures run;
     SkippedInputs skipped;
     ASSERT_TRUE(ReadRunLog(path, "RUN.LOG", &run.log, &skipped));
     run.hasLog = true;
     EXPECT_TRUE(skipped.empty());
-    const std::vector<std::uint32_t> expected[kOperationKindCount] = {
-        {9}, {20}, {4}, {24, 1, 1500}, {300}, {400}, {50}, {60}, {12045}};
+    struct Expected {
+        std::vector<std::uint32_t> timesMs;
+        std::uint32_t failures;
+        std::uint32_t conflicts;
+    };
+    const Expected expected[kOperationKindCount] = {
+        {{9}, 1, 1},         {{20}, 0, 0},  {{4}, 1, 1},  {{24, 1, 1500}, 1, 0},
+        {{300}, 0, 0},       {{400}, 0, 0}, {{50}, 1, 0}, {{60}, 1, 1},
+        {{12045, 2, 1}, 1, 1},
+    };
+    const RunKindFigures figures = FigureKinds(run);
     for (const OperationKindName& name : OperationKinds()) {
-        EXPECT_EQ(run.log.timesMs[KindIndex(name.kind)], expected[KindIndex(name.kind)]) << name.id;
+        const std::size_t k = KindIndex(name.kind);
+        EXPECT_EQ(run.log.kinds[k].timesMs, expected[k].timesMs) << name.id;
+        EXPECT_EQ(figures[k].failures, expected[k].failures) << name.id;
+        EXPECT_EQ(figures[k].conflicts, expected[k].conflicts) << name.id;
     }
+    EXPECT_EQ(figures[kAllKinds].latency.count, 13u);
+    EXPECT_EQ(figures[kAllKinds].failures, 6u);
+    EXPECT_EQ(figures[kAllKinds].conflicts, 4u);
     EXPECT_TRUE(run.log.ended);
     EXPECT_EQ(run.log.settingsLines.size(), 3u);
     EXPECT_EQ(run.log.totalsLines.size(), 3u);
@@ -171,6 +209,52 @@ TEST(LoadReportRunLog, FailuresLineIsReadAndSummed) {
     EXPECT_EQ(cleanText.str().find("Failures"), std::string::npos) << cleanText.str();
 }
 
+// The reporting lines place every operation in its interval of the load clock, whatever the
+// wall clock said (a run at full speed writes one second for all of it); the rate is over
+// the load clock of the totals. Of two runs, the sum counts the users running per interval.
+TEST(LoadReportRunLog, ReportingLinesPlaceOperationsOnTheLoadClock) {
+    const std::string header =
+        "09:00:00 00:00:00 2026-01-01 Product Version kivo 1.0.0\r\n"
+        "09:00:00 Load Generation duration: 3:00, reporting interval: 1:00, logging interval: "
+        "1:00, Seed: 7, Before Log: 0\r\n"
+        "09:00:00 Load Generation set: Diagrams 3, Definitions 13, FKProps 1\r\n";
+    const std::string marker =
+        "09:00:00 1 Minute Diagram Open; Count: 2 Time: 0.003 Average: 0.001\r\n"
+        "09:00:00 1 Minute Encyclopedia; Open (Count: 6 Time: 0.001), I/O (Time: 0.006 "
+        "Utilization: 0.010%)\r\n";
+    const std::string open = "09:00:00 [0] Open Diagram <1> (0.010, Opens 1, 1) for 9 secs\r\n";
+    const std::string locked = "09:00:00 [0] Open Diagram <1> unavailable (locked)\r\n";
+    KivoSandbox sandbox;
+    // Three intervals: two opens, then a lock conflict, then one open; 3:00 served.
+    const std::string longer = sandbox.WriteFile(
+        "A.LOG", header + open + open + marker + locked + marker + open + marker +
+                     "09:00:00 Load Generation halted\r\n"
+                     "09:00:00 Load Duration: 3:00 Total Simulated Load; Time: 0.030 (missed "
+                     "ticks 0) Utilization: 0.016%, Operations: 3\r\n");
+    // One interval and a part of the next, still running.
+    const std::string shorter = sandbox.WriteFile("B.LOG", header + open + marker + open);
+    RunFigures a, b;
+    SkippedInputs skipped;
+    ASSERT_TRUE(ReadRunLog(longer, "A.LOG", &a.log, &skipped));
+    ASSERT_TRUE(ReadRunLog(shorter, "B.LOG", &b.log, &skipped));
+    a.hasLog = b.hasLog = true;
+    const KindEvents& opens = a.log.kinds[KindIndex(OperationKind::kDiagramOpen)];
+    EXPECT_EQ(a.log.reportingSeconds, 60u);
+    EXPECT_EQ(opens.timeIntervals, (std::vector<std::uint32_t>{0, 0, 2}));
+    EXPECT_EQ(opens.conflictIntervals, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(LoadSeconds(a), 180u);
+    EXPECT_EQ(IntervalCount(a), 3u);
+    EXPECT_EQ(FigureKinds(a)[KindIndex(OperationKind::kDiagramOpen)].rateMilli, 16u);  // 3/180
+    // Without totals or statistics rows, the clock is what the reporting lines tell.
+    EXPECT_EQ(LoadSeconds(b), 60u);
+    EXPECT_EQ(IntervalCount(b), 2u);
+
+    const RunFigures sum = SumRunFigures("AB", {a, b});
+    EXPECT_EQ(sum.activeUsers, (std::vector<std::uint32_t>{2, 2, 1}));
+    EXPECT_EQ(IntervalCount(sum), 3u);
+    EXPECT_EQ(sum.log.kinds[KindIndex(OperationKind::kDiagramOpen)].timesMs.size(), 5u);
+}
+
 TEST(LoadReportRunLog, ForeignCutAndUnfinishedLinesAreSkippedWithTheirNumber) {
     KivoSandbox sandbox;
     const std::string path = sandbox.WriteFile(
@@ -186,7 +270,8 @@ TEST(LoadReportRunLog, ForeignCutAndUnfinishedLinesAreSkippedWithTheirNumber) {
     RunLog log;
     SkippedInputs skipped;
     ASSERT_TRUE(ReadRunLog(path, "RUN.LOG", &log, &skipped));
-    EXPECT_EQ(log.timesMs[KindIndex(OperationKind::kDiagramOpen)], std::vector<std::uint32_t>{9})
+    EXPECT_EQ(log.kinds[KindIndex(OperationKind::kDiagramOpen)].timesMs,
+              std::vector<std::uint32_t>{9})
         << "only the last start's operation lines count";
     EXPECT_EQ(log.earlierStarts, 1u);
     EXPECT_FALSE(log.ended);
