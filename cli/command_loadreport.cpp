@@ -24,17 +24,37 @@ using namespace kivocli::loadreport;
 struct LoadReportRequest {
     std::string folder;
     std::string run;
-    std::string out;  // the HTML report; empty: none
+    std::string out;             // the HTML report; empty: none
+    std::string baselineFolder;  // empty: no baseline
+    std::string baselineRun;
+    std::int64_t toleranceMilli = 10000;  // thousandths of a per cent
     std::vector<Threshold> thresholds;
 };
 
-// --check may be given any number of times; the other options once.
-bool TakeThresholds(std::vector<std::string>* args, std::vector<Threshold>* thresholds,
-                    std::string* error) {
+// --check may be given any number of times, --baseline (with its two values)
+// once; the other options go through the common parser.
+bool TakeRepeatedOptions(std::vector<std::string>* args, LoadReportRequest* request,
+                         std::string* error) {
     std::vector<std::string> rest;
+    bool baseline = false;
     for (std::size_t i = 0; i < args->size(); ++i) {
-        if ((*args)[i] != "--check") {
-            rest.push_back((*args)[i]);
+        const std::string& arg = (*args)[i];
+        if (arg == "--baseline") {
+            if (baseline) {
+                *error = "option --baseline given twice";
+                return false;
+            }
+            if (i + 2 >= args->size()) {
+                *error = "option --baseline needs a value: LOGFOLDER2 RUN2";
+                return false;
+            }
+            baseline = true;
+            request->baselineFolder = (*args)[++i];
+            request->baselineRun = (*args)[++i];
+            continue;
+        }
+        if (arg != "--check") {
+            rest.push_back(arg);
             continue;
         }
         if (i + 1 >= args->size()) {
@@ -43,32 +63,60 @@ bool TakeThresholds(std::vector<std::string>* args, std::vector<Threshold>* thre
         }
         const std::string& text = (*args)[++i];
         Threshold threshold;
-        if (!ParseThreshold(text, &threshold)) {
-            *error = "--check \"" + ExcerptOf(text) + "\" is not a threshold; " + ThresholdForms();
+        std::string why;
+        if (!ParseThreshold(text, &threshold, &why)) {
+            *error = "--check \"" + ExcerptOf(text) + "\": " + why;
             return false;
         }
-        thresholds->push_back(threshold);
+        request->thresholds.push_back(threshold);
     }
     *args = rest;
     return true;
 }
 
+bool CheckRunName(const std::string& what, const std::string& run, std::string* error) {
+    if (IsPlainRunName(run)) return true;
+    *error = what + " \"" + ExcerptOf(run) + "\": a run name names files in LOGFOLDER and " +
+             kRunNameRule;
+    return false;
+}
+
 bool ParseLoadReportRequest(const CommandContext& context, LoadReportRequest* request,
                             std::string* error) {
     std::vector<std::string> args = context.args;
-    if (!TakeThresholds(&args, &request->thresholds, error)) return false;
+    if (!TakeRepeatedOptions(&args, request, error)) return false;
     Arguments arguments;
-    if (!ParseArguments(args, {{"--out", true}}, &arguments, error)) return false;
+    if (!ParseArguments(args, {{"--out", true}, {"--tolerance", true}}, &arguments, error)) {
+        return false;
+    }
     if (arguments.positional.size() != 2) {
         *error = "expected LOGFOLDER and RUN";
         return false;
     }
     request->folder = arguments.positional[0];
     request->run = arguments.positional[1];
-    if (!IsPlainRunName(request->run)) {
-        *error = "RUN \"" + ExcerptOf(request->run) +
-                 "\": a run name names files in LOGFOLDER and " + kRunNameRule;
-        return false;
+    if (!CheckRunName("RUN", request->run, error)) return false;
+    if (!request->baselineFolder.empty() || !request->baselineRun.empty()) {
+        if (!CheckRunName("--baseline RUN2", request->baselineRun, error)) return false;
+    }
+    const bool hasBaseline = !request->baselineRun.empty();
+    if (arguments.Has("--tolerance")) {
+        if (!hasBaseline) {
+            *error = "--tolerance is the regression mark of --baseline, which is not given";
+            return false;
+        }
+        if (!ParsePerCent(arguments.Value("--tolerance"), &request->toleranceMilli)) {
+            *error = "--tolerance \"" + ExcerptOf(arguments.Value("--tolerance")) +
+                     "\": expected a per cent such as 10 or 2.5%";
+            return false;
+        }
+    }
+    for (const Threshold& threshold : request->thresholds) {
+        if (threshold.relative && !hasBaseline) {
+            *error = "--check \"" + ExcerptOf(threshold.text) +
+                     "\": a change in per cent needs --baseline LOGFOLDER2 RUN2 to compare with";
+            return false;
+        }
     }
     request->out = arguments.Value("--out");
     if (arguments.Has("--out") && request->out.empty()) {
@@ -94,28 +142,41 @@ bool CheckOutIsNoRunFile(const std::string& out, const std::string& folder,
     return true;
 }
 
-bool WriteReportPage(const OutputTarget& out, const std::string& title,
-                     const std::vector<RunFigures>& runs, const RunFigures& sum,
-                     const SkippedInputs& skipped, std::string* error) {
-    HtmlReport report;
-    report.title = title;
-    for (const RunFigures& run : runs) report.sections.push_back(&run);
-    if (runs.size() > 1) report.sections.push_back(&sum);
-    report.skipped = &skipped;
-    return ReadChartLibrary(&report.chartLibrary, error) &&
-           WriteOutputFile(out, RenderHtmlReport(report), error);
+// A load: its runs (one, or the users of --users) and the figures the report is about (the run, or
+// the sum of the users' runs).
+struct Load {
+    std::vector<RunFigures> runs;
+    RunFigures whole;
+};
+
+bool ReadLoad(const Command& self, const std::string& folder, const std::string& run,
+              const std::string& what, Load* load, SkippedInputs* skipped, int* failure) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        *failure = ReportFailure(self, what + " " + folder + ": no such folder");
+        return false;
+    }
+    const std::vector<std::string> names = FindRuns(folder, run);
+    if (names.empty()) {
+        *failure =
+            ReportFailure(self, "no run " + run + " in " + folder + " (neither " + run +
+                                    ".CSV nor " + run + ".LOG, nor " + run + "-1.CSV or .LOG)");
+        return false;
+    }
+    for (const std::string& name : names)
+        load->runs.push_back(ReadRunFigures(folder, name, skipped));
+    load->whole =
+        load->runs.size() == 1
+            ? load->runs.front()
+            : SumRunFigures(run + " (the sum of " + std::to_string(load->runs.size()) + " runs)",
+                            load->runs);
+    return true;
 }
 
-// Prints a line per threshold; true when all passed.
-bool CheckThresholds(const std::vector<Threshold>& thresholds, const RunFigures& run) {
-    bool allPassed = true;
-    for (const Threshold& threshold : thresholds) {
-        const ThresholdOutcome outcome = EvaluateThreshold(threshold, run);
-        std::cout << (outcome.passed ? "passed: " : "FAILED: ") << threshold.text << " ("
-                  << outcome.measured << ")\n";
-        allPassed = allPassed && outcome.passed;
-    }
-    return allPassed;
+std::vector<std::string> RunNames(const Load& load) {
+    std::vector<std::string> names;
+    for (const RunFigures& run : load.runs) names.push_back(run.name);
+    return names;
 }
 
 int RunLoadReport(const Command& self, const CommandContext& context) {
@@ -128,42 +189,72 @@ int RunLoadReport(const Command& self, const CommandContext& context) {
     if (!request.out.empty() && !PlanOutputFile(request.out, nullptr, &out, &error)) {
         return ReportUsageError(self, "--out " + request.out + ": " + error);
     }
-    std::error_code failure;
-    if (!std::filesystem::is_directory(request.folder, failure)) {
-        return ReportFailure(self, "LOGFOLDER " + request.folder + ": no such folder");
+    SkippedInputs skipped;
+    Load load;
+    int failure = kExitFailure;
+    if (!ReadLoad(self, request.folder, request.run, "LOGFOLDER", &load, &skipped, &failure)) {
+        return failure;
     }
-    const std::vector<std::string> names = FindRuns(request.folder, request.run);
-    if (names.empty()) {
-        return ReportFailure(self, "no run " + request.run + " in " + request.folder +
-                                       " (neither " + request.run + ".CSV nor " + request.run +
-                                       ".LOG, nor " + request.run + "-1.CSV or .LOG)");
-    }
-    if (!request.out.empty() && !CheckOutIsNoRunFile(request.out, request.folder, names, &error)) {
+    if (!request.out.empty() &&
+        !CheckOutIsNoRunFile(request.out, request.folder, RunNames(load), &error)) {
         return ReportUsageError(self, error);
     }
-    SkippedInputs skipped;
-    std::vector<RunFigures> runs;
-    for (const std::string& name : names)
-        runs.push_back(ReadRunFigures(request.folder, name, &skipped));
+    const bool hasBaseline = !request.baselineRun.empty();
+    Load baseline;
+    if (hasBaseline) {
+        SkippedInputs baselineSkipped;
+        if (!ReadLoad(self, request.baselineFolder, request.baselineRun, "--baseline LOGFOLDER2",
+                      &baseline, &baselineSkipped, &failure)) {
+            return failure;
+        }
+        baseline.whole.name = "baseline " + baseline.whole.name;
+        for (SkippedInput& item : baselineSkipped) item.file = "baseline " + item.file;
+        skipped.insert(skipped.end(), baselineSkipped.begin(), baselineSkipped.end());
+    }
+    const RunFigures* baselineFigures = hasBaseline ? &baseline.whole : nullptr;
 
-    for (const RunFigures& run : runs) {
+    for (const RunFigures& run : load.runs) {
         PrintRunSummary(std::cout, run);
         std::cout << '\n';
     }
-    const RunFigures sum =
-        SumRunFigures(request.run + " (the sum of " + std::to_string(runs.size()) + " runs)", runs);
-    if (runs.size() > 1) {
-        PrintRunSummary(std::cout, sum);
+    if (load.runs.size() > 1) {
+        PrintRunSummary(std::cout, load.whole);
+        std::cout << '\n';
+    }
+    if (hasBaseline) {
+        PrintBaselineComparison(std::cout, load.whole, baseline.whole, request.toleranceMilli);
         std::cout << '\n';
     }
     PrintSkippedInputs(std::cout, skipped);
+
+    std::vector<CheckedThreshold> checked;
+    bool passed = true;
+    for (const Threshold& threshold : request.thresholds) {
+        checked.push_back(
+            {threshold.text, EvaluateThreshold(threshold, load.whole, baselineFigures)});
+        passed = passed && checked.back().outcome.passed;
+    }
     if (!request.out.empty()) {
-        if (!WriteReportPage(out, "Load run " + request.run, runs, sum, skipped, &error)) {
+        HtmlReport report;
+        report.title = "Load run " + request.run;
+        report.load = &load.whole;
+        if (load.runs.size() > 1) {
+            for (const RunFigures& run : load.runs) report.users.push_back(&run);
+        }
+        report.baseline = baselineFigures;
+        report.toleranceMilli = request.toleranceMilli;
+        report.thresholds = checked;
+        report.skipped = &skipped;
+        if (!ReadChartLibrary(&report.chartLibrary, &error) ||
+            !WriteOutputFile(out, RenderHtmlReport(report), &error)) {
             return ReportFailure(self, error);
         }
         std::cout << "HTML report: " << request.out << '\n';
     }
-    const bool passed = CheckThresholds(request.thresholds, runs.size() > 1 ? sum : runs.front());
+    for (const CheckedThreshold& check : checked) {
+        std::cout << (check.outcome.passed ? "passed: " : "FAILED: ") << check.text << " ("
+                  << check.outcome.measured << ")\n";
+    }
     return passed ? kExitOk : kExitFailure;
 }
 

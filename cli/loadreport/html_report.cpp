@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cli/loadreport/baseline_comparison.h"
 #include "cli/loadreport/figure_text.h"
+#include "cli/loadreport/html_charts.h"
 #include "cli/loadreport/html_text.h"
 #include "cli/loadreport/kind_figures.h"
 #include "cli/loadreport/statistics_reader.h"
@@ -19,7 +21,10 @@ const char* kStyle =
     "table{border-collapse:collapse}td,th{padding:2px 10px;text-align:right}"
     "th{border-bottom:1px solid #888}td:first-child,th:first-child{text-align:left}"
     "ul.lines{font-family:monospace;list-style:none;padding-left:1em}"
-    "section{margin-bottom:3em}canvas{margin:1em 0;border:1px solid #ddd}";
+    "section{margin-bottom:3em}canvas{margin:1em 0;border:1px solid #ddd}"
+    "details{margin:1em 0}summary{cursor:pointer;font-weight:bold}"
+    ".failed,.regression{color:#b00;font-weight:bold}.passed{color:#070}"
+    "tr.first td{border-top:1px solid #ccc}";
 
 // Draws every chart described in the page's data and marks what it drew: a chart counts as
 // drawn when a point of its data is painted on its canvas.
@@ -32,7 +37,7 @@ const char* kDrawingCode = R"JS(
   for (const figure of report.charts) {
     const canvas = document.getElementById(figure.id);
     const chart = new Chart(canvas, {
-      type: 'line',
+      type: figure.type,
       data: {
         labels: figure.labels,
         datasets: figure.datasets.map((d, i) => ({
@@ -43,19 +48,22 @@ const char* kDrawingCode = R"JS(
       options: {
         animation: false, responsive: false,
         plugins: { title: { display: true, text: figure.title } },
-        scales: { x: { title: { display: true, text: 'load time (m:ss)' } },
-                  y: { beginAtZero: true, title: { display: true, text: figure.unit } } },
+        scales: { x: { title: { display: true, text: figure.xTitle } },
+                  y: { beginAtZero: true, title: { display: true, text: figure.yTitle } } },
       },
     });
-    const context = canvas.getContext('2d');
+    // A chart counts as drawn when a point (or bar) of its data is painted on its canvas; the
+    // canvas is read back once.
     const scale = window.devicePixelRatio || 1;
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     let painted = 0;
     chart.data.datasets.forEach((dataset, index) => {
       for (const point of chart.getDatasetMeta(index).data) {
         if (point.skip || !Number.isFinite(point.x) || !Number.isFinite(point.y)) continue;
-        const pixel = context.getImageData(Math.round(point.x * scale),
-                                           Math.round(point.y * scale), 1, 1).data;
-        if (pixel[3] > 0) painted++;
+        const y = Number.isFinite(point.base) ? (point.y + point.base) / 2 : point.y;
+        const px = Math.round(point.x * scale), py = Math.round(y * scale);
+        if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
+        if (image.data[(py * image.width + px) * 4 + 3] > 0) painted++;
       }
     });
     canvas.dataset.drawn = painted > 0 ? 'yes' : 'no';
@@ -65,67 +73,6 @@ const char* kDrawingCode = R"JS(
   document.body.dataset.chartsDrawn = drawn;
 })();
 )JS";
-
-json Dataset(const std::string& label, json data) {
-    return {{"label", label}, {"data", std::move(data)}};
-}
-
-// The three charts of one run over its statistics rows.
-void AddCharts(const RunFigures& run, const std::string& idPrefix, json* charts) {
-    const std::vector<IntervalRow>& rows = run.statistics.rows;
-    json labels = json::array();
-    for (const IntervalRow& row : rows) labels.push_back(ClockText(row.loadSeconds));
-
-    json operations = json::array();
-    json all = json::array();
-    for (const IntervalRow& row : rows) all.push_back(row.values[kColumnOperationCount]);
-    operations.push_back(Dataset("all (open, close, browser)", all));
-    json averages = json::array();
-    for (const KindCountColumn& column : kKindCountColumns) {
-        json counts = json::array();
-        json means = json::array();
-        for (const IntervalRow& row : rows) {
-            const std::uint32_t count = row.values[column.countColumn];
-            counts.push_back(count);
-            if (count == 0) {
-                means.push_back(nullptr);
-            } else {
-                means.push_back(row.values[column.countColumn + 1] / count / 1000.0);
-            }
-        }
-        const char* id = OperationKinds()[KindIndex(column.kind)].id;
-        operations.push_back(Dataset(id, counts));
-        averages.push_back(Dataset(id, means));
-    }
-
-    json utilizations = json::array();
-    const std::pair<const char*, std::size_t> resources[] = {
-        {"operation", kColumnOperationUtilization},
-        {"I/O", kColumnIoUtilization},
-        {"lock", kColumnLockUtilization},
-        {"wait", kColumnWaitUtilization}};
-    for (const auto& [label, column] : resources) {
-        json values = json::array();
-        for (const IntervalRow& row : rows) values.push_back(row.values[column] / 1000.0);
-        utilizations.push_back(Dataset(label, values));
-    }
-
-    charts->push_back({{"id", idPrefix + "-operations"},
-                       {"title", "Operations per interval"},
-                       {"unit", "operations"},
-                       {"labels", labels},
-                       {"datasets", operations}});
-    charts->push_back({{"id", idPrefix + "-utilization"},
-                       {"title", "Utilization per interval"},
-                       {"unit", "%"},
-                       {"labels", labels},
-                       {"datasets", utilizations}});
-    charts->push_back({{"id", idPrefix + "-averages"},
-                       {"title", "Average time per kind per interval"},
-                       {"unit", "seconds"},
-                       {"labels", labels},
-                       {"datasets", averages}});
-}
 
 void AppendLines(std::string* page, const char* title, const std::vector<std::string>& lines) {
     if (lines.empty()) return;
@@ -154,49 +101,94 @@ void AppendTimesTable(std::string* page, const RunFigures& run) {
         return;
     }
     const std::uint32_t seconds = LoadSeconds(run);
-    *page += "<h3>Operations from every line of the run log</h3><p>Times in seconds; ops/s over " +
-             (seconds > 0 ? ClockText(seconds) + " (m:ss) of the load clock" : "an unknown load clock") +
-             ".</p><table><tr><th>kind</th><th>count</th><th>failed</th><th>lock conflicts</th>"
-             "<th>ops/s</th><th>min</th><th>mean</th><th>p50</th><th>p90</th><th>p95</th>"
-             "<th>p99</th><th>max</th></tr>";
+    *page +=
+        "<h3>Operations from every line of the run log</h3><p>Times in seconds; ops/s over " +
+        (seconds > 0 ? ClockText(seconds) + " (m:ss) of the load clock" : "an unknown load clock") +
+        ".</p><table><tr><th>kind</th>";
+    for (const char* name : FigureColumnNames()) *page += std::string("<th>") + name + "</th>";
+    *page += "</tr>";
     const RunKindFigures figures = FigureKinds(run);
     for (std::size_t selector = 0; selector < kKindSelectorCount; ++selector) {
-        const KindFigures& f = figures[selector];
-        const LatencySummary& s = f.latency;
-        *page += std::string("<tr><td>") + KindSelectorId(selector) + "</td><td>" +
-                 std::to_string(s.count) + "</td><td>" + std::to_string(f.failures) +
-                 "</td><td>" + std::to_string(f.conflicts) + "</td><td>" +
-                 (f.rateKnown ? RateText(f.rateMilli) : "-") + "</td>";
-        for (const std::uint32_t ms :
-             {s.minMs, s.meanMs, s.p50Ms, s.p90Ms, s.p95Ms, s.p99Ms, s.maxMs}) {
-            *page += "<td>" + (s.count == 0 ? std::string("-") : SecondsText(ms)) + "</td>";
+        *page += std::string("<tr><td>") + KindSelectorId(selector) + "</td>";
+        for (const std::string& cell : FigureCells(figures[selector])) {
+            *page += "<td>" + cell + "</td>";
         }
         *page += "</tr>";
     }
     *page += "</table>";
 }
 
-void AppendSection(std::string* page, const RunFigures& run, const std::string& idPrefix) {
-    *page += "<section><h2>" + EscapeHtml(run.name) + "</h2>";
+void AppendBaselineTable(std::string* page, const RunFigures& run, const RunFigures& baseline,
+                         std::int64_t toleranceMilli) {
+    *page += "<h3>Against the " + EscapeHtml(baseline.name) +
+             "</h3><p>Each kind: its figures, the baseline's, and the change in per cent; a "
+             "regression past " +
+             SecondsText(static_cast<std::uint32_t>(toleranceMilli)) +
+             "% (a time or a count of failures or conflicts that grew, a rate that fell) is marked "
+             "<span class=\"regression\">!</span>.</p><table><tr><th>kind</th><th></th>";
+    for (const char* name : FigureColumnNames()) *page += std::string("<th>") + name + "</th>";
+    *page += "</tr>";
+    const RunKindFigures now = FigureKinds(run);
+    const RunKindFigures before = FigureKinds(baseline);
+    const auto changes = CompareWithBaseline(run, baseline, toleranceMilli);
+    for (std::size_t selector = 0; selector < kKindSelectorCount; ++selector) {
+        const std::string kind = KindSelectorId(selector);
+        *page += "<tr class=\"first\"><td>" + kind + "</td><td>this run</td>";
+        for (const std::string& cell : FigureCells(now[selector])) *page += "<td>" + cell + "</td>";
+        *page += "</tr><tr><td></td><td>baseline</td>";
+        for (const std::string& cell : FigureCells(before[selector])) {
+            *page += "<td>" + cell + "</td>";
+        }
+        *page += "</tr><tr><td></td><td>change</td>";
+        for (const FigureChange& change : changes[selector]) {
+            *page += std::string(change.regression ? "<td class=\"regression\">" : "<td>") +
+                     ChangeText(change) + "</td>";
+        }
+        *page += "</tr>";
+    }
+    *page += "</table>";
+}
+
+// One run's (or the sum's) figures and the canvases of its charts.
+void AppendRun(std::string* page, const RunFigures& run, const HtmlReport& report,
+               const std::string& idPrefix, json* charts) {
     AppendLines(page, "Settings", run.log.settingsLines);
     AppendLines(page, "Totals", run.log.totalsLines);
-    if (run.log.totals.failures > 0) {
-        *page += "<p>Failures: " + std::to_string(run.log.totals.failures) + "</p>";
-    }
     if (const auto u = WholeRunUtilizations(run)) {
-        *page += "<p>Utilization (" +
-                 std::string(u->fromTotals ? "run totals" : "statistics file") + "): operation " +
-                 PercentText(u->operation) + ", I/O " + PercentText(u->io) + ", lock " +
-                 PercentText(u->lock) + ", wait " + PercentText(u->wait) + "</p>";
+        *page += "<p>Utilization over the load clock of the " +
+                 std::string(u->fromTotals ? "run's totals" : "statistics file's rows") +
+                 ": operation " + PercentText(u->operation) + ", I/O " + PercentText(u->io) +
+                 ", lock " + PercentText(u->lock) + ", wait " + PercentText(u->wait) + "</p>";
     }
     AppendTimesTable(page, run);
-    *page += "<h3>Over the run's time (" + std::to_string(run.statistics.rows.size()) +
-             " statistics rows)</h3>";
-    for (const char* chart : {"operations", "utilization", "averages"}) {
-        *page += "<div><canvas id=\"" + idPrefix + "-" + chart +
-                 "\" width=\"960\" height=\"320\"></canvas></div>";
+    if (report.baseline != nullptr && &run == report.load) {
+        AppendBaselineTable(page, run, *report.baseline, report.toleranceMilli);
     }
-    *page += "</section>";
+    const json runCharts = RunCharts(run, idPrefix);
+    *page += "<h3>Over the run's load clock</h3>";
+    for (const json& chart : runCharts) {
+        *page += "<div><canvas id=\"" + chart["id"].get<std::string>() +
+                 "\" width=\"960\" height=\"320\"></canvas></div>";
+        charts->push_back(chart);
+    }
+}
+
+void AppendThresholds(std::string* page, const std::vector<CheckedThreshold>& thresholds) {
+    if (thresholds.empty()) return;
+    std::size_t failed = 0;
+    for (const CheckedThreshold& check : thresholds) failed += check.outcome.passed ? 0 : 1;
+    *page += "<section id=\"thresholds\"><h2>Thresholds: " +
+             (failed == 0 ? std::string("all passed")
+                          : std::to_string(failed) + " of " + std::to_string(thresholds.size()) +
+                                " failed") +
+             "</h2><table><tr><th>threshold</th><th>result</th><th>measured</th></tr>";
+    for (const CheckedThreshold& check : thresholds) {
+        *page +=
+            "<tr><td>" + EscapeHtml(check.text) + "</td>" +
+            (check.outcome.passed ? "<td class=\"passed\">passed" : "<td class=\"failed\">FAILED") +
+            "</td><td>" + EscapeHtml(check.outcome.measured) + "</td></tr>";
+    }
+    *page += "</table></section>";
 }
 
 void AppendSkipped(std::string* page, const SkippedInputs& skipped) {
@@ -216,11 +208,24 @@ std::string RenderHtmlReport(const HtmlReport& report) {
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
                        EscapeHtml(report.title) + "</title><style>" + kStyle +
                        "</style></head><body><h1>" + EscapeHtml(report.title) + "</h1>";
+    AppendThresholds(&page, report.thresholds);
     json charts = json::array();
-    for (std::size_t i = 0; i < report.sections.size(); ++i) {
-        const std::string idPrefix = "run" + std::to_string(i);
-        AppendSection(&page, *report.sections[i], idPrefix);
-        AddCharts(*report.sections[i], idPrefix, &charts);
+    page += "<section><h2>" + EscapeHtml(report.load->name) + "</h2>";
+    AppendRun(&page, *report.load, report, "load", &charts);
+    page += "</section>";
+    if (!report.users.empty()) {
+        page += "<section><h2>Each user</h2>";
+        for (std::size_t i = 0; i < report.users.size(); ++i) {
+            const RunFigures& user = *report.users[i];
+            const RunKindFigures figures = FigureKinds(user);
+            page += "<details><summary>" + EscapeHtml(user.name) + ": " +
+                    std::to_string(figures[kAllKinds].latency.count) + " operations, " +
+                    std::to_string(figures[kAllKinds].failures) + " failed, " +
+                    std::to_string(figures[kAllKinds].conflicts) + " lock conflicts</summary>";
+            AppendRun(&page, user, report, "user" + std::to_string(i + 1), &charts);
+            page += "</details>";
+        }
+        page += "</section>";
     }
     if (report.skipped != nullptr) AppendSkipped(&page, *report.skipped);
     page += "<script>" + ScriptText(report.chartLibrary) + "</script>";

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/loadreport/figure_text.h"
+
 namespace kivocli::loadreport {
 
 std::vector<std::uint32_t> SortedTimes(const RunFigures& run, std::size_t selector) {
@@ -31,6 +33,42 @@ RunKindFigures FigureKinds(const RunFigures& run) {
         if (kind.rateKnown) kind.rateMilli = std::uint64_t{kind.latency.count} * 1000 / seconds;
     }
     return figures;
+}
+
+namespace {
+
+std::string CellText(std::size_t column, std::optional<std::uint64_t> value) {
+    if (!value) return std::string(1, '-');
+    if (column < 3) return std::to_string(*value);
+    if (column == 3) return RateText(*value);
+    return SecondsText(static_cast<std::uint32_t>(*value));
+}
+
+}  // namespace
+
+const FigureColumns& FigureColumnNames() {
+    static const FigureColumns names = {"count", "failed", "locked", "ops/s", "min", "mean",
+                                        "p50",   "p90",    "p95",    "p99",   "max"};
+    return names;
+}
+
+std::array<std::optional<std::uint64_t>, kFigureColumnCount> FigureValues(
+    const KindFigures& figures) {
+    const LatencySummary& s = figures.latency;
+    std::array<std::optional<std::uint64_t>, kFigureColumnCount> values = {
+        s.count, figures.failures, figures.conflicts};
+    if (figures.rateKnown) values[3] = figures.rateMilli;
+    if (s.count == 0) return values;
+    const std::uint32_t times[] = {s.minMs, s.meanMs, s.p50Ms, s.p90Ms, s.p95Ms, s.p99Ms, s.maxMs};
+    for (std::size_t i = 0; i < 7; ++i) values[4 + i] = times[i];
+    return values;
+}
+
+std::array<std::string, kFigureColumnCount> FigureCells(const KindFigures& figures) {
+    const auto values = FigureValues(figures);
+    std::array<std::string, kFigureColumnCount> cells;
+    for (std::size_t i = 0; i < kFigureColumnCount; ++i) cells[i] = CellText(i, values[i]);
+    return cells;
 }
 
 }  // namespace kivocli::loadreport

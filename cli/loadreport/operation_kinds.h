@@ -35,8 +35,8 @@ bool FindOperationKind(const std::string& id, OperationKind* kind);
 
 inline std::size_t KindIndex(OperationKind kind) { return static_cast<std::size_t>(kind); }
 
-// Figures are kept per kind and for every kind together ("all"), by the kind's index and
-// kAllKinds after them.
+// Figures are kept per kind and for every kind together ("all"), by the kind's index and kAllKinds
+// after them.
 constexpr std::size_t kAllKinds = kOperationKindCount;
 constexpr std::size_t kKindSelectorCount = kOperationKindCount + 1;
 

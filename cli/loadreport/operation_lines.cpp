@@ -7,8 +7,8 @@ namespace {
 
 using Outcome = OperationLine::Outcome;
 
-// The lines of an operation, by how they begin. An id form is followed by "<ddId>" and then
-// " (" and the time when it was done, or by what kept it from being done.
+// The lines of an operation, by how they begin. An id form is followed by "<ddId>" and then " ("
+// and the time when it was done, or by what kept it from being done.
 struct OperationLineForm {
     std::string_view prefix;
     OperationKind kind;
@@ -61,8 +61,8 @@ OperationLine ReadRefusal(std::string_view rest, OperationKind kind) {
     return {};
 }
 
-// The steps of an FK propagation, after "FKProp ". Its failed steps are followed by its DONE
-// line, which is the one that counts the failure.
+// The steps of an FK propagation, after "FKProp ". Its failed steps are followed by its DONE line,
+// which is the one that counts the failure.
 OperationLine ReadFkStep(std::string_view rest) {
     constexpr OperationKind kFk = OperationKind::kFkProp;
     const bool failed = rest.substr(0, 6) == "failed" || rest.find(" failed") != rest.npos;

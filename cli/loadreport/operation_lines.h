@@ -1,6 +1,6 @@
-// What one session line of a run log says about an operation: done with its elapsed time,
-// refused by another user's lock, failed, or nothing to count (BEGIN, waiting, the steps of
-// FK propagation). The forms are the run's own lines, after the time text and "[index] ".
+// What one session line of a run log says about an operation: done with its elapsed time, refused
+// by another user's lock, failed, or nothing to count (BEGIN, waiting, the steps of FK
+// propagation). The forms are the run's own lines, after the time text and "[index] ".
 #pragma once
 
 #include <cstdint>

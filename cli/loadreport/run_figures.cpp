@@ -116,7 +116,8 @@ std::uint32_t IntervalCount(const RunFigures& run) {
         for (const auto* intervals :
              {&kind.timeIntervals, &kind.failureIntervals, &kind.conflictIntervals}) {
             if (!intervals->empty()) {
-                count = std::max(count, *std::max_element(intervals->begin(), intervals->end()) + 1);
+                count =
+                    std::max(count, *std::max_element(intervals->begin(), intervals->end()) + 1);
             }
         }
     }

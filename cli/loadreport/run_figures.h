@@ -31,18 +31,17 @@ struct RunFigures {
 RunFigures ReadRunFigures(const std::string& folder, const std::string& run,
                           SkippedInputs* skipped);
 
-// Several runs taken as one load: the operation lines together, each in its reporting
-// interval of its own run's load clock (every run's clock starts at its own start), the
-// statistics rows added up interval by interval, the totals added up over the longest run's
-// duration.
+// Several runs taken as one load: the operation lines together, each in its reporting interval of
+// its own run's load clock (every run's clock starts at its own start), the statistics rows added
+// up interval by interval, the totals added up over the longest run's duration.
 RunFigures SumRunFigures(const std::string& name, const std::vector<RunFigures>& runs);
 
-// The seconds of the load clock the run served: from its totals, else from its last statistics
-// row, else from its reporting lines; 0 when none of them is there.
+// The seconds of the load clock the run served: from its totals, else from its last statistics row,
+// else from its reporting lines; 0 when none of them is there.
 std::uint32_t LoadSeconds(const RunFigures& run);
 
-// The reporting intervals the run log's lines fall in: those that ended, and the one that the
-// run was in when it stopped; 0 without a reporting interval.
+// The reporting intervals the run log's lines fall in: those that ended, and the one that the run
+// was in when it stopped; 0 without a reporting interval.
 std::uint32_t IntervalCount(const RunFigures& run);
 
 // A kind's count and mean from the statistics rows (used when there is no run log); empty for

@@ -1,9 +1,9 @@
-// Reads a run log: the settings of its header, the elapsed time of every operation line, the
-// lock conflicts and failures of every kind, and the totals that the stop wrote. The run's
-// reporting lines ("N Minute Encyclopedia; ...", written after every Reporting seconds of the
-// load clock) divide its lines into reporting intervals, so that each operation has its place
-// on the load clock whatever the speed of the wall clock was. Lines that are not a load run's (no time text in front, cut,
-// or an operation line whose time cannot be read) are skipped and listed with their number.
+// Reads a run log: the settings of its header, the elapsed time of every operation line, the lock
+// conflicts and failures of every kind, and the totals that the stop wrote. The run's reporting
+// lines ("N Minute Encyclopedia; ...", written after every Reporting seconds of the load clock)
+// divide its lines into reporting intervals, so that each operation has its place on the load clock
+// whatever the speed of the wall clock was. Lines that are not a load run's (no time text in front,
+// cut, or an operation line whose time cannot be read) are skipped and listed with their number.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/loadreport/baseline_comparison.h"
 #include "cli/loadreport/figure_text.h"
 #include "cli/loadreport/kind_figures.h"
 
@@ -19,8 +20,10 @@ std::string Row(const char* kind, const std::string& count, const std::string& m
     return text;
 }
 
-// kind, count, failures, conflicts, ops/s, then min mean p50 p90 p95 p99 max.
-std::string FigureRow(const std::string& kind, const std::array<std::string, 11>& cells) {
+}  // namespace
+
+std::string FigureRow(const std::string& kind,
+                      const std::array<std::string, kFigureColumnCount>& cells) {
     std::string row = "  ";
     char cell[64];
     std::snprintf(cell, sizeof cell, "%-18s", kind.c_str());
@@ -32,25 +35,27 @@ std::string FigureRow(const std::string& kind, const std::array<std::string, 11>
     return row;
 }
 
+std::string FigureHeaderRow(const std::string& first) {
+    std::array<std::string, kFigureColumnCount> names;
+    for (std::size_t i = 0; i < kFigureColumnCount; ++i) names[i] = FigureColumnNames()[i];
+    return FigureRow(first, names);
+}
+
+namespace {
+
+bool DidSomething(const KindFigures& figures) {
+    return figures.latency.count + figures.failures + figures.conflicts > 0;
+}
+
 void PrintFigureTable(std::ostream& out, const RunFigures& run) {
     const std::uint32_t seconds = LoadSeconds(run);
     out << "Operations from every line of the run log; times in seconds, ops/s over "
         << (seconds > 0 ? ClockText(seconds) + " of the load clock" : "an unknown load clock")
         << ":\n"
-        << FigureRow("kind", {"count", "failed", "locked", "ops/s", "min", "mean", "p50", "p90",
-                              "p95", "p99", "max"})
-        << '\n';
+        << FigureHeaderRow("kind") << '\n';
     const RunKindFigures figures = FigureKinds(run);
     for (std::size_t selector = 0; selector < kKindSelectorCount; ++selector) {
-        const KindFigures& f = figures[selector];
-        const LatencySummary& s = f.latency;
-        std::array<std::string, 11> cells = {
-            std::to_string(s.count), std::to_string(f.failures), std::to_string(f.conflicts),
-            f.rateKnown ? RateText(f.rateMilli) : "-"};
-        const std::uint32_t times[] = {s.minMs, s.meanMs, s.p50Ms, s.p90Ms,
-                                       s.p95Ms, s.p99Ms, s.maxMs};
-        for (std::size_t i = 0; i < 7; ++i) cells[4 + i] = s.count == 0 ? "-" : SecondsText(times[i]);
-        out << FigureRow(KindSelectorId(selector), cells) << '\n';
+        out << FigureRow(KindSelectorId(selector), FigureCells(figures[selector])) << '\n';
     }
 }
 
@@ -99,6 +104,28 @@ void PrintRunSummary(std::ostream& out, const RunFigures& run) {
     } else {
         PrintIntervalAverages(out, run);
     }
+}
+
+void PrintBaselineComparison(std::ostream& out, const RunFigures& run, const RunFigures& baseline,
+                             std::int64_t toleranceMilli) {
+    out << "Against the " << baseline.name << " (times in seconds; ! marks a regression "
+        << "past " << SecondsText(static_cast<std::uint32_t>(toleranceMilli)) << "%):\n"
+        << FigureHeaderRow("kind") << '\n';
+    const RunKindFigures now = FigureKinds(run);
+    const RunKindFigures before = FigureKinds(baseline);
+    const auto changes = CompareWithBaseline(run, baseline, toleranceMilli);
+    for (std::size_t selector = 0; selector < kKindSelectorCount; ++selector) {
+        if (!DidSomething(now[selector]) && !DidSomething(before[selector])) continue;
+        std::array<std::string, kFigureColumnCount> changeCells;
+        for (std::size_t i = 0; i < kFigureColumnCount; ++i) {
+            changeCells[i] = ChangeText(changes[selector][i]);
+        }
+        out << FigureRow(KindSelectorId(selector), FigureCells(now[selector])) << '\n'
+            << FigureRow("  baseline", FigureCells(before[selector])) << '\n'
+            << FigureRow("  change", changeCells) << '\n';
+    }
+    out << (AnyRegression(changes) ? "Regressions past the tolerance: see the marks (!).\n"
+                                   : "No regression past the tolerance.\n");
 }
 
 void PrintSkippedInputs(std::ostream& out, const SkippedInputs& skipped) {

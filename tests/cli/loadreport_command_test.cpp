@@ -22,8 +22,8 @@ namespace {
 
 using namespace kivocli::loadreport;
 
-// A run log with three diagram opens and the stop's totals over 100 seconds, and no
-// statistics file.
+// A run log with three diagram opens, a lock conflict and a failure, and the stop's totals over 100
+// seconds, and no statistics file.
 constexpr const char* kSmallRunLog =
     "10:00:00 10:00:00 2026-01-01 Product Version kivo 1.0.0\r\n"
     "10:00:00 Encyclopedia /tmp/<ency> & co\r\n"
@@ -31,6 +31,8 @@ constexpr const char* kSmallRunLog =
     "10:00:01 [0] Open Diagram <1> (0.100, Opens 1, 1) for 60 secs\r\n"
     "10:00:01 [0] Open Diagram <2> (0.200, Opens 1, 1) for 60 secs\r\n"
     "10:00:01 [0] Open Diagram <3> (2.000, Opens 1, 1) for 60 secs\r\n"
+    "10:00:01 [1] Open Diagram <3> unavailable (locked)\r\n"
+    "10:00:01 [1] Open Diagram <4> failed (missing), next in 45 secs\r\n"
     "<script>alert('foreign')</script>\r\n"
     "10:00:02 Load Generation halted\r\n"
     "10:00:02 Load Duration: 1:40 Total Simulated Load; Time: 2.300 (missed ticks 0) "
@@ -54,10 +56,12 @@ TEST(LoadReportCommandLine, WrongCommandLinesAreRefused) {
         {{logs, ".."}, "a run name names files in LOGFOLDER"},
         {{logs, "R1", "--out"}, "needs a value"},
         {{logs, "R1", "--check"}, "needs a value"},
-        {{logs, "R1", "--check", "diagram-open p95 1.5s"}, "accepted forms"},
-        {{logs, "R1", "--check", "lock-utilization < 20"}, "accepted forms"},
-        {{logs, "R1", "--check", "fkprop p0 < 1s"}, "accepted forms"},
-        {{logs, "R1", "--check", "nothing max < 1s"}, "accepted forms"},
+        {{logs, "R1", "--check", "diagram-open p95 1.5s"}, "expected a comparison"},
+        {{logs, "R1", "--check", "lock-utilization < 20"}, "expected a percentage"},
+        {{logs, "R1", "--check", "fkprop p0 < 1s"}, "\"p0\" is no figure"},
+        {{logs, "R1", "--check", "nothing max < 1s"}, "\"nothing\" is no kind; expected all,"},
+        {{logs, "R1", "--check", "add-definition.p95<+10%"}, "needs --baseline"},
+        {{logs, "R1", "--check", std::string(400, 'x') + "<1s"}, "is no figure"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"loadreport"};
@@ -67,6 +71,7 @@ TEST(LoadReportCommandLine, WrongCommandLinesAreRefused) {
         EXPECT_EQ(result.exitCode, 64) << result.out;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_LT(result.err.size(), 300u) << result.err;
     }
 }
 
@@ -120,7 +125,8 @@ TEST(LoadReportCommandLine, TheHtmlPageGoesToADeviceOrALinksTarget) {
     EXPECT_NE(ReadFile(sandbox.Path("page.html")).find("<html"), std::string::npos);
 }
 
-// The small run: diagram-open times 0.1, 0.2 and 2.0 s; lock 25% and I/O 1% of 100 s.
+// The small run: diagram-open times 0.1, 0.2 and 2.0 s, one conflict and one failure; lock 25% and
+// I/O 1% of 100 s. The measured figure is shown in the limit's unit.
 TEST(LoadReportThresholds, PassAndFailOnTheRunsFigures) {
     KivoSandbox sandbox;
     std::filesystem::create_directory(sandbox.Path("logs"));
@@ -133,9 +139,14 @@ TEST(LoadReportThresholds, PassAndFailOnTheRunsFigures) {
     const Case cases[] = {
         {"diagram-open p50 < 1.5s", true, "0.200s"},
         {"diagram-open p95 < 1.5s", false, "2.000s"},
-        {"diagram-open max <= 2000ms", true, "2.000s"},
+        {"diagram-open max <= 2000ms", true, "(2000ms)"},
         {"diagram-open mean > 0.7 s", true, "0.766s"},
         {"diagram-open count >= 3", true, "3"},
+        {"all.p50<0.15", false, "0.200s"},
+        {"all.rate>0.02/s", true, "0.030/s"},
+        {"Diagram-Open.rate >= 2/min", false, "1.800/min"},
+        {"failures==0", false, "(1)"},
+        {"diagram-open.conflicts<5", true, "(1)"},
         {"fkprop max < 30s", false, "no fkprop operation"},
         {"lock-utilization < 20%", false, "25.000%"},
         {"io-utilization < 20 %", true, "1.000%"},
@@ -156,27 +167,86 @@ TEST(LoadReportThresholds, PassAndFailOnTheRunsFigures) {
     EXPECT_EQ(mixed.exitCode, 1);
 }
 
-TEST(LoadReportThresholds, AcceptedForms) {
+TEST(LoadReportThresholds, AcceptedAndRefusedForms) {
+    using Statistic = Threshold::Statistic;
+    using Unit = Threshold::Unit;
+    using Comparison = Threshold::Comparison;
+    const std::size_t addDefinition = KindIndex(OperationKind::kAddDefinition);
+    const std::size_t diagramOpen = KindIndex(OperationKind::kDiagramOpen);
     struct Case {
         const char* text;
-        bool accepted;
-        std::uint64_t limit;  // thousandths of the unit: us, counts x 1000, percent x 1000
+        std::size_t selector;
+        Statistic statistic;
+        Comparison comparison;
+        Unit unit;
+        bool relative;
+        std::int64_t limit;  // thousandths of the unit
     };
     const Case cases[] = {
-        {"diagram-open p95 < 1.5s", true, 1500000},  {"diagram-open p99.9 <= 250ms", true, 250000},
-        {"fkprop max < 30 s", true, 30000000},       {"definition-close count >= 10", true, 10000},
-        {"lock-utilization < 20%", true, 20000},     {"wait-utilization > 0.5%", true, 500},
-        {"definition-close count >= 1.5", false, 0}, {"diagram-open p95 < 1.5", false, 0},
-        {"diagram-open p101 < 1s", false, 0},        {"diagram-open p95 = 1s", false, 0},
-        {"disk-utilization < 20%", false, 0},        {"-utilization < 20%", false, 0},
-        {"diagram-open p95 < 1.5555s", false, 0},    {"", false, 0},
+        {"add-definition.p95<1.5", addDefinition, Statistic::kPercentile, Comparison::kBelow,
+         Unit::kSeconds, false, 1500},
+        {"Add-Definition.P95 <= 250ms", addDefinition, Statistic::kPercentile, Comparison::kAtMost,
+         Unit::kMilliseconds, false, 250000},
+        {"diagram-open p99.9 < 2 s", diagramOpen, Statistic::kPercentile, Comparison::kBelow,
+         Unit::kSeconds, false, 2000},
+        {"ALL.rate>2/s", kAllKinds, Statistic::kRate, Comparison::kAbove, Unit::kPerSecond, false,
+         2000},
+        {"rate >= 90/min", kAllKinds, Statistic::kRate, Comparison::kAtLeast, Unit::kPerMinute,
+         false, 90000},
+        {"all.rate>0.5", kAllKinds, Statistic::kRate, Comparison::kAbove, Unit::kPerSecond, false,
+         500},
+        {"failures==0", kAllKinds, Statistic::kFailures, Comparison::kEqual, Unit::kCount, false,
+         0},
+        {"diagram-open.conflicts<5", diagramOpen, Statistic::kConflicts, Comparison::kBelow,
+         Unit::kCount, false, 5000},
+        {"all.min>1ms", kAllKinds, Statistic::kMin, Comparison::kAbove, Unit::kMilliseconds, false,
+         1000},
+        {"diagram-open.mean<1", diagramOpen, Statistic::kMean, Comparison::kBelow, Unit::kSeconds,
+         false, 1000},
+        {"add-definition.p95<+10%", addDefinition, Statistic::kPercentile, Comparison::kBelow,
+         Unit::kPercent, true, 10000},
+        {"all.rate > -5.5%", kAllKinds, Statistic::kRate, Comparison::kAbove, Unit::kPercent, true,
+         -5500},
+        {"lock-utilization < 20%", kAllKinds, Statistic::kUtilization, Comparison::kBelow,
+         Unit::kPercent, false, 20000},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         Threshold threshold;
-        EXPECT_EQ(ParseThreshold(c.text, &threshold), c.accepted) << c.text;
-        if (c.accepted) {
-            EXPECT_EQ(threshold.limit, c.limit) << c.text;
-        }
+        std::string error;
+        ASSERT_TRUE(ParseThreshold(c.text, &threshold, &error)) << error;
+        EXPECT_EQ(threshold.selector, c.selector);
+        EXPECT_EQ(threshold.statistic, c.statistic);
+        EXPECT_EQ(threshold.comparison, c.comparison);
+        EXPECT_EQ(threshold.unit, c.unit);
+        EXPECT_EQ(threshold.relative, c.relative);
+        EXPECT_EQ(threshold.limit, c.limit);
+    }
+    // Refused, each with one line that names what was expected.
+    const std::pair<const char*, const char*> refused[] = {
+        {"", "expected a comparison"},
+        {"diagram-open.p95 = 1s", "expected a comparison"},
+        {"<1s", "expected a figure before the comparison"},
+        {"diagram-opn.p95<1s", "\"diagram-opn\" is no kind; expected all, diagram-open"},
+        {"diagram-open.p101<1s", "\"p101\" is no figure"},
+        {"diagram-open.median<1s", "\"median\" is no figure"},
+        {"diagram-open.p95<1.5555s", "expected a time such as 1.5, 1.5s or 250ms"},
+        {"diagram-open.p95<1h", "expected a time"},
+        {"diagram-open.p95<10%", "expected a time"},
+        {"failures==0.5", "expected a whole count"},
+        {"failures<1s", "expected a whole count"},
+        {"all.rate>2ms", "expected a rate such as 2, 2/s or 120/min"},
+        {"lock-utilization<20", "expected a percentage such as 20%"},
+        {"disk-utilization<20%", "\"disk\" is no resource"},
+        {"add-definition.p95<+x%", "or a change such as +10%"},
+    };
+    for (const auto& [text, expected] : refused) {
+        SCOPED_TRACE(text);
+        Threshold threshold;
+        std::string error;
+        EXPECT_FALSE(ParseThreshold(text, &threshold, &error));
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 

@@ -51,8 +51,7 @@ TEST(LoadReportPercentiles, NearestRankOverEveryOperationLine) {
         {"one operation", {1234}, {1, 1234, 1234, 1234, 1234, 1234, 1234, 1234}},
         {"ties share ranks", {5, 5, 5, 9, 5}, {5, 5, 5, 5, 9, 9, 9, 9}},
         {"even count takes the lower middle", {40, 10, 30, 20}, {4, 10, 25, 20, 40, 40, 40, 40}},
-        {"p99 of fewer than 100 is the maximum", Sequence(1, 99),
-         {99, 1, 50, 50, 90, 95, 99, 99}},
+        {"p99 of fewer than 100 is the maximum", Sequence(1, 99), {99, 1, 50, 50, 90, 95, 99, 99}},
         {"p99 of 100 is the 99th", Sequence(1, 100), {100, 1, 50, 50, 90, 95, 99, 100}},
         {"p99 of 101 is the 100th", Sequence(1, 101), {101, 1, 51, 51, 91, 96, 100, 101}},
         {"empty kind", {}, {0, 0, 0, 0, 0, 0, 0, 0}},
@@ -68,8 +67,7 @@ TEST(LoadReportPercentiles, NearestRankOverEveryOperationLine) {
         RunFigures run;
         run.hasLog = true;
         run.log = log;
-        const LatencySummary s =
-            FigureKinds(run)[KindIndex(OperationKind::kDiagramOpen)].latency;
+        const LatencySummary s = FigureKinds(run)[KindIndex(OperationKind::kDiagramOpen)].latency;
         EXPECT_EQ(s.count, c.expected.count);
         EXPECT_EQ(s.minMs, c.expected.minMs);
         EXPECT_EQ(s.meanMs, c.expected.meanMs);
@@ -98,10 +96,10 @@ const std::string kStopLines =
         "10:00:02 Network; Lock (Count: 18, Time: 0.242 Utilization: 0.200%), Wait (Count: 0, "
         "Time: 0.000 Utilization: 0.000%)\r\n";
 
-// Every operation line form goes to its kind; lines of the sessions that are no operation
-// (BEGIN, waiting, the steps of FK propagation) are not counted, and the lines of operations
-// that met another user's lock or failed count as conflicts and failures of their kind. A
-// failed FK propagation is timed and counted once, however many of its steps failed.
+// Every operation line form goes to its kind; lines of the sessions that are no operation (BEGIN,
+// waiting, the steps of FK propagation) are not counted, and the lines of operations that met
+// another user's lock or failed count as conflicts and failures of their kind. A failed FK
+// propagation is timed and counted once, however many of its steps failed.
 TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
     KivoSandbox sandbox;
     const std::string path = sandbox.WriteFile(
@@ -130,8 +128,8 @@ TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
         "10:00:01 [1] Open Definition <1001> failed (missing)\r\n"
         "10:00:01 [1] Definition <252> Save unavailable, canceled edit session\r\n"
         "10:00:01 [0] Add Definition waiting for the encyclopedia lock\r\n"
-        "10:00:01 [0] Add Definition failed \"Table\" (the encyclopedia lock was not free "
-        "within 60 secs), next in 40 secs\r\n"
+        "10:00:01 [0] Add Definition failed \"Table\" (the encyclopedia lock was not free within "
+        "60 secs), next in 40 secs\r\n"
         "10:00:01 [0] Delete Definition <900> unavailable (locked), next in 40 secs\r\n"
         "10:00:01 [0] Delete Definition <901> failed (not deleted), next in 40 secs\r\n"
         "10:00:01 [0] FKProp Open Diagram failed ddId = 101, unavailable (locked?)\r\n"
@@ -152,9 +150,8 @@ TEST(LoadReportRunLog, EachOperationLineCountsForItsKind) {
         std::uint32_t conflicts;
     };
     const Expected expected[kOperationKindCount] = {
-        {{9}, 1, 1},         {{20}, 0, 0},  {{4}, 1, 1},  {{24, 1, 1500}, 1, 0},
-        {{300}, 0, 0},       {{400}, 0, 0}, {{50}, 1, 0}, {{60}, 1, 1},
-        {{12045, 2, 1}, 1, 1},
+        {{9}, 1, 1},   {{20}, 0, 0}, {{4}, 1, 1},  {{24, 1, 1500}, 1, 0}, {{300}, 0, 0},
+        {{400}, 0, 0}, {{50}, 1, 0}, {{60}, 1, 1}, {{12045, 2, 1}, 1, 1},
     };
     const RunKindFigures figures = FigureKinds(run);
     for (const OperationKindName& name : OperationKinds()) {
@@ -209,9 +206,9 @@ TEST(LoadReportRunLog, FailuresLineIsReadAndSummed) {
     EXPECT_EQ(cleanText.str().find("Failures"), std::string::npos) << cleanText.str();
 }
 
-// The reporting lines place every operation in its interval of the load clock, whatever the
-// wall clock said (a run at full speed writes one second for all of it); the rate is over
-// the load clock of the totals. Of two runs, the sum counts the users running per interval.
+// The reporting lines place every operation in its interval of the load clock, whatever the wall
+// clock said (a run at full speed writes one second for all of it); the rate is over the load clock
+// of the totals. Of two runs, the sum counts the users running per interval.
 TEST(LoadReportRunLog, ReportingLinesPlaceOperationsOnTheLoadClock) {
     const std::string header =
         "09:00:00 00:00:00 2026-01-01 Product Version kivo 1.0.0\r\n"
@@ -229,8 +226,8 @@ TEST(LoadReportRunLog, ReportingLinesPlaceOperationsOnTheLoadClock) {
     const std::string longer = sandbox.WriteFile(
         "A.LOG", header + open + open + marker + locked + marker + open + marker +
                      "09:00:00 Load Generation halted\r\n"
-                     "09:00:00 Load Duration: 3:00 Total Simulated Load; Time: 0.030 (missed "
-                     "ticks 0) Utilization: 0.016%, Operations: 3\r\n");
+                     "09:00:00 Load Duration: 3:00 Total Simulated Load; Time: 0.030 (missed ticks "
+                     "0) Utilization: 0.016%, Operations: 3\r\n");
     // One interval and a part of the next, still running.
     const std::string shorter = sandbox.WriteFile("B.LOG", header + open + marker + open);
     RunFigures a, b;
@@ -244,7 +241,8 @@ TEST(LoadReportRunLog, ReportingLinesPlaceOperationsOnTheLoadClock) {
     EXPECT_EQ(opens.conflictIntervals, std::vector<std::uint32_t>{1});
     EXPECT_EQ(LoadSeconds(a), 180u);
     EXPECT_EQ(IntervalCount(a), 3u);
-    EXPECT_EQ(FigureKinds(a)[KindIndex(OperationKind::kDiagramOpen)].rateMilli, 16u);  // 3/180
+    EXPECT_EQ(FigureKinds(a)[KindIndex(OperationKind::kDiagramOpen)].rateMilli,
+              16u);  // 3/180
     // Without totals or statistics rows, the clock is what the reporting lines tell.
     EXPECT_EQ(LoadSeconds(b), 60u);
     EXPECT_EQ(IntervalCount(b), 2u);
