@@ -297,6 +297,102 @@ TEST(LoadReportHtml, MissingChartLibraryIsAClearError) {
     EXPECT_FALSE(Exists(sandbox.Path("report.html")));
 }
 
+// The small run with every diagram open half as slow again.
+std::string SlowerSmallRun() {
+    std::string log = kSmallRunLog;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"(0.100,", "(0.150,"},
+                                   {"(0.200,", "(0.300,"},
+                                   {"(2.000,", "(3.000,"}}) {
+        log.replace(log.find(from), from.size(), to);
+    }
+    return log;
+}
+
+// A run beside its baseline: each kind's figures, the baseline's and the change, regressions
+// past the tolerance marked; a change in per cent as a threshold.
+TEST(LoadReportBaseline, ChangesAgainstTheBaselineAreShownAndChecked) {
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("before"));
+    std::filesystem::create_directory(sandbox.Path("after"));
+    sandbox.WriteFile("before/R1.LOG", kSmallRunLog);
+    sandbox.WriteFile("after/R2.LOG", SlowerSmallRun());
+    const auto report = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"loadreport", sandbox.Path("after"), "R2", "--baseline",
+                                         sandbox.Path("before"), "R1"};
+        args.insert(args.end(), more.begin(), more.end());
+        return sandbox.Run(args);
+    };
+    const KivoResult plain = report({});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    // Counts and rate unchanged; min 0.100 -> 0.150 s (+50%, never a regression), mean 0.766 ->
+    // 1.150 s and every percentile about +50%, past the 10% tolerance.
+    const std::regex change(
+        "\n    change +0\\.0% +0\\.0% +0\\.0% +0\\.0% +\\+50\\.0% +\\+50\\.1%! +\\+50\\.0%! ");
+    EXPECT_TRUE(std::regex_search(plain.out, change)) << plain.out;
+    EXPECT_NE(plain.out.find("Against the baseline R1"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("Regressions past the tolerance"), std::string::npos);
+    const KivoResult tolerant = report({"--tolerance", "60%"});
+    EXPECT_EQ(tolerant.out.find("%!"), std::string::npos) << tolerant.out;
+    EXPECT_NE(tolerant.out.find("No regression past the tolerance"), std::string::npos);
+
+    struct Case {
+        const char* threshold;
+        bool passes;
+        const char* measured;
+    };
+    const Case cases[] = {
+        {"diagram-open.p95<+10%", false, "+50.000% (3.000s against 2.000s)"},
+        {"Diagram-Open.p95 < +60%", true, "+50.000%"},
+        {"diagram-open.count==+0%", true, "+0.000% (3 against 3)"},
+        {"all.rate>=-1%", true, "+0.000%"},
+        {"fkprop.max<+10%", false, "not measured: no fkprop operation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.threshold);
+        const KivoResult result = report({"--check", c.threshold});
+        EXPECT_EQ(result.exitCode, c.passes ? 0 : 1) << result.err;
+        EXPECT_NE(result.out.find(c.measured), std::string::npos) << result.out;
+    }
+    // The baseline's figures come out of its own files: a missing one is an error.
+    const KivoResult missing = sandbox.Run({"loadreport", sandbox.Path("after"), "R2",
+                                            "--baseline", sandbox.Path("before"), "R9"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no run R9"), std::string::npos) << missing.err;
+    const KivoResult alone = sandbox.Run({"loadreport", sandbox.Path("after"), "R2", "--baseline"});
+    EXPECT_EQ(alone.exitCode, 64);
+    EXPECT_NE(alone.err.find("LOGFOLDER2 RUN2"), std::string::npos) << alone.err;
+}
+
+// The page of several users: the thresholds' results first, then the sum, then each user in
+// a section of its own that is folded until opened.
+TEST(LoadReportHtml, ThresholdsFirstThenTheSumThenEachUserFolded) {
+    KivoSandbox sandbox;
+    std::filesystem::create_directory(sandbox.Path("logs"));
+    sandbox.WriteFile("logs/U-1.LOG", kSmallRunLog);
+    sandbox.WriteFile("logs/U-2.LOG", SlowerSmallRun());
+    const std::string library = sandbox.WriteFile("chart.js", "var Chart = function () {};");
+    setenv("KIVO_CHART_JS", library.c_str(), 1);
+    const KivoResult result =
+        sandbox.Run({"loadreport", sandbox.Path("logs"), "U", "--out", sandbox.Path("u.html"),
+                     "--check", "failures==0", "--check", "diagram-open.max<=3000ms"});
+    unsetenv("KIVO_CHART_JS");
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    const std::string page = ReadFile(sandbox.Path("u.html"));
+    const std::size_t thresholds = page.find("<h2>Thresholds: 1 of 2 failed</h2>");
+    const std::size_t failed = page.find("failures==0</td><td class=\"failed\">FAILED</td><td>2<");
+    const std::size_t passed = page.find("<td class=\"passed\">passed</td><td>3000ms<");
+    const std::size_t sum = page.find("<h2>U (the sum of 2 runs)</h2>");
+    const std::size_t first = page.find("<details><summary>U-1: 3 operations, 1 failed, 1 lock");
+    const std::size_t second = page.find("<details><summary>U-2: 3 operations");
+    for (const std::size_t at : {thresholds, failed, passed, sum, first, second}) {
+        EXPECT_NE(at, std::string::npos) << page.substr(0, 3000);
+    }
+    EXPECT_LT(thresholds, sum);
+    EXPECT_LT(sum, first);
+    EXPECT_LT(first, second);
+    EXPECT_EQ(page.find("<details open"), std::string::npos);
+}
+
 // The count of one kind in the report of one run ("diagram-open      3 ...").
 unsigned KindCount(const std::string& report, const std::string& runTitle, const char* kind) {
     const std::size_t section = report.find("Run " + runTitle + "\n");
