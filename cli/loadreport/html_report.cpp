@@ -42,7 +42,8 @@ const char* kDrawingCode = R"JS(
         labels: figure.labels,
         datasets: figure.datasets.map((d, i) => ({
           label: d.label, data: d.data, borderColor: palette[i % palette.length],
-          backgroundColor: palette[i % palette.length], pointRadius: 3, borderWidth: 2,
+          backgroundColor: palette[i % palette.length], pointRadius: 3 + i % 3, borderWidth: 2,
+          pointStyle: ['circle', 'rect', 'triangle'][i % 3],
           spanGaps: false })),
       },
       options: {

@@ -34,6 +34,22 @@ std::vector<LoadInterval> SplitIntoIntervals(const RunFigures& run) {
             ++intervals[interval].kinds[kAllKinds].conflicts;
         }
     }
+    // The stop closes what the sessions hold a second after the last full interval: a stub
+    // of an interval would show those closes as a burst, so it joins the interval before it.
+    if (count >= 2 &&
+        (intervals.back().endSeconds - intervals.back().startSeconds) * 10 < reporting) {
+        LoadInterval& previous = intervals[count - 2];
+        const LoadInterval& stub = intervals.back();
+        previous.endSeconds = stub.endSeconds;
+        for (std::size_t k = 0; k < kKindSelectorCount; ++k) {
+            previous.kinds[k].timesMs.insert(previous.kinds[k].timesMs.end(),
+                                             stub.kinds[k].timesMs.begin(),
+                                             stub.kinds[k].timesMs.end());
+            previous.kinds[k].failures += stub.kinds[k].failures;
+            previous.kinds[k].conflicts += stub.kinds[k].conflicts;
+        }
+        intervals.pop_back();
+    }
     return intervals;
 }
 

@@ -20,7 +20,9 @@ struct KindInterval {
 
 struct LoadInterval {
     std::uint32_t startSeconds = 0;  // load clock
-    std::uint32_t endSeconds = 0;    // the last interval ends where the run stopped
+    // The last interval ends where the run stopped; a stub of less than a tenth of an
+    // interval is taken into the interval before it.
+    std::uint32_t endSeconds = 0;
     std::array<KindInterval, kKindSelectorCount> kinds;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/loadreport/interval_series.h"
 #include "cli/loadreport/kind_figures.h"
 #include "cli/loadreport/latency_summary.h"
 #include "cli/loadreport/run_figures.h"
@@ -243,6 +244,19 @@ TEST(LoadReportRunLog, ReportingLinesPlaceOperationsOnTheLoadClock) {
     EXPECT_EQ(IntervalCount(a), 3u);
     EXPECT_EQ(FigureKinds(a)[KindIndex(OperationKind::kDiagramOpen)].rateMilli,
               16u);  // 3/180
+    const std::size_t open = KindIndex(OperationKind::kDiagramOpen);
+    const std::vector<LoadInterval> intervals = SplitIntoIntervals(a);
+    ASSERT_EQ(intervals.size(), 3u);
+    EXPECT_EQ(intervals[0].kinds[open].timesMs.size(), 2u);
+    EXPECT_EQ(intervals[1].kinds[kAllKinds].conflicts, 1u);
+    EXPECT_EQ(intervals[2].endSeconds, 180u);
+    // The second after the last full interval, in which the stop closes what the sessions
+    // hold, is no interval of its own.
+    RunFigures stopped = a;
+    stopped.log.totals.loadSeconds = 181;
+    EXPECT_EQ(IntervalCount(stopped), 4u);
+    ASSERT_EQ(SplitIntoIntervals(stopped).size(), 3u);
+    EXPECT_EQ(SplitIntoIntervals(stopped).back().endSeconds, 181u);
     // Without totals or statistics rows, the clock is what the reporting lines tell.
     EXPECT_EQ(LoadSeconds(b), 60u);
     EXPECT_EQ(IntervalCount(b), 2u);
