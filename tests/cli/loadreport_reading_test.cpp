@@ -228,7 +228,11 @@ TEST(LoadReportRunLog, ReportingLinesPlaceOperationsOnTheLoadClock) {
         "A.LOG", header + open + open + marker + locked + marker + open + marker +
                      "09:00:00 Load Generation halted\r\n"
                      "09:00:00 Load Duration: 3:00 Total Simulated Load; Time: 0.030 (missed ticks "
-                     "0) Utilization: 0.016%, Operations: 3\r\n");
+                     "0) Utilization: 0.016%, Operations: 3\r\n"
+                     "09:00:00 Encyclopedia; Open (Count: 1 Time: 0.001), I/O (Time: 0.001 "
+                     "Utilization: 0.000%)\r\n"
+                     "09:00:00 Network; Lock (Count: 1, Time: 0.001 Utilization: 0.000%), Wait "
+                     "(Count: 0, Time: 0.000 Utilization: 0.000%)\r\n");
     // One interval and a part of the next, still running.
     const std::string shorter = sandbox.WriteFile("B.LOG", header + open + marker + open);
     RunFigures a, b;
@@ -244,10 +248,10 @@ TEST(LoadReportRunLog, ReportingLinesPlaceOperationsOnTheLoadClock) {
     EXPECT_EQ(IntervalCount(a), 3u);
     EXPECT_EQ(FigureKinds(a)[KindIndex(OperationKind::kDiagramOpen)].rateMilli,
               16u);  // 3/180
-    const std::size_t open = KindIndex(OperationKind::kDiagramOpen);
+    const std::size_t opened = KindIndex(OperationKind::kDiagramOpen);
     const std::vector<LoadInterval> intervals = SplitIntoIntervals(a);
     ASSERT_EQ(intervals.size(), 3u);
-    EXPECT_EQ(intervals[0].kinds[open].timesMs.size(), 2u);
+    EXPECT_EQ(intervals[0].kinds[opened].timesMs.size(), 2u);
     EXPECT_EQ(intervals[1].kinds[kAllKinds].conflicts, 1u);
     EXPECT_EQ(intervals[2].endSeconds, 180u);
     // The second after the last full interval, in which the stop closes what the sessions
