@@ -160,6 +160,7 @@ Attempt PropagateFromDiagram(int index, DdId ddId, HostArguments& host,
     if (KivoS_OpenDiagram(ddId, 0, 0) == 1) {
         WriteTimedLine("%s [%d] FKProp Open Diagram failed ddId = %d, unavailable (locked?)", index,
                   ddId);
+        CountLockConflict(kLoadFkPropagation);
         return Attempt::kLocked;
     }
     KivoWindow window = hFindWindowById(ddId);

@@ -225,6 +225,8 @@ TEST_F(FkSessionTest, TenLockedDiagramsStillCountAndReschedule) {
     EXPECT_EQ(ActionLines(), expected);
     EXPECT_NE(LoadGenState.clock, 0);
     EXPECT_EQ(RunStats.fkPropagation.count, 1u);
+    // Each diagram that another user held is a lock conflict, as the report counts them.
+    EXPECT_EQ(RunFigures().kinds[kLoadFkPropagation].conflicts, 10u);
 }
 
 TEST_F(FkSessionTest, ReorganizationErrorNamesTheStoresError) {
