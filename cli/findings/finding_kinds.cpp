@@ -1,9 +1,9 @@
 #include "cli/findings/finding_kinds.h"
 
+#include <algorithm>
 #include <cctype>
-#include <array>
 #include <cstring>
-#include <utility>
+#include <vector>
 
 #include "frame/host/kivo_strings.h"
 #include "frame/messages.h"
@@ -150,17 +150,20 @@ std::string WordsOfCatalogueName(std::string_view name) {
     return words;
 }
 
-constexpr auto kAllKinds = [] {
-    constexpr std::size_t kRows = std::size(kMessageKinds);
-    std::array<const FindingKind*, kRows> kinds{};
-    std::size_t count = 0;
-    for (const MessageKind& row : kMessageKinds) {
-        bool seen = false;
-        for (std::size_t i = 0; i < count; ++i) seen = seen || kinds[i] == row.kind;
-        if (!seen) kinds[count++] = row.kind;
-    }
-    return std::pair{kinds, count};
-}();
+// Every kind of the table once, in its order. Made at the first call, not at compile time:
+// whether two kinds are the same object is no constant expression in every build.
+const std::vector<const FindingKind*>& KindsOfTheTable() {
+    static const std::vector<const FindingKind*> kinds = [] {
+        std::vector<const FindingKind*> once;
+        for (const MessageKind& row : kMessageKinds) {
+            if (std::find(once.begin(), once.end(), row.kind) == once.end()) {
+                once.push_back(row.kind);
+            }
+        }
+        return once;
+    }();
+    return kinds;
+}
 
 }  // namespace
 
@@ -172,7 +175,7 @@ const FindingKind* FindingKindOfMessage(int message, std::string_view lastText) 
 }
 
 std::span<const FindingKind* const> AllFindingKinds() {
-    return {kAllKinds.first.data(), kAllKinds.second};
+    return KindsOfTheTable();
 }
 
 std::string FindingKindName(int message, std::string_view lastText) {
