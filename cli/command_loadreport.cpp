@@ -213,12 +213,14 @@ int RunLoadReport(const Command& self, const CommandContext& context) {
     }
     const RunFigures* baselineFigures = hasBaseline ? &baseline.whole : nullptr;
 
-    for (const RunFigures& run : load.runs) {
-        PrintRunSummary(std::cout, run);
-        std::cout << '\n';
-    }
+    // Several users: their sum first, which is what thresholds and a baseline are held
+    // against, then each user.
     if (load.runs.size() > 1) {
         PrintRunSummary(std::cout, load.whole);
+        std::cout << '\n';
+    }
+    for (const RunFigures& run : load.runs) {
+        PrintRunSummary(std::cout, run);
         std::cout << '\n';
     }
     if (hasBaseline) {

@@ -454,6 +454,7 @@ TEST(LoadReportUsers, TwoUsersRunAndTheReportSumsThem) {
         EXPECT_EQ(KindCount(report.out, sumTitle, kind), one + two) << kind << report.out;
     }
     EXPECT_EQ(report.out.find("Skipped:"), std::string::npos) << report.out;
+    EXPECT_LT(report.out.find(sumTitle), report.out.find("Run TWO-1")) << "the sum comes first";
 }
 
 // Ctrl-C reaches every user through the parent: each stops and writes its totals.
