@@ -24,21 +24,17 @@
 #include "cli/loadreport/skipped_input.h"
 #include "cli/module_strings.h"
 #include "cli/stop_request.h"
+#include "frame/host/kivo_settings.h"
 #include "frame/host/kivo_store.h"
+#include "frame/kivoverify.h"
 #include "host/design/load_generation_notice.h"
 #include "host/design/report_window.h"
 #include "host/design/status_line.h"
 #include "host/metamodel/metamodel.h"
 #include "host/platform/message_loop.h"
-#include "frame/host/kivo_settings.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
 #include "host/store/encyclopedia_use.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_stop.h"
-#include "loadgen/load_generation.h"
-#include "loadgen/run_figures.h"
-#include "loadgen/run_name.h"
 
 namespace kivocli {
 

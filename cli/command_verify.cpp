@@ -6,22 +6,22 @@
 
 #include "cli/arguments.h"
 #include "cli/command.h"
-#include "cli/encyclopedia_location.h"
 #include "cli/encyclopedia_files.h"
+#include "cli/encyclopedia_location.h"
 #include "cli/findings/pass_failure.h"
 #include "cli/findings/verify_observer.h"
 #include "cli/findings/verify_summary.h"
-#include "cli/output_file.h"
 #include "cli/module_strings.h"
+#include "cli/output_file.h"
 #include "cli/undo/repair_safeguard.h"
 #include "cli/verify_log_name.h"
-#include "frame/host/kivo_strings.h"
 #include "frame/host/kivo_store.h"
+#include "frame/host/kivo_strings.h"
+#include "frame/kivoverify.h"
 #include "frame/messages.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
 #include "host/strings/string_table.h"
-#include "verify/kivo_verify.h"
 
 namespace kivocli {
 

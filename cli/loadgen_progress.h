@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "loadgen/run_figures.h"
+#include "frame/kivoverify.h"
 
 namespace kivocli {
 

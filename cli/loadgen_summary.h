@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "loadgen/run_figures.h"
+#include "frame/kivoverify.h"
 
 namespace kivocli {
 

@@ -9,7 +9,7 @@
 
 #include "cli/loadgen_progress_line.h"
 #include "cli/loadgen_user_pipe.h"
-#include "loadgen/run_figures.h"
+#include "frame/kivoverify.h"
 
 namespace kivocli {
 

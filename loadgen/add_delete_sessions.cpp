@@ -5,8 +5,9 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_edit.h"
 #include "frame/host/win32.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/add_definition_type.h"
-#include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_create_object.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
@@ -17,7 +18,6 @@
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "loadgen/auto_exit.h"
+#include "frame/kivoverify.h"
 
 #include "loadgen/load_gen_settings.h"
 

@@ -3,7 +3,8 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
 #include "frame/host_quit.h"
-#include "loadgen/lg_print_info.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/schedule.h"
@@ -11,7 +12,6 @@
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
 #include "frame/host/win32.h"
-#include "loadgen/lg_print_info.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
@@ -17,7 +18,6 @@
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include "frame/host/win32.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/diagram_editor_calls.h"
-#include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/pools.h"
@@ -14,7 +15,6 @@
 #include "loadgen/session_table.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "frame/host/win32.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/run_log.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 namespace {
 

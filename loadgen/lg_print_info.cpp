@@ -1,4 +1,4 @@
-#include "loadgen/lg_print_info.h"
+#include "frame/kivoverify.h"
 
 #include "frame/host/kivo_design.h"
 #include "loadgen/load_gen_settings.h"

@@ -7,9 +7,9 @@
 #include "frame/host/kivo_settings.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "frame/text_helpers.h"
 #include "loadgen/log_folder.h"
-#include "verify/report_format.h"
 
 LoadGenSettingsRecord LoadGenSettings{};
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The settings file, named to the host's settings reader, which finds it.
-inline constexpr char kLoadGenSettingsFile[] = "KIVOLOADGN.INI";
+#include "frame/kivoverify.h"
+
 
 inline constexpr int kMaxSessionsPerKind = 16;    // slots of a kind's session table
 inline constexpr int kMaxRestrictedTypes = 64;

@@ -1,19 +1,18 @@
-#include "loadgen/load_gen_stop.h"
+#include "frame/kivoverify.h"
 
 #include <initializer_list>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
-#include "loadgen/lg_print_info.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_generation.h"
 #include "loadgen/run_figures.h"
 #include "loadgen/run_release.h"
 #include "loadgen/run_totals.h"
 #include "loadgen/session_operations.h"
 #include "loadgen/store_load_lines.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
+#include "loadgen/timer_tick.h"
 
 namespace {
 

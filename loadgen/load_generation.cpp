@@ -1,15 +1,14 @@
-#include "loadgen/load_generation.h"
+#include "frame/kivoverify.h"
 
 #include <cstring>
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "loadgen/interval_statistics.h"
-#include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_gen_stop.h"
 #include "loadgen/log_folder.h"
 #include "loadgen/pools.h"
 #include "loadgen/population_scan.h"
@@ -21,11 +20,10 @@
 #include "loadgen/schedule.h"
 #include "loadgen/session_table.h"
 #include "loadgen/shared_log.h"
+#include "loadgen/start_errors.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
 #include "loadgen/timer_tick.h"
-#include "verify/report_format.h"
-#include "verify/report_lines.h"
 
 namespace {
 
@@ -40,7 +38,7 @@ void RefuseRunName(const char* runName) {
     }
     char text[kReportTextSize];
     PrintMessage(text, kMsgRunNameRefused, shown);
-    ReportError(text);
+    ReportStartError(text);
 }
 
 // A log folder that names a file holds neither the run's files nor its control files.
@@ -49,7 +47,7 @@ bool RefuseLogFolderThatIsAFile() {
     if (!LogFolderIsNotAFolder(path)) return false;
     char text[kReportTextSize];
     wsprintfA(text, "The log folder %s is not a folder", path);
-    ReportError(text);
+    ReportStartError(text);
     return true;
 }
 
@@ -144,7 +142,7 @@ int KIVO_STDCALL KivoLoadGeneration(HWND window, const DefinitionTypeEntry* type
     if (!OpenRunOutputs()) return FailStart();
     WriteRunHeader(controlBlock);
     if (!AllocatePools()) {
-        ReportError(MessageText(kMsgPoolsNotAllocated));
+        ReportStartError(MessageText(kMsgPoolsNotAllocated));
         return FailStart();
     }
     if (!ScanPopulation(controlBlock)) return FailStart();

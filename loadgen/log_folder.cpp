@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "frame/host/win32.h"
+#include "frame/path_helpers.h"
 #include "frame/text_helpers.h"
 #include "loadgen/load_gen_settings.h"
-#include "verify/path_helpers.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include "frame/host/kivo_store.h"
 #include "frame/host/win32.h"
 #include "frame/host_quit.h"
+#include "frame/kivoverify.h"
 #include "frame/messages.h"
-#include "loadgen/lg_print_info.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/lock_wait.h"
 #include "loadgen/pools.h"
 #include "loadgen/run_header.h"
+#include "loadgen/start_errors.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
-#include "verify/report_lines.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ EntityTypeMask DiagramsAndDefinitions() {
 // run.
 void ReportStartStopped() {
     SetKivoStatline("");
-    ReportError("Load Generation stopped before it began: the host was asked to quit");
+    ReportStartError("Load Generation stopped before it began: the host was asked to quit");
 }
 
 // Reads every entity into the pools. False when a read failed, which is no end: the error
@@ -113,7 +113,7 @@ bool ReadEntities(ControlBlock* cb) {
     if (result == kStoreEnd) return true;
     char text[kReportTextSize];
     PrintMessage(text, kMsgStoreFailedIteration, error);
-    ReportError(text);
+    ReportStartError(text);
     return false;
 }
 
@@ -144,13 +144,13 @@ bool LockForScan(ControlBlock* cb, const char* path) {
     }
     const DWORD waitedMs = GetTickCount() - start;
     SetKivoStatline("");
-    ReportError("Could not lock Encyclopedia");
+    ReportStartError("Could not lock Encyclopedia");
     char text[kReportTextSize];
     wsprintfA(text,
               "Waited %u.%3.3u seconds (LockWait %d) for the encyclopedia lock: another start "
               "or session held it all that time",
               waitedMs / 1000, waitedMs % 1000, LoadGenSettings.general.lockWait);
-    ReportError(text);
+    ReportStartError(text);
     return false;
 }
 
@@ -164,7 +164,7 @@ bool ScanPopulation(ControlBlock* cb) {
         bGetLockEncyclopediaPath_E(path, 0, kLockMode, kLockId, cb);
         char text[kReportTextSize];
         FormatMessage(text, kWsprintfMax, kMsgStoreNotOpened, EncyclopediaNameOf(cb));
-        ReportError(text);
+        ReportStartError(text);
         return false;
     }
     const bool read = ReadEntities(cb);

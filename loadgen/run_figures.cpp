@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
-#include "verify/report_format.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
-#include "loadgen/lg_print_info.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 namespace {
 

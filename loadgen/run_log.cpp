@@ -4,11 +4,11 @@
 
 #include "frame/host/win32.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/log_folder.h"
-#include "verify/report_format.h"
-#include "verify/report_lines.h"
+#include "loadgen/start_errors.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void ReportNotOpened(const char* what, const char* path) {
     }
     char text[kReportTextSize];
     wsprintfA(text, "The %s %s cannot be opened or created: %s", what, path, reason);
-    ReportError(text);
+    ReportStartError(text);
 }
 
 // Opens <logFolder><runName><extension> for reading and writing, or creates it when it
@@ -40,7 +40,7 @@ bool OpenRunFile(HFILE* file, const char* extension, const char* what) {
         wsprintfA(text, "The %s of the run %s cannot be named: with the log folder %s its path "
                   "is longer than 259 characters", what, LoadGenState.runName,
                   LoadGenSettings.general.logFolder);
-        ReportError(text);
+        ReportStartError(text);
         return false;
     }
     *file = _lopen(path, OF_READWRITE);

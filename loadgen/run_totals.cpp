@@ -3,11 +3,11 @@
 #include <initializer_list>
 
 #include "frame/host/win32.h"
-#include "loadgen/lg_print_info.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/run_figures.h"
 #include "loadgen/statistics_sets.h"
-#include "verify/report_format.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "frame/host/win32.h"
-#include "loadgen/lg_print_info.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/statistics_sets.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 // The elapsed milliseconds of a timed step, counted so that no step takes 0.
 inline std::uint32_t ElapsedMs(DWORD start, DWORD end) { return end - start + 1; }

@@ -2,17 +2,16 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host_quit.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
 #include "loadgen/control_files.h"
 #include "loadgen/interval_statistics.h"
-#include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_gen_stop.h"
 #include "loadgen/run_figures.h"
 #include "loadgen/session_operations.h"
 #include "loadgen/store_load_lines.h"
 #include "loadgen/time_text.h"
-#include "verify/report_format.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "frame/host/kivo_shell.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/entity_text.h"
 #include "verify/find_related_entity.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 
 namespace {

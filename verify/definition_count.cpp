@@ -4,8 +4,8 @@
 #include "frame/host/kivo_settings.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/entity_progress.h"
-#include "verify/report_format.h"
 #include "verify/store_failure.h"
 #include "verify/verify_run.h"
 

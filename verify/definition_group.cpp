@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "frame/report_format.h"
 #include "verify/duplicate_keys.h"
-#include "verify/report_format.h"
 
 void FollowDefinitionGroup(ScanState& scan, const ScannedEntity& definition) {
     PreviousDefinition& previous = scan.previousDefinition;

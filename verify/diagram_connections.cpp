@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/connection_check.h"
 #include "verify/diagram_file_reader.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/check_guid.h"
 #include "verify/check_references.h"
 #include "verify/diagram_file_name.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/store_failure.h"
 #include "verify/verify_diagram_file.h"

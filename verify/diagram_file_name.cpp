@@ -5,7 +5,7 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 
 namespace {
 

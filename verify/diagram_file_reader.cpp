@@ -4,7 +4,7 @@
 
 #include "frame/host/win32.h"
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/store_failure.h"
 

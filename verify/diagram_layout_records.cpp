@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 #include "verify/report_lines.h"
 
 namespace {

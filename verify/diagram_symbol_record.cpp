@@ -4,12 +4,12 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/attribute_values.h"
 #include "verify/diagram_symbol_links.h"
 #include "verify/diagram_symbol_store.h"
 #include "verify/entity_relationships.h"
 #include "verify/identity_range.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/symbol_tally.h"
 #include "verify/verify_run.h"

@@ -8,8 +8,8 @@
 #include "frame/host/kivo_shell.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/entity_text.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 
 namespace {

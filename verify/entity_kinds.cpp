@@ -2,6 +2,7 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/attribute_values.h"
 #include "verify/check_guid.h"
 #include "verify/check_parent_key.h"
@@ -9,7 +10,6 @@
 #include "verify/definition_group.h"
 #include "verify/diagram_entity_file.h"
 #include "verify/duplicate_keys.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/symbol_placement.h"
 #include "verify/symbol_tally.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "frame/host/records.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 
 // Room for an entity's name with its terminator, as the scan keeps it.
 constexpr std::size_t kEntityNameCopySize = 84;

@@ -2,7 +2,7 @@
 
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 #include "verify/relationship_mask.h"
 #include "verify/store_failure.h"
 

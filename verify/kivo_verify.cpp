@@ -1,4 +1,4 @@
-#include "verify/kivo_verify.h"
+#include "frame/kivoverify.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include "frame/host/kivo_settings.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "frame/text_helpers.h"
 #include "verify/date_time_text.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/verification_pass.h"
 #include "verify/verify_run.h"

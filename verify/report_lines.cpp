@@ -1,31 +1,26 @@
 #include "verify/report_lines.h"
 
 #include "frame/host/kivo_design.h"
+#include "frame/message_notes.h"
 #include "frame/messages.h"
-#include "verify/message_notes.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 #include "verify/verify_log.h"
 #include "verify/verify_run.h"
 
 namespace {
 
 
-constexpr char kErrorIndent[] = "    ";
 constexpr char kLineIndent[] = "        ";
 
 void WriteLine(const char* line, KivoLineKind kind, const char* text) {
     LocalReportLineFar(line);
     if (VerifyRun.logToFile != 0) AppendVerifyLog(line);
-    HandLineToSink(kind, line, text);
+    HandLineToSink(kind, line, text, VerifyRun.repairSwitches[0]);
 }
 
-// Four spaces, then the message filled with the text as its one argument.
 void WriteMarkedLine(Message<"%s"> message, const char* text, KivoLineKind kind) {
-    char marked[kReportTextSize];
-    PrintMessage(marked, message, text != nullptr ? text : "");
-    char line[sizeof kErrorIndent + kReportTextSize];
-    CopyBounded(line, sizeof line, kErrorIndent);
-    AppendBounded(line, sizeof line, marked);
+    char line[kMarkedLineSize];
+    FormatMarkedLine(line, message, text);
     WriteLine(line, kind, text);
 }
 

@@ -5,7 +5,7 @@
 #include "frame/host/kivo_store.h"
 #include "frame/host_quit.h"
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/verify_run.h"
 

@@ -7,8 +7,8 @@
 #include "frame/host/kivo_shell.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "frame/text_helpers.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/symbol_diagnostics.h"
 

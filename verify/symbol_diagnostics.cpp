@@ -7,7 +7,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/search_mode.h"
 #include "verify/table_indexes.h"

@@ -4,8 +4,8 @@
 
 #include "frame/host/kivo_store.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/gathered_relationships.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/search_mode.h"
 #include "verify/store_failure.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "verify/diagram_connections.h"
 #include "verify/diagram_layout_records.h"
 #include "verify/diagram_symbol_record.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/stray_symbols.h"
 #include "verify/symbol_pass.h"

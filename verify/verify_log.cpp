@@ -6,7 +6,7 @@
 #include "frame/host/store_file_names.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 #include "verify/verify_run.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/host/kivo_types.h"
-#include "verify/finding_sink.h"
+#include "frame/kivoverify.h"
 
 namespace kivocli {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "verify/finding_sink.h"
+#include "frame/kivoverify.h"
 
 namespace kivocli {
 

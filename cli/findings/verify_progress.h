@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/generator/progress_line.h"
+#include "frame/kivoverify.h"
 #include "host/store/record_counts.h"
-#include "verify/finding_sink.h"
 
 namespace kivocli {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 // IsPlainRunName: the one rule for run names, the module's as well.
-#include "loadgen/run_name.h"
+#include "frame/kivoverify.h"
 
 namespace kivocli::loadreport {
 

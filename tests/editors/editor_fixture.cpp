@@ -8,10 +8,10 @@
 #include "cli/model_check.h"
 #include "cli/model_reader.h"
 #include "frame/host/kivo_store.h"
+#include "frame/kivoverify.h"
 #include "host/design/report_window.h"
 #include "host/store/encyclopedia.h"
 #include "host/strings/string_table.h"
-#include "verify/kivo_verify.h"
 
 namespace editortest {
 

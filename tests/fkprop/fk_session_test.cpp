@@ -13,11 +13,11 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
+#include "frame/kivoverify.h"
 #include "host/platform/quit_message.h"
 #include "host/store/store_database.h"
 #include "loadgen/fk_propagation_session.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_gen_stop.h"
 #include "loadgen/pools.h"
 #include "loadgen/run_figures.h"
 #include "loadgen/session_table.h"

@@ -19,13 +19,13 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
+#include "frame/kivoverify.h"
 #include "host/platform/quit_message.h"
 #include "host/propagation/foreign_keys.h"
 #include "host/propagation/propagation_memory.h"
 #include "host/store/encyclopedia.h"
 #include "host/store/store_database.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/kivo_verify.h"
 
 namespace verifytest {
 namespace {

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "frame/host/kivo_store.h"
+#include "frame/kivoverify.h"
 #include "host/store/encyclopedia.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_generation.h"
-#include "loadgen/load_gen_stop.h"
 #include "loadgen/pools.h"
 #include "loadgen/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"

@@ -11,13 +11,13 @@
 
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
+#include "frame/kivoverify.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_gen_stop.h"
 #include "loadgen/run_figures.h"
 #include "loadgen/timer_tick.h"
-#include "tests/platform/child_process.h"
 #include "tests/editors/editor_fixture.h"
 #include "tests/loadgen/start_fixture.h"
+#include "tests/platform/child_process.h"
 
 namespace loadgentest {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/kivoverify.h"
 #include "loadgen/interval_statistics.h"
-#include "loadgen/lg_print_info.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
 #include "loadgen/run_log.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "frame/host/kivo_store.h"
+#include "frame/kivoverify.h"
 #include "host/metamodel/metamodel.h"
 #include "host/store/encyclopedia.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_generation.h"
 #include "loadgen/run_release.h"
-#include "verify/kivo_verify.h"
+#include "loadgen/timer_tick.h"
 
 namespace loadgentest {
 

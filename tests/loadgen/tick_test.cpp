@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "frame/kivoverify.h"
 #include "host/design/load_generation_notice.h"
 #include "host/design/status_line.h"
 #include "loadgen/load_gen_settings.h"
 #include "loadgen/load_gen_state.h"
-#include "loadgen/load_gen_stop.h"
 #include "loadgen/run_figures.h"
 #include "loadgen/run_totals.h"
 #include "loadgen/session_operations.h"

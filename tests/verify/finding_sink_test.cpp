@@ -1,15 +1,15 @@
 // The finding sink: each report line reaches it with the message it was formatted from and
 // that message's typed arguments; a line of no catalogued message has number 0; without a
 // sink the report is all there is.
-#include "verify/finding_sink.h"
+#include "frame/kivoverify.h"
 
 #include <string>
 #include <vector>
 
+#include "frame/message_notes.h"
 #include "frame/messages.h"
+#include "frame/report_format.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/message_notes.h"
-#include "verify/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/verify_run.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "frame/host/kivo_store.h"
+#include "frame/path_helpers.h"
 #include "host/strings/string_table.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/path_helpers.h"
 #include "verify/report_lines.h"
 #include "verify/verify_run.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/report_format.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/identity_range.h"
-#include "verify/report_format.h"
 #include "verify/verify_run.h"
 
 namespace verifytest {

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "frame/kivoverify.h"
 #include "host/design/report_window.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
 #include "host/strings/string_table.h"
-#include "verify/kivo_verify.h"
 
 namespace verifytest {
 

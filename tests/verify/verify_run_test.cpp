@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frame/kivoverify.h"
 #include "host/design/report_window.h"
 #include "host/settings/host_settings.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/kivo_verify.h"
 #include "verify/verify_run.h"
 
 namespace verifytest {

@@ -1,6 +1,13 @@
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 
 #include <cstring>
+
+void FormatMarkedLine(char (&line)[kMarkedLineSize], Message<"%s"> marker, const char* text) {
+    char marked[kReportTextSize];
+    PrintMessage(marked, marker, text != nullptr ? text : "");
+    CopyBounded(line, sizeof line, "    ");
+    AppendBounded(line, sizeof line, marked);
+}
 
 void CopyBounded(char* destination, std::size_t size, const char* source) {
     if (size == 0) return;

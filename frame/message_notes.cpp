@@ -1,10 +1,9 @@
-#include "verify/message_notes.h"
+#include "frame/message_notes.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "frame/host/win32.h"
-#include "verify/verify_run.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ void NoteMessage(const char* out, int number, const KivoFindingValue* values, in
 
 void NoteFindingPass(int passNumber) { State().passNumber = passNumber; }
 
-void HandLineToSink(KivoLineKind kind, const char* line, const char* text) {
+void HandLineToSink(KivoLineKind kind, const char* line, const char* text, int repairMode) {
     FindingSinkState& state = State();
     if (state.sink == nullptr) return;
     const MessageNote* note = text != nullptr ? FindNote(text) : nullptr;
@@ -98,7 +97,7 @@ void HandLineToSink(KivoLineKind kind, const char* line, const char* text) {
     finding.passNumber = state.passNumber;
     finding.lineKind = kind;
     finding.messageNumber = note != nullptr ? note->number : 0;
-    finding.repairMode = VerifyRun.repairSwitches[0];
+    finding.repairMode = repairMode;
     finding.line = line;
     finding.text = text != nullptr ? text : "";
     finding.argumentCount = note != nullptr ? note->count : 0;

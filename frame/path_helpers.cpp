@@ -1,11 +1,11 @@
-#include "verify/path_helpers.h"
+#include "frame/path_helpers.h"
 
 #include <cstring>
 
 #include "frame/host/records.h"
 #include "frame/host/win32.h"
 #include "frame/messages.h"
-#include "verify/report_format.h"
+#include "frame/report_format.h"
 
 namespace {
 

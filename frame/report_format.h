@@ -6,7 +6,7 @@
 #include "frame/host/kivo_strings.h"
 #include "frame/host/win32.h"
 #include "frame/message_arguments.h"
-#include "verify/message_notes.h"
+#include "frame/message_notes.h"
 
 // A report text, with its terminator; the bounded formatter never writes more.
 constexpr std::size_t kReportTextSize = kWsprintfMax + 1;
@@ -44,6 +44,11 @@ void FormatMessage(char (&out)[N], int limit, Message<Conversions> message, Args
     KivoXResFormatString(MessageFormatText(message), out, limit < room ? limit : room, args...);
     NoteFormattedMessage(out, message, args...);
 }
+
+// How the report shows an error or a warning: four spaces, then `marker` (the error or the
+// warning line's message) filled with the text.
+inline constexpr std::size_t kMarkedLineSize = 4 + kReportTextSize;
+void FormatMarkedLine(char (&line)[kMarkedLineSize], Message<"%s"> marker, const char* text);
 
 // Copies a text into a buffer of `size` bytes, cut when it does not fit.
 void CopyBounded(char* destination, std::size_t size, const char* source);

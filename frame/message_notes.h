@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "verify/finding_sink.h"
+#include "frame/kivoverify.h"
 
 bool FindingSinkActive();
 
@@ -17,8 +17,9 @@ void NoteMessage(const char* out, int number, const KivoFindingValue* values, in
 void NoteFindingPass(int passNumber);
 
 // Hands a reported line to the sink, when there is one. `text` is what the reporting call was
-// given: the formatted message, before any indentation or marking.
-void HandLineToSink(KivoLineKind kind, const char* line, const char* text);
+// given: the formatted message, before any indentation or marking; `repairMode` whether the
+// verification repairs as the line is reported.
+void HandLineToSink(KivoLineKind kind, const char* line, const char* text, int repairMode);
 
 template <typename Arg>
 KivoFindingValue FindingValueOf(Arg arg) {

@@ -1,0 +1,2 @@
+#include "loadgen/pools.h"
+#include "frame/messages.h"

@@ -1,0 +1,2 @@
+#include "verify/kivo_run.h"
+#include "frame/host/records.h"

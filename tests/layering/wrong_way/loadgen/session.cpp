@@ -1,0 +1,3 @@
+#include "verify/scan_state.h"
+#include "frame/kivoverify.h"
+#include "loadgen/pools.h"
