@@ -106,6 +106,38 @@ constexpr bool IsPlainRunName(std::string_view name) {
     return true;
 }
 
+// The statistics file's header row, without its line end: every start appends it, and then
+// every Logging seconds of the load clock a row of the logging interval's figures follows.
+// One column per name; a reader finds each start by this row and reads a column in the form
+// its name tells: the first is the host's time text, the second the load clock (minutes and
+// seconds), a name ending in "Utilization" a percentage, in "Time" or "Average" seconds, and
+// any other a count. FK propagation has no columns.
+inline constexpr char kStatisticsHeaderRow[] =
+    "Time,Load Time,Operation Count,Operation Time,Operation Utilization,Open Count,Open Time,"
+    "I/O Time,I/O Utilization,"
+    "Lock Count,Lock Time,Lock Utilization,Wait Count,Wait Time,Wait Utilization,"
+    "Refresh Count,Refresh Time,Refresh Utilization,Refresh Average,"
+    "Browser Open Count,Browser Open Time,Browser Open Utilization,Browser Open Average,"
+    "Diagram Open Count,Diagram Open Time,Diagram Open Average,"
+    "Diagram Close Count,Diagram Close Time,Diagram Close Average,Diagram Close Symbols,"
+    "Diagram Total Count,Diagram Total Time,Diagram Total Utilization,Diagram Total Average,"
+    "Definition Open Count,Definition Open Time,Definition Open Average,"
+    "Definition Close Count,Definition Close Time,Definition Close Average,"
+    "Definition Total Count,Definition Total Time,Definition Total Utilization,"
+    "Definition Total Average,"
+    "Definition Saves,Definition Cancels,Definition Renames,"
+    "Definition Adds,Definition Add Time,Definition Deletes,Definition Delete Time";
+
+// The columns of every row, counted from the header row's names.
+inline constexpr std::size_t kStatisticsColumnCount = [] {
+    std::size_t columns = 1;
+    for (const char c : std::string_view(kStatisticsHeaderRow)) {
+        if (c == ',') ++columns;
+    }
+    return columns;
+}();
+static_assert(kStatisticsColumnCount == 51, "the rows' pieces write 51 columns");
+
 // Prepares a run and sets its timer: reads the settings, opens the outputs, writes the
 // header, scans the store into the pools under its lock, draws the schedule and writes the
 // statistics header row. Returns 1 when the timer is set. Called while a run is running, it

@@ -24,11 +24,11 @@ namespace {
 constexpr int kGuidTextSize = 65;
 
 // Session 0's line of the reporting interval, after which the interval starts afresh.
-void ReportInterval(int index, const char* kind, OperationStats& stats) {
+void ReportInterval(int index, LoadKind kind) {
     const std::int32_t reporting = LoadGenSettings.general.reporting;
     const std::int32_t clock = LoadGenState.clock;
     if (index != 0 || clock <= 0 || clock % reporting != 0) return;
-    WriteKindIntervalLine(kind, stats);
+    WriteKindIntervalLine(kind);
 }
 
 void Reschedule(SessionSlot& slot, std::int32_t intervalMin, std::int32_t intervalMax) {
@@ -109,7 +109,7 @@ DeleteOutcome DeleteTarget(DdId target, char (&reason)[kFailureReasonSize]) {
 }  // namespace
 
 void RunAddDefinition(int index) {
-    ReportInterval(index, "Add Definition", ReportStats.addDefinition);
+    ReportInterval(index, kLoadAddDefinition);
     SessionSlot& slot = SessionTable[kAddDefinitionSession][index];
     if (LoadGenState.clock != slot.nextAction) return;
     // A type that may not be created leaves the slot as it is: its second has passed, so the
@@ -157,7 +157,7 @@ void RunAddDefinition(int index) {
     KivoS_OpenDefinition(ddId, 0, &cell);
     ExecutedIdKivoEditSession(ddId, 1, kEditSave, "");
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
-    RecordAddDefinition(elapsed);
+    RecordOperation(kLoadAddDefinition, elapsed);
     Reschedule(slot, settings.intervalMin, settings.intervalMax);
     TakeTimeText(time);
     wsprintfA(line, "%s [%d] Add Definition (%u.%3.3u) Definition <%u> \"%s\", next in %d secs",
@@ -167,7 +167,7 @@ void RunAddDefinition(int index) {
 }
 
 void RunDeleteDefinition(int index) {
-    ReportInterval(index, "Delete Definition", ReportStats.deleteDefinition);
+    ReportInterval(index, kLoadDeleteDefinition);
     SessionSlot& slot = SessionTable[kDeleteDefinitionSession][index];
     if (LoadGenState.clock != slot.nextAction) return;
     const DdId target = TakeToDelete();
@@ -199,7 +199,7 @@ void RunDeleteDefinition(int index) {
                        target, reason, next);
         return;
     }
-    RecordDeleteDefinition(elapsed);
+    RecordOperation(kLoadDeleteDefinition, elapsed);
     TakeTimeText(time);
     wsprintfA(line, "%s [%d] Delete Definition (%u.%3.3u) Definition <%u>, next in %d secs", time,
               index, elapsed / 1000, elapsed % 1000, target, slot.nextAction - LoadGenState.clock);

@@ -17,12 +17,10 @@ namespace {
 
 // What tells the two kinds apart.
 struct BrowserKind {
-    SessionKind kind;
-    const char* name;  // as the reporting line names the kind
+    SessionKind session;
+    LoadKind kind;
     const char* beginFormat;
     const char* doneFormat;
-    OperationStats ReportStatsSet::*reportStats;
-    void (*record)(std::uint32_t elapsedMs);
     bool (*act)();  // false when the host's quit cut it short
     std::int32_t intervalMin;
     std::int32_t intervalMax;
@@ -62,9 +60,9 @@ bool Refresh() {
 void RunBrowserSession(int index, const BrowserKind& kind) {
     const std::int32_t clock = LoadGenState.clock;
     if (index == 0 && clock > 0 && clock % LoadGenSettings.general.reporting == 0) {
-        WriteKindIntervalLine(kind.name, ReportStats.*kind.reportStats);
+        WriteKindIntervalLine(kind.kind);
     }
-    SessionSlot& slot = SessionTable[kind.kind][index];
+    SessionSlot& slot = SessionTable[kind.session][index];
     if (clock != slot.nextAction) return;
     char time[kTimeTextSize];
     char line[kReportTextSize];
@@ -75,11 +73,11 @@ void RunBrowserSession(int index, const BrowserKind& kind) {
     }
     const DWORD start = GetTickCount();
     if (!kind.act()) {
-        WriteStoppedLine(index, kind.name);
+        WriteStoppedLine(index, LoadKindName(kind.kind));
         return;
     }
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
-    kind.record(elapsed);
+    RecordOperation(kind.kind, elapsed);
     if (LoadGenState.entitiesScanned > 0) {
         slot.nextAction = clock + draw(kind.intervalMin, kind.intervalMax);
     }
@@ -93,16 +91,14 @@ void RunBrowserSession(int index, const BrowserKind& kind) {
 
 void RunBrowserOpen(int index) {
     RunBrowserSession(
-        index, {kBrowserOpenSession, "Browser Open", "%s [%d] BEGIN Browser Open",
-                "%s [%d] Browser Open (%u.%3.3u), next in %d secs",
-                &ReportStatsSet::browserOpen, RecordBrowserOpen, LookThroughTree,
+        index, {kBrowserOpenSession, kLoadBrowserOpen, "%s [%d] BEGIN Browser Open",
+                "%s [%d] Browser Open (%u.%3.3u), next in %d secs", LookThroughTree,
                 LoadGenSettings.browser.intervalMin, LoadGenSettings.browser.intervalMax});
 }
 
 void RunBrowserRefresh(int index) {
     RunBrowserSession(
-        index, {kBrowserRefreshSession, "Browser Refresh", "%s [%d] BEGIN Browser Refresh",
-                "%s [%d] Browser Refresh (%u.%3.3u), next in %d secs",
-                &ReportStatsSet::browserRefresh, RecordBrowserRefresh, Refresh,
+        index, {kBrowserRefreshSession, kLoadBrowserRefresh, "%s [%d] BEGIN Browser Refresh",
+                "%s [%d] Browser Refresh (%u.%3.3u), next in %d secs", Refresh,
                 LoadGenSettings.refresh.intervalMin, LoadGenSettings.refresh.intervalMax});
 }

@@ -33,31 +33,31 @@ struct CloseAction {
     int code;
 };
 
-constexpr CloseAction kSaveAction{DefinitionCloseAction::kSave, "Save", 1, kEditSave};
-constexpr CloseAction kCancelAction{DefinitionCloseAction::kCancel, "Cancel", 0, kEditCancel};
-constexpr CloseAction kRenameAction{DefinitionCloseAction::kRename, "Rename", 1, kEditRename};
+constexpr CloseAction kSaveAction{kDefinitionSave, "Save", 1, kEditSave};
+constexpr CloseAction kCancelAction{kDefinitionCancel, "Cancel", 0, kEditCancel};
+constexpr CloseAction kRenameAction{kDefinitionRename, "Rename", 1, kEditRename};
 
 void WriteReportingLines() {
     const std::int32_t reporting = LoadGenSettings.general.reporting;
     const int minutes = reporting / 60;
-    ReportStatsSet& r = ReportStats;
+    StatisticsSet& r = ReportStats;
     char time[kTimeTextSize];
     TakeTimeText(time);
     char line[kReportTextSize];
-    const OperationStats& open = r.definitionOpen;
+    const OperationStats& open = r[kLoadDefinitionOpen];
     const std::uint32_t openAverage = AverageMs(open.timeMs, open.count);
     wsprintfA(line, "%s %d Minute Definition Open; Count: %u Time: %u.%3.3u Average: %u.%3.3u",
               time, minutes, open.count, open.timeMs / 1000, open.timeMs % 1000,
               openAverage / 1000, openAverage % 1000);
     LGPrintInfo(line);
-    const OperationStats& close = r.definitionClose;
+    const OperationStats& close = r[kLoadDefinitionClose];
     const std::uint32_t closeAverage = AverageMs(close.timeMs, close.count);
     wsprintfA(line,
               "%s %d Minute Definition Close; Count: %u Time: %u.%3.3u Average: %u.%3.3u, "
               "Save %u, Cancel %u, Rename %u",
               time, minutes, close.count, close.timeMs / 1000, close.timeMs % 1000,
-              closeAverage / 1000, closeAverage % 1000, r.definitionSave.count,
-              r.definitionCancel.count, r.definitionRename.count);
+              closeAverage / 1000, closeAverage % 1000, r.closeActions[kDefinitionSave].count,
+              r.closeActions[kDefinitionCancel].count, r.closeActions[kDefinitionRename].count);
     LGPrintInfo(line);
     const OperationStats total = SumOf(open, close);
     const std::uint32_t utilization = Utilization(total.timeMs, reporting);
@@ -68,11 +68,9 @@ void WriteReportingLines() {
               time, minutes, total.count, total.timeMs / 1000, total.timeMs % 1000,
               utilization / 1000, utilization % 1000, totalAverage / 1000, totalAverage % 1000);
     LGPrintInfo(line);
-    r.definitionOpen = {};
-    r.definitionClose = {};
-    r.definitionSave = {};
-    r.definitionCancel = {};
-    r.definitionRename = {};
+    r[kLoadDefinitionOpen] = {};
+    r[kLoadDefinitionClose] = {};
+    for (OperationStats& action : r.closeActions) action = {};
 }
 
 const CloseAction& ChooseCloseAction() {
@@ -142,7 +140,8 @@ void CloseHeldDefinition(int index, SessionSlot& slot, std::int32_t nextGap) {
               growth.openCount, growth.lockCount, PlannedHolding(slot), nextGap);
     LGPrintInfo(line);
     slot.openId = 0;
-    RecordDefinitionClose(elapsed, action.action);
+    RecordOperation(kLoadDefinitionClose, elapsed);
+    RecordCloseAction(action.action, elapsed);
 }
 
 void OpenDefinition(int index, SessionSlot& slot) {
@@ -184,7 +183,7 @@ void OpenDefinition(int index, SessionSlot& slot) {
                   time, index, static_cast<int>(slot.openId), elapsed / 1000, elapsed % 1000,
                   growth.openCount, growth.lockCount, PlannedHolding(slot));
         LGPrintInfo(line);
-        RecordDefinitionOpen(elapsed);
+        RecordOperation(kLoadDefinitionOpen, elapsed);
         return;
     }
 }

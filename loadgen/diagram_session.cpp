@@ -24,8 +24,8 @@ constexpr int kOpenAttempts = 10;
 void WriteReportingLines() {
     const std::int32_t reporting = LoadGenSettings.general.reporting;
     const int minutes = reporting / 60;
-    const OperationStats open = ReportStats.diagramOpen;
-    const OperationStats close = ReportStats.diagramClose;
+    const OperationStats open = ReportStats[kLoadDiagramOpen];
+    const OperationStats close = ReportStats[kLoadDiagramClose];
     const OperationStats total = SumOf(open, close);
     const std::uint32_t openAverage = AverageMs(open.timeMs, open.count);
     const std::uint32_t closeAverage = AverageMs(close.timeMs, close.count);
@@ -49,8 +49,8 @@ void WriteReportingLines() {
               time, minutes, total.count, total.timeMs / 1000, total.timeMs % 1000,
               utilization / 1000, utilization % 1000, totalAverage / 1000, totalAverage % 1000);
     LGPrintInfo(line);
-    ReportStats.diagramOpen = {};
-    ReportStats.diagramClose = {};
+    ReportStats[kLoadDiagramOpen] = {};
+    ReportStats[kLoadDiagramClose] = {};
     ReportStats.symbols = 0;
 }
 
@@ -112,7 +112,8 @@ void CloseHeldDiagram(int index, int fromTick) {
         index, slot.openId, elapsed / 1000, elapsed % 1000, static_cast<std::uint32_t>(symbols),
         dirty, memo,
         growth.openCount, growth.lockCount, slot.closeAt - slot.nextAction + 1, nextGap);
-    RecordDiagramClose(elapsed, static_cast<std::uint32_t>(symbols));
+    RecordOperation(kLoadDiagramClose, elapsed);
+    RecordClosedSymbols(static_cast<std::uint32_t>(symbols));
     slot.openId = 0;
     if (fromTick == 1 && DiagramPool.count > 0) Reschedule(slot, nextGap);
 }
@@ -163,7 +164,7 @@ void OpenDiagram(int index) {
         WriteTimedLine("%s [%d] Open Diagram <%d> (%u.%3.3u, Opens %u, %u) for %d secs", index,
                          slot.openId, elapsed / 1000, elapsed % 1000, growth.openCount,
                          growth.lockCount, slot.closeAt - slot.nextAction + 1);
-        RecordDiagramOpen(elapsed);
+        RecordOperation(kLoadDiagramOpen, elapsed);
         return;
     }
 }

@@ -232,7 +232,7 @@ Outcome RunAction(int index, DdId* ddId, ActionFailure* failure) {
 int RunFkPropagation(int index) {
     const std::int32_t clock = LoadGenState.clock;
     if (index == 0 && clock > 0 && clock % LoadGenSettings.general.reporting == 0) {
-        WriteKindIntervalLine("FKProp", ReportStats.fkPropagation);
+        WriteKindIntervalLine(kLoadFkPropagation);
     }
     SessionSlot& slot = SessionTable[kFkPropSession][index];
     if (clock != slot.nextAction) return 1;
@@ -256,7 +256,7 @@ int RunFkPropagation(int index) {
     }
     WriteTimedLine("%s [%d] DONE FKProp Diagram ddId = %d (%u.%3.3u), next in %d secs", index, ddId,
               elapsed / 1000, elapsed % 1000, slot.nextAction - clock);
-    RecordFkPropagation(elapsed);
+    RecordOperation(kLoadFkPropagation, elapsed);
     if (outcome == Outcome::kDone) return 1;
     CountOperationFailure(kLoadFkPropagation);
     // The tick halts the run on the result of its last FK-propagation call only: a failure of

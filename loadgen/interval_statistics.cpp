@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "frame/host/win32.h"
+#include "frame/kivoverify.h"
 #include "frame/messages.h"
 #include "frame/report_format.h"
 #include "loadgen/load_gen_settings.h"
@@ -14,29 +15,12 @@
 
 namespace {
 
-// The twelve pieces of the header row; 51 columns in all.
-constexpr const char* kHeaderPieces[] = {
-    "Time,Load Time,Operation Count,Operation Time,Operation Utilization,Open Count,Open Time,"
-    "I/O Time,I/O Utilization,",
-    "Lock Count,Lock Time,Lock Utilization,Wait Count,Wait Time,Wait Utilization,",
-    "Refresh Count,Refresh Time,Refresh Utilization,Refresh Average,",
-    "Browser Open Count,Browser Open Time,Browser Open Utilization,Browser Open Average,",
-    "Diagram Open Count,Diagram Open Time,Diagram Open Average,",
-    "Diagram Close Count,Diagram Close Time,Diagram Close Average,Diagram Close Symbols,",
-    "Diagram Total Count,Diagram Total Time,Diagram Total Utilization,Diagram Total Average,",
-    "Definition Open Count,Definition Open Time,Definition Open Average,",
-    "Definition Close Count,Definition Close Time,Definition Close Average,",
-    "Definition Total Count,Definition Total Time,Definition Total Utilization,"
-    "Definition Total Average,",
-    "Definition Saves,Definition Cancels,Definition Renames,",
-    "Definition Adds,Definition Add Time,Definition Deletes,Definition Delete Time",
-};
-
-// Every piece of a row is formatted into one report-sized buffer and written at once.
+// A data row is written in twelve pieces, the header row's groups of columns: each is
+// formatted into one report-sized buffer and written at once.
 using Piece = char[kReportTextSize];
 
 void WriteHeaderRow() {
-    for (const char* piece : kHeaderPieces) WriteStatisticsText(piece);
+    WriteStatisticsText(kStatisticsHeaderRow);
     WriteStatisticsText(MessageText(kMsgLineEnd));
 }
 
@@ -68,11 +52,12 @@ void WriteOperationsAndStore(std::int32_t logging) {
 
     std::uint32_t operationCount = 0;
     std::uint32_t operationTimeMs = 0;
-    for (const OperationStats* stats :
-         {&LogStats.diagramOpen, &LogStats.diagramClose, &LogStats.definitionOpen,
-          &LogStats.definitionClose, &LogStats.browserOpen, &LogStats.browserRefresh}) {
-        operationCount += stats->count;
-        operationTimeMs += stats->timeMs;
+    // Opens, closes and the browser's operations; adds, deletes and FK propagation are not
+    // among the row's operations.
+    for (const LoadKind kind : {kLoadDiagramOpen, kLoadDiagramClose, kLoadDefinitionOpen,
+                                kLoadDefinitionClose, kLoadBrowserOpen, kLoadBrowserRefresh}) {
+        operationCount += LogStats[kind].count;
+        operationTimeMs += LogStats[kind].timeMs;
     }
     const std::uint32_t operationUtilization = Utilization(operationTimeMs, logging);
     const auto clock = static_cast<std::uint32_t>(LoadGenState.clock);
@@ -100,54 +85,54 @@ void WriteOperationsAndStore(std::int32_t logging) {
 // Pieces 5 to 7: diagram opens, closes and both together.
 void WriteDiagrams(std::int32_t logging) {
     Piece piece;
-    FormatTimedAverage(piece, LogStats.diagramOpen);
+    FormatTimedAverage(piece, LogStats[kLoadDiagramOpen]);
     WriteStatisticsText(piece);
-    FormatTimedAverage(piece, LogStats.diagramClose);
+    FormatTimedAverage(piece, LogStats[kLoadDiagramClose]);
     WriteStatisticsText(piece);
     wsprintfA(piece, "%u,", LogStats.symbols);
     WriteStatisticsText(piece);
-    WriteTimedUtilized(SumOf(LogStats.diagramOpen, LogStats.diagramClose), logging);
-    LogStats.diagramOpen = {};
-    LogStats.diagramClose = {};
+    WriteTimedUtilized(SumOf(LogStats[kLoadDiagramOpen], LogStats[kLoadDiagramClose]), logging);
+    LogStats[kLoadDiagramOpen] = {};
+    LogStats[kLoadDiagramClose] = {};
     LogStats.symbols = 0;
 }
 
 // Pieces 8 to 11: definition opens, closes, both together, and the closes' actions.
 void WriteDefinitions(std::int32_t logging) {
     Piece piece;
-    FormatTimedAverage(piece, LogStats.definitionOpen);
+    FormatTimedAverage(piece, LogStats[kLoadDefinitionOpen]);
     WriteStatisticsText(piece);
-    FormatTimedAverage(piece, LogStats.definitionClose);
+    FormatTimedAverage(piece, LogStats[kLoadDefinitionClose]);
     WriteStatisticsText(piece);
-    WriteTimedUtilized(SumOf(LogStats.definitionOpen, LogStats.definitionClose), logging);
-    LogStats.definitionOpen = {};
-    LogStats.definitionClose = {};
-    wsprintfA(piece, "%u,%u,%u,", LogStats.definitionSaves, LogStats.definitionCancels,
-              LogStats.definitionRenames);
+    WriteTimedUtilized(SumOf(LogStats[kLoadDefinitionOpen], LogStats[kLoadDefinitionClose]),
+                       logging);
+    LogStats[kLoadDefinitionOpen] = {};
+    LogStats[kLoadDefinitionClose] = {};
+    const OperationStats* actions = LogStats.closeActions;
+    wsprintfA(piece, "%u,%u,%u,", actions[kDefinitionSave].count,
+              actions[kDefinitionCancel].count, actions[kDefinitionRename].count);
     WriteStatisticsText(piece);
-    LogStats.definitionSaves = 0;
-    LogStats.definitionCancels = 0;
-    LogStats.definitionRenames = 0;
+    for (OperationStats& action : LogStats.closeActions) action = {};
 }
 
 // Piece 12: adds and deletes; the row's last piece, without a trailing comma.
 void WriteAddsAndDeletes() {
-    const OperationStats& adds = LogStats.addDefinition;
-    const OperationStats& deletes = LogStats.deleteDefinition;
+    const OperationStats& adds = LogStats[kLoadAddDefinition];
+    const OperationStats& deletes = LogStats[kLoadDeleteDefinition];
     Piece piece;
     wsprintfA(piece, "%u,%u.%3.3u,%u,%u.%3.3u", adds.count, adds.timeMs / 1000, adds.timeMs % 1000,
               deletes.count, deletes.timeMs / 1000, deletes.timeMs % 1000);
     WriteStatisticsText(piece);
-    LogStats.addDefinition = {};
-    LogStats.deleteDefinition = {};
+    LogStats[kLoadAddDefinition] = {};
+    LogStats[kLoadDeleteDefinition] = {};
 }
 
 void WriteDataRow(std::int32_t logging) {
     WriteOperationsAndStore(logging);
-    WriteTimedUtilized(LogStats.browserRefresh, logging);
-    LogStats.browserRefresh = {};
-    WriteTimedUtilized(LogStats.browserOpen, logging);
-    LogStats.browserOpen = {};
+    WriteTimedUtilized(LogStats[kLoadBrowserRefresh], logging);
+    LogStats[kLoadBrowserRefresh] = {};
+    WriteTimedUtilized(LogStats[kLoadBrowserOpen], logging);
+    LogStats[kLoadBrowserOpen] = {};
     WriteDiagrams(logging);
     WriteDefinitions(logging);
     WriteAddsAndDeletes();

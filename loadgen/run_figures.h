@@ -17,7 +17,8 @@
 
 // Forgets the previous run's figures; a start calls it before anything is counted.
 void ClearRunFigures();
-// An operation done, with its elapsed milliseconds (the statistics sets' Record* calls do).
+// An operation done, with its elapsed milliseconds (RecordOperation of the statistics sets
+// calls it).
 void RecordOperationTime(LoadKind kind, std::uint32_t elapsedMs);
 void CountOperationFailure(LoadKind kind);
 void CountLockConflict(LoadKind kind);

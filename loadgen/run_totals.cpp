@@ -1,7 +1,5 @@
 #include "loadgen/run_totals.h"
 
-#include <initializer_list>
-
 #include "frame/host/win32.h"
 #include "frame/kivoverify.h"
 #include "frame/report_format.h"
@@ -24,39 +22,41 @@ void WriteKindLine(const char* time, const char* kind, const OperationStats& sta
     LGPrintInfo(line);
 }
 
-void WriteKindLines(const char* time, std::int32_t seconds) {
-    const RunStatsSet& run = RunStats;
-    char tail[kReportTextSize];
-    WriteKindLine(time, "Diagram Open", run.diagramOpen, seconds);
-    wsprintfA(tail, " Symbols %u", run.symbols);
-    WriteKindLine(time, "Diagram Close", run.diagramClose, seconds, tail);
-    WriteKindLine(time, "Definition Open", run.definitionOpen, seconds);
-    wsprintfA(tail, ", Save %u, Cancel %u, Rename %u", run.definitionSave.count,
-              run.definitionCancel.count, run.definitionRename.count);
-    WriteKindLine(time, "Definition Close", run.definitionClose, seconds, tail);
-    WriteKindLine(time, "Definition Save", run.definitionSave, seconds);
-    WriteKindLine(time, "Definition Cancel", run.definitionCancel, seconds);
-    WriteKindLine(time, "Definition Rename", run.definitionRename, seconds);
+// What follows a definition close's line: a line per action, and the unavailable count.
+void WriteCloseActionLines(const char* time, std::int32_t seconds) {
+    static constexpr const char* kActionKinds[kDefinitionCloseActionCount] = {
+        "Definition Save", "Definition Cancel", "Definition Rename"};
+    for (int action = 0; action < kDefinitionCloseActionCount; ++action) {
+        WriteKindLine(time, kActionKinds[action], RunStats.closeActions[action], seconds);
+    }
     char line[kReportTextSize];
-    wsprintfA(line, "%s Definition Unavailable Count: %u", time, run.definitionUnavailable);
+    wsprintfA(line, "%s Definition Unavailable Count: %u", time, RunStats.definitionUnavailable);
     LGPrintInfo(line);
-    WriteKindLine(time, "Browser Open", run.browserOpen, seconds);
-    WriteKindLine(time, "Browser Refresh", run.browserRefresh, seconds);
-    WriteKindLine(time, "Add Definition", run.addDefinition, seconds);
-    WriteKindLine(time, "Delete Definition", run.deleteDefinition, seconds);
-    WriteKindLine(time, "FKProp", run.fkPropagation, seconds);
+}
+
+// A line per kind in the order of the kinds; a diagram close's line ends with the symbols, a
+// definition close's with its actions' counts.
+void WriteKindLines(const char* time, std::int32_t seconds) {
+    const StatisticsSet& run = RunStats;
+    for (int k = 0; k < kLoadKindCount; ++k) {
+        const auto kind = static_cast<LoadKind>(k);
+        char tail[kReportTextSize] = {};
+        if (kind == kLoadDiagramClose) wsprintfA(tail, " Symbols %u", run.symbols);
+        if (kind == kLoadDefinitionClose) {
+            wsprintfA(tail, ", Save %u, Cancel %u, Rename %u",
+                      run.closeActions[kDefinitionSave].count,
+                      run.closeActions[kDefinitionCancel].count,
+                      run.closeActions[kDefinitionRename].count);
+        }
+        WriteKindLine(time, LoadKindName(kind), run[kind], seconds, tail);
+        if (kind == kLoadDefinitionClose) WriteCloseActionLines(time, seconds);
+    }
 }
 
 // Every operation of the run; saves, cancels and renames are parts of closes.
 OperationStats SumOperations() {
-    const RunStatsSet& run = RunStats;
     OperationStats total;
-    for (const OperationStats* stats :
-         {&run.diagramOpen, &run.diagramClose, &run.definitionOpen, &run.definitionClose,
-          &run.browserOpen, &run.browserRefresh, &run.addDefinition, &run.deleteDefinition,
-          &run.fkPropagation}) {
-        total = SumOf(total, *stats);
-    }
+    for (const OperationStats& stats : RunStats.kinds) total = SumOf(total, stats);
     return total;
 }
 
@@ -81,9 +81,6 @@ void WriteRunTotals(const char (&time)[kTimeTextSize], std::int32_t seconds) {
 }
 
 void WriteRunFailures(const char (&time)[kTimeTextSize]) {
-    static constexpr const char* kKindNames[kLoadKindCount] = {
-        "Diagram Open",   "Diagram Close",  "Definition Open",   "Definition Close", "Browser Open",
-        "Browser Refresh", "Add Definition", "Delete Definition", "FKProp"};
     const std::uint32_t failures = RunFailureCount();
     if (failures == 0) return;
     LoadRunFigures figures;
@@ -92,7 +89,7 @@ void WriteRunFailures(const char (&time)[kTimeTextSize]) {
     for (int kind = 0; kind < kLoadKindCount; ++kind) {
         if (figures.kinds[kind].failures == 0) continue;
         char part[64];
-        wsprintfA(part, "%s%s %u", kinds[0] != '\0' ? ", " : "", kKindNames[kind],
+        wsprintfA(part, "%s%s %u", kinds[0] != '\0' ? ", " : "", LoadKindName(static_cast<LoadKind>(kind)),
                   figures.kinds[kind].failures);
         AppendBounded(kinds, sizeof kinds, part);
     }

@@ -8,13 +8,14 @@ void WriteStoppedLine(int index, const char* kind) {
     WriteTimedLine("%s [%d] %s stopped before it ended: the host was asked to quit", index, kind);
 }
 
-void WriteKindIntervalLine(const char* kind, OperationStats& stats) {
+void WriteKindIntervalLine(LoadKind kind) {
+    OperationStats& stats = ReportStats[kind];
     const std::int32_t reporting = LoadGenSettings.general.reporting;
     const std::uint32_t utilization = Utilization(stats.timeMs, reporting);
     const std::uint32_t average = AverageMs(stats.timeMs, stats.count);
     WriteTimedLine(
         "%s %d Minute %s; Count: %u Time: %u.%3.3u Utilization: %u.%3.3u%% Average: %u.%3.3u",
-        reporting / 60, kind, stats.count, stats.timeMs / 1000, stats.timeMs % 1000,
+        reporting / 60, LoadKindName(kind), stats.count, stats.timeMs / 1000, stats.timeMs % 1000,
         utilization / 1000, utilization % 1000, average / 1000, average % 1000);
     stats = OperationStats{};
 }

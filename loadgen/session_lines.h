@@ -28,7 +28,7 @@ void WriteTimedLine(const char* format, Args... args) {
 // "<time> <minutes> Minute <kind>; Count: .. Time: .. Utilization: ..% Average: .." of the
 // kind's figures of the reporting interval, the utilization over Reporting; then the figures
 // start afresh.
-void WriteKindIntervalLine(const char* kind, OperationStats& stats);
+void WriteKindIntervalLine(LoadKind kind);
 
 // "<time> [<index>] <kind> stopped before it ended: the host was asked to quit", for an
 // operation that the stop cut short. It is neither counted as done nor as failed.

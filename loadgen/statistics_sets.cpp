@@ -4,11 +4,13 @@
 #include "loadgen/load_gen_state.h"
 #include "loadgen/run_figures.h"
 
-RunStatsSet RunStats{};
-ReportStatsSet ReportStats{};
-LogStatsSet LogStats{};
+StatisticsSet RunStats{};
+StatisticsSet ReportStats{};
+StatisticsSet LogStats{};
 
 namespace {
+
+StatisticsSet* const kAllSets[] = {&RunStats, &ReportStats, &LogStats};
 
 void Add(OperationStats* stats, std::uint32_t elapsedMs) {
     stats->count += 1;
@@ -17,95 +19,33 @@ void Add(OperationStats* stats, std::uint32_t elapsedMs) {
 
 }  // namespace
 
-void RecordDiagramOpen(std::uint32_t elapsedMs) {
-    RecordOperationTime(kLoadDiagramOpen, elapsedMs);
-    Add(&RunStats.diagramOpen, elapsedMs);
-    Add(&ReportStats.diagramOpen, elapsedMs);
-    Add(&LogStats.diagramOpen, elapsedMs);
+const char* LoadKindName(LoadKind kind) {
+    static constexpr const char* kNames[kLoadKindCount] = {
+        "Diagram Open",   "Diagram Close",  "Definition Open",   "Definition Close",
+        "Browser Open",   "Browser Refresh", "Add Definition",   "Delete Definition",
+        "FKProp"};
+    return kNames[kind];
 }
 
-void RecordDiagramClose(std::uint32_t elapsedMs, std::uint32_t symbolCount) {
-    RecordOperationTime(kLoadDiagramClose, elapsedMs);
-    Add(&RunStats.diagramClose, elapsedMs);
-    Add(&ReportStats.diagramClose, elapsedMs);
-    Add(&LogStats.diagramClose, elapsedMs);
-    RunStats.symbols += symbolCount;
-    ReportStats.symbols += symbolCount;
-    LogStats.symbols += symbolCount;
+void RecordOperation(LoadKind kind, std::uint32_t elapsedMs) {
+    RecordOperationTime(kind, elapsedMs);
+    for (StatisticsSet* set : kAllSets) Add(&(*set)[kind], elapsedMs);
 }
 
-void RecordDefinitionOpen(std::uint32_t elapsedMs) {
-    RecordOperationTime(kLoadDefinitionOpen, elapsedMs);
-    Add(&RunStats.definitionOpen, elapsedMs);
-    Add(&ReportStats.definitionOpen, elapsedMs);
-    Add(&LogStats.definitionOpen, elapsedMs);
+void RecordClosedSymbols(std::uint32_t symbolCount) {
+    for (StatisticsSet* set : kAllSets) set->symbols += symbolCount;
 }
 
-void RecordDefinitionClose(std::uint32_t elapsedMs, DefinitionCloseAction action) {
-    RecordOperationTime(kLoadDefinitionClose, elapsedMs);
-    Add(&RunStats.definitionClose, elapsedMs);
-    Add(&ReportStats.definitionClose, elapsedMs);
-    Add(&LogStats.definitionClose, elapsedMs);
-    switch (action) {
-        case DefinitionCloseAction::kSave:
-            Add(&RunStats.definitionSave, elapsedMs);
-            Add(&ReportStats.definitionSave, elapsedMs);
-            LogStats.definitionSaves += 1;
-            break;
-        case DefinitionCloseAction::kCancel:
-            Add(&RunStats.definitionCancel, elapsedMs);
-            Add(&ReportStats.definitionCancel, elapsedMs);
-            LogStats.definitionCancels += 1;
-            break;
-        case DefinitionCloseAction::kRename:
-            Add(&RunStats.definitionRename, elapsedMs);
-            Add(&ReportStats.definitionRename, elapsedMs);
-            LogStats.definitionRenames += 1;
-            break;
-    }
+void RecordCloseAction(DefinitionCloseAction action, std::uint32_t elapsedMs) {
+    for (StatisticsSet* set : kAllSets) Add(&set->closeActions[action], elapsedMs);
 }
 
-void CountDefinitionUnavailable() { RunStats.definitionUnavailable += 1; }
-
-void RecordBrowserOpen(std::uint32_t elapsedMs) {
-    RecordOperationTime(kLoadBrowserOpen, elapsedMs);
-    Add(&RunStats.browserOpen, elapsedMs);
-    Add(&ReportStats.browserOpen, elapsedMs);
-    Add(&LogStats.browserOpen, elapsedMs);
-}
-
-void RecordBrowserRefresh(std::uint32_t elapsedMs) {
-    RecordOperationTime(kLoadBrowserRefresh, elapsedMs);
-    Add(&RunStats.browserRefresh, elapsedMs);
-    Add(&ReportStats.browserRefresh, elapsedMs);
-    Add(&LogStats.browserRefresh, elapsedMs);
-}
-
-void RecordAddDefinition(std::uint32_t elapsedMs) {
-    RecordOperationTime(kLoadAddDefinition, elapsedMs);
-    Add(&RunStats.addDefinition, elapsedMs);
-    Add(&ReportStats.addDefinition, elapsedMs);
-    Add(&LogStats.addDefinition, elapsedMs);
-}
-
-void RecordDeleteDefinition(std::uint32_t elapsedMs) {
-    RecordOperationTime(kLoadDeleteDefinition, elapsedMs);
-    Add(&RunStats.deleteDefinition, elapsedMs);
-    Add(&ReportStats.deleteDefinition, elapsedMs);
-    Add(&LogStats.deleteDefinition, elapsedMs);
-}
-
-void RecordFkPropagation(std::uint32_t elapsedMs) {
-    RecordOperationTime(kLoadFkPropagation, elapsedMs);
-    Add(&RunStats.fkPropagation, elapsedMs);
-    Add(&ReportStats.fkPropagation, elapsedMs);
-    Add(&LogStats.fkPropagation, elapsedMs);
+void CountDefinitionUnavailable() {
+    for (StatisticsSet* set : kAllSets) set->definitionUnavailable += 1;
 }
 
 void ClearStatistics() {
-    RunStats = RunStatsSet{};
-    ReportStats = ReportStatsSet{};
-    LogStats = LogStatsSet{};
+    for (StatisticsSet* set : kAllSets) *set = StatisticsSet{};
 }
 
 std::uint32_t Utilization(std::uint32_t timeMs, std::int32_t periodSeconds) {

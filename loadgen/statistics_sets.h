@@ -8,85 +8,56 @@
 
 #include <cstdint>
 
+#include "frame/kivoverify.h"
+
 // One kind of operation: how many were done and their summed elapsed milliseconds.
 struct OperationStats {
     std::uint32_t count = 0;
     std::uint32_t timeMs = 0;
 };
 
-// The whole run, written by the stop.
-struct RunStatsSet {
-    OperationStats diagramOpen;
-    OperationStats diagramClose;
-    std::uint32_t symbols = 0;  // summed symbol counts of the closed diagrams
-    OperationStats definitionOpen;
-    OperationStats definitionClose;
-    OperationStats definitionSave;
-    OperationStats definitionCancel;
-    OperationStats definitionRename;
-    std::uint32_t definitionUnavailable = 0;
-    OperationStats browserOpen;
-    OperationStats browserRefresh;
-    OperationStats addDefinition;
-    OperationStats deleteDefinition;
-    OperationStats fkPropagation;
-};
-
-// The reporting interval: each kind's members are written and cleared by that kind's
-// session 0 at every reporting second.
-struct ReportStatsSet {
-    OperationStats diagramOpen;
-    OperationStats diagramClose;
-    std::uint32_t symbols = 0;
-    OperationStats definitionOpen;
-    OperationStats definitionClose;
-    OperationStats definitionSave;
-    OperationStats definitionCancel;
-    OperationStats definitionRename;
-    OperationStats browserOpen;
-    OperationStats browserRefresh;
-    OperationStats addDefinition;
-    OperationStats deleteDefinition;
-    OperationStats fkPropagation;
-};
-
-// The logging interval: written and cleared by the statistics row. Of the definition closes'
-// actions only the counts are kept; FK propagation is kept but written into no row.
-struct LogStatsSet {
-    OperationStats diagramOpen;
-    OperationStats diagramClose;
-    std::uint32_t symbols = 0;
-    OperationStats definitionOpen;
-    OperationStats definitionClose;
-    std::uint32_t definitionSaves = 0;
-    std::uint32_t definitionCancels = 0;
-    std::uint32_t definitionRenames = 0;
-    OperationStats browserOpen;
-    OperationStats browserRefresh;
-    OperationStats addDefinition;
-    OperationStats deleteDefinition;
-    OperationStats fkPropagation;
-};
-
-extern RunStatsSet RunStats;
-extern ReportStatsSet ReportStats;
-extern LogStatsSet LogStats;
-
 // How a definition session ended its edit session.
-enum class DefinitionCloseAction { kSave, kCancel, kRename };
+enum DefinitionCloseAction : std::int32_t {
+    kDefinitionSave,
+    kDefinitionCancel,
+    kDefinitionRename,
+    kDefinitionCloseActionCount
+};
 
-// Each operation feeds all three sets: 1 to the count, its elapsed milliseconds to the time.
-void RecordDiagramOpen(std::uint32_t elapsedMs);
-void RecordDiagramClose(std::uint32_t elapsedMs, std::uint32_t symbolCount);
-void RecordDefinitionOpen(std::uint32_t elapsedMs);
-// The close and the chosen action; the logging interval counts the action only.
-void RecordDefinitionClose(std::uint32_t elapsedMs, DefinitionCloseAction action);
+// The figures of one set: every kind of operation, and what some kinds add beyond their
+// count and time.
+struct StatisticsSet {
+    OperationStats kinds[kLoadKindCount];
+    std::uint32_t symbols = 0;  // summed symbol counts of the closed diagrams
+    // The definition closes again, by the action they took.
+    OperationStats closeActions[kDefinitionCloseActionCount];
+    // Closes for which the host found no edit session, or could not write the change.
+    std::uint32_t definitionUnavailable = 0;
+
+    OperationStats& operator[](LoadKind kind) { return kinds[kind]; }
+    const OperationStats& operator[](LoadKind kind) const { return kinds[kind]; }
+};
+
+// The whole run, written by the stop.
+extern StatisticsSet RunStats;
+// The reporting interval: each kind's figures are written and cleared by that kind's session
+// 0 at every reporting second.
+extern StatisticsSet ReportStats;
+// The logging interval: written and cleared by the statistics row, which writes of the close
+// actions their counts only, and nothing of FK propagation or of the unavailable count.
+extern StatisticsSet LogStats;
+
+// The name of a kind as the run's lines write it.
+const char* LoadKindName(LoadKind kind);
+
+// Every recording feeds all three sets. An operation done: 1 to its kind's count and its
+// elapsed milliseconds to the kind's time, and the time to the run's figures.
+void RecordOperation(LoadKind kind, std::uint32_t elapsedMs);
+// What a diagram close adds beside RecordOperation: the diagram's symbol count.
+void RecordClosedSymbols(std::uint32_t symbolCount);
+// What a definition close adds beside RecordOperation: its action, counted and timed.
+void RecordCloseAction(DefinitionCloseAction action, std::uint32_t elapsedMs);
 void CountDefinitionUnavailable();
-void RecordBrowserOpen(std::uint32_t elapsedMs);
-void RecordBrowserRefresh(std::uint32_t elapsedMs);
-void RecordAddDefinition(std::uint32_t elapsedMs);
-void RecordDeleteDefinition(std::uint32_t elapsedMs);
-void RecordFkPropagation(std::uint32_t elapsedMs);
 
 // Clears all three sets, as every start does.
 void ClearStatistics();

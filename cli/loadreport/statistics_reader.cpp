@@ -40,7 +40,7 @@ ColumnForm FormOfColumn(std::size_t index, const std::string& name) {
 const std::array<ColumnForm, kStatisticsColumnCount>& ColumnForms() {
     static const std::array<ColumnForm, kStatisticsColumnCount> forms = [] {
         std::array<ColumnForm, kStatisticsColumnCount> result{};
-        const std::vector<std::string> names = SplitFields(StatisticsHeader());
+        const std::vector<std::string> names = SplitFields(kStatisticsHeaderRow);
         for (std::size_t i = 0; i < kStatisticsColumnCount; ++i)
             result[i] = FormOfColumn(i, names[i]);
         return result;
@@ -74,7 +74,7 @@ std::string ParseRow(const std::string& text, IntervalRow* row) {
         return std::to_string(fields.size()) + " columns instead of " +
                std::to_string(kStatisticsColumnCount);
     }
-    const std::vector<std::string> names = SplitFields(StatisticsHeader());
+    const std::vector<std::string> names = SplitFields(kStatisticsHeaderRow);
     for (std::size_t i = 0; i < kStatisticsColumnCount; ++i) {
         if (!ParseField(ColumnForms()[i], fields[i], &row->values[i])) {
             return "column " + std::to_string(i + 1) + " (" + names[i] + ") holds \"" +
@@ -87,25 +87,6 @@ std::string ParseRow(const std::string& text, IntervalRow* row) {
 }
 
 }  // namespace
-
-const std::string& StatisticsHeader() {
-    static const std::string header =
-        "Time,Load Time,Operation Count,Operation Time,Operation Utilization,Open Count,"
-        "Open Time,I/O Time,I/O Utilization,"
-        "Lock Count,Lock Time,Lock Utilization,Wait Count,Wait Time,Wait Utilization,"
-        "Refresh Count,Refresh Time,Refresh Utilization,Refresh Average,"
-        "Browser Open Count,Browser Open Time,Browser Open Utilization,Browser Open Average,"
-        "Diagram Open Count,Diagram Open Time,Diagram Open Average,"
-        "Diagram Close Count,Diagram Close Time,Diagram Close Average,Diagram Close Symbols,"
-        "Diagram Total Count,Diagram Total Time,Diagram Total Utilization,Diagram Total Average,"
-        "Definition Open Count,Definition Open Time,Definition Open Average,"
-        "Definition Close Count,Definition Close Time,Definition Close Average,"
-        "Definition Total Count,Definition Total Time,Definition Total Utilization,"
-        "Definition Total Average,"
-        "Definition Saves,Definition Cancels,Definition Renames,"
-        "Definition Adds,Definition Add Time,Definition Deletes,Definition Delete Time";
-    return header;
-}
 
 bool ReadStatisticsFile(const std::string& path, const std::string& displayName,
                         StatisticsFile* statistics, SkippedInputs* skipped) {
@@ -123,7 +104,7 @@ bool ReadStatisticsFile(const std::string& path, const std::string& displayName,
             skip("longer than " + std::to_string(kLongestLine) + " characters");
         } else if (!line.ended) {
             skip("incomplete row, without its line end (the run may still be writing it)");
-        } else if (line.text == StatisticsHeader()) {
+        } else if (line.text == kStatisticsHeaderRow) {
             // Every start appends a header row; the report covers the last start.
             if (headerSeen) ++statistics->earlierStarts;
             headerSeen = true;

@@ -9,12 +9,11 @@
 
 #include "cli/loadreport/operation_kinds.h"
 #include "cli/loadreport/skipped_input.h"
+#include "frame/kivoverify.h"
 
 namespace kivocli::loadreport {
 
-constexpr std::size_t kStatisticsColumnCount = 51;
-
-// The columns the report reads, by their index in a row.
+// The columns the report reads, by their index in a row (of kStatisticsHeaderRow's columns).
 enum StatisticsColumn : std::size_t {
     kColumnTime = 0,
     kColumnLoadTime = 1,
@@ -54,9 +53,6 @@ inline constexpr KindCountColumn kKindCountColumns[] = {
     {OperationKind::kAddDefinition, kColumnAddCount},
     {OperationKind::kDeleteDefinition, kColumnDeleteCount},
 };
-
-// The exact header row (without its line end).
-const std::string& StatisticsHeader();
 
 struct IntervalRow {
     std::string timeText;           // the host's time text of the row (checked: printable)

@@ -136,8 +136,8 @@ TEST_F(BrowserSessionTest, HostsQuitEndsTheWalkUncounted) {
     EXPECT_EQ(gCalls, Join({kTop, Opens(1, 3), {"count 2"}}));
     EXPECT_EQ(Texts(),
               Lines{"[0] Browser Open stopped before it ended: the host was asked to quit"});
-    EXPECT_EQ(RunStats.browserOpen.count, 0u);
-    EXPECT_EQ(ReportStats.browserOpen.count, 0u);
+    EXPECT_EQ(RunStats[kLoadBrowserOpen].count, 0u);
+    EXPECT_EQ(ReportStats[kLoadBrowserOpen].count, 0u);
 }
 
 TEST_F(BrowserSessionTest, RefreshOnlyRefreshes) {
@@ -147,10 +147,10 @@ TEST_F(BrowserSessionTest, RefreshOnlyRefreshes) {
     EXPECT_EQ(Texts(), (Lines{"[1] BEGIN Browser Refresh",
                               "[1] Browser Refresh (T), next in 150 secs"}));
     EXPECT_EQ(SessionTable[kBrowserRefreshSession][1].nextAction, 250);
-    EXPECT_EQ(RunStats.browserRefresh.count, 1u);
-    EXPECT_EQ(LogStats.browserRefresh.count, 1u);
-    EXPECT_EQ(ReportStats.browserRefresh.count, 1u);
-    EXPECT_EQ(RunStats.browserOpen.count, 0u);
+    EXPECT_EQ(RunStats[kLoadBrowserRefresh].count, 1u);
+    EXPECT_EQ(LogStats[kLoadBrowserRefresh].count, 1u);
+    EXPECT_EQ(ReportStats[kLoadBrowserRefresh].count, 1u);
+    EXPECT_EQ(RunStats[kLoadBrowserOpen].count, 0u);
 }
 
 TEST_F(BrowserSessionTest, OutsideItsSecondNothingHappens) {
@@ -171,8 +171,8 @@ TEST_F(BrowserSessionTest, WithoutScannedEntitiesTheSessionIsNotRescheduled) {
 TEST_F(BrowserSessionTest, SessionZeroReportsEachKindFromItsOwnFigures) {
     LoadGenSettings.general.reporting = 60;
     LoadGenState.clock = 120;
-    ReportStats.browserRefresh = {2, 41 + 61};
-    ReportStats.browserOpen = {1, 900};
+    ReportStats[kLoadBrowserRefresh] = {2, 41 + 61};
+    ReportStats[kLoadBrowserOpen] = {1, 900};
     RunBrowserRefresh(1);
     RunBrowserOpen(1);
     EXPECT_TRUE(reportLines_.empty()) << "only session 0 reports";
@@ -183,9 +183,9 @@ TEST_F(BrowserSessionTest, SessionZeroReportsEachKindFromItsOwnFigures) {
                      "Average: 0.051",
                      "1 Minute Browser Open; Count: 1 Time: 0.900 Utilization: 1.500% "
                      "Average: 0.900"}));
-    EXPECT_EQ(ReportStats.browserRefresh.count, 0u);
-    EXPECT_EQ(ReportStats.browserRefresh.timeMs, 0u);
-    EXPECT_EQ(ReportStats.browserOpen.count, 0u);
+    EXPECT_EQ(ReportStats[kLoadBrowserRefresh].count, 0u);
+    EXPECT_EQ(ReportStats[kLoadBrowserRefresh].timeMs, 0u);
+    EXPECT_EQ(ReportStats[kLoadBrowserOpen].count, 0u);
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST(LoadReportRunLog, ForeignCutAndUnfinishedLinesAreSkippedWithTheirNumber) {
 // the columns given.
 std::string StatisticsRow(const char* loadTime, std::map<std::size_t, std::string> values) {
     std::vector<std::string> names;
-    std::istringstream header(StatisticsHeader());
+    std::istringstream header(kStatisticsHeaderRow);
     for (std::string name; std::getline(header, name, ',');) names.push_back(name);
     std::string row = "10:01:00";
     for (std::size_t column = 1; column < names.size(); ++column) {
@@ -333,7 +333,7 @@ TEST(LoadReportStatistics, RowsThatDoNotFitTheHeaderAreSkipped) {
                              {{kColumnOperationTime, operationTime}, {kColumnLockTime, lockTime}});
     };
     KivoSandbox sandbox;
-    const std::string header = StatisticsHeader() + "\r\n";
+    const std::string header = std::string(kStatisticsHeaderRow) + "\r\n";
     const std::string good1 = fill("1:00", "0.300", "0.030");
     const std::string good2 = fill("2:00", "0.600", "0.090");
     const std::string path =
@@ -370,7 +370,7 @@ TEST(LoadReportStatistics, RowsThatDoNotFitTheHeaderAreSkipped) {
 TEST(LoadReportStatistics, AveragesFromTheRowsWithoutARunLog) {
     KivoSandbox sandbox;
     const std::string path = sandbox.WriteFile(
-        "RUN.CSV", StatisticsHeader() + "\r\n" +
+        "RUN.CSV", std::string(kStatisticsHeaderRow) + "\r\n" +
                        StatisticsRow("1:00", {{kColumnDiagramOpenCount, "2"},
                                               {kColumnDiagramOpenCount + 1, "0.300"}}) +
                        "\r\n" +

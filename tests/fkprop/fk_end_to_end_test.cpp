@@ -65,7 +65,7 @@ TEST_F(FkRunFixture, DiagramHeldOpenByAnotherProcessIsLockedAtEveryAttempt) {
     expected.push_back("[0] DONE FKProp Diagram ddId = 101 (T), next in 45 secs");
     EXPECT_EQ(ActionLines(), expected);
     EXPECT_NE(LoadGenState.clock, 0) << "the run goes on";
-    EXPECT_EQ(RunStats.fkPropagation.count, 1u);
+    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 1u);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 

@@ -134,7 +134,7 @@ TEST_P(FkActionTest, WritesItsLinesAndHaltsOnlyOnFailure) {
     TickToAction();
     EXPECT_EQ(ActionLines(), c.expected);
     EXPECT_EQ(fakeeditor::Editor().open.count(kOrderModel) != 0, c.diagramLeftOpen);
-    EXPECT_EQ(RunStats.fkPropagation.count, 1u) << "failures are counted too";
+    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 1u) << "failures are counted too";
     const bool halted = c.expected.back() == kHalted;
     EXPECT_EQ(LoadGenState.clock == 0, halted);
     const LoadRunFigures figures = RunFigures();
@@ -224,7 +224,7 @@ TEST_F(FkSessionTest, TenLockedDiagramsStillCountAndReschedule) {
     expected.push_back(kDone);
     EXPECT_EQ(ActionLines(), expected);
     EXPECT_NE(LoadGenState.clock, 0);
-    EXPECT_EQ(RunStats.fkPropagation.count, 1u);
+    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 1u);
     // Each diagram that another user held is a lock conflict, as the report counts them.
     EXPECT_EQ(RunFigures().kinds[kLoadFkPropagation].conflicts, 10u);
 }
@@ -294,20 +294,20 @@ TEST_F(FkSessionTest, ActionThatTheHostsQuitCutsShortIsNeitherCountedNorHalted) 
         const LoadRunFigures figures = RunFigures();
         EXPECT_EQ(figures.phase, kLoadRunRunning);
         EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, 0u);
-        EXPECT_EQ(RunStats.fkPropagation.count, 0u);
+        EXPECT_EQ(RunStats[kLoadFkPropagation].count, 0u);
         ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
     }
 }
 
 TEST_F(FkSessionTest, OnlySessionZeroWritesTheReportingLineAndClearsIt) {
     StartRun("Reporting=60\n", "", 2);
-    ReportStats.fkPropagation = {2, 41 + 61};
+    ReportStats[kLoadFkPropagation] = {2, 41 + 61};
     LoadGenState.clock = 120;  // a reporting second that is neither session's action
     EXPECT_EQ(RunFkPropagation(1), 1);
-    EXPECT_EQ(ReportStats.fkPropagation.count, 2u);
+    EXPECT_EQ(ReportStats[kLoadFkPropagation].count, 2u);
     EXPECT_EQ(RunFkPropagation(0), 1);
-    EXPECT_EQ(ReportStats.fkPropagation.count, 0u);
-    EXPECT_EQ(ReportStats.fkPropagation.timeMs, 0u);
+    EXPECT_EQ(ReportStats[kLoadFkPropagation].count, 0u);
+    EXPECT_EQ(ReportStats[kLoadFkPropagation].timeMs, 0u);
     Lines reporting;
     for (const std::string& text : RunLogTexts()) {
         if (text.find("Minute FKProp") != std::string::npos) reporting.push_back(text);
@@ -325,7 +325,7 @@ TEST_F(FkSessionTest, EmptyPoolWarnsOnceAndStaysIdle) {
     }
     EXPECT_EQ(ActionLines(), Lines{"[0] Warning no diagrams were found for FKProp"});
     EXPECT_EQ(SessionTable[kFkPropSession][0].nextAction, action);
-    EXPECT_EQ(RunStats.fkPropagation.count, 0u);
+    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 0u);
 }
 
 }  // namespace

@@ -125,12 +125,12 @@ TEST_F(AddDeleteTest, AddCreatesDefinitionNamedTypeAndGuidSavesItAndLogsIt) {
     Lines calls = kCreateCalls;
     calls.insert(calls.end(), {"open 1001", "edit 1001 1 1 "});
     EXPECT_EQ(gDoubles.calls, calls);
-    EXPECT_EQ(RunStats.addDefinition.count, 1u);
-    EXPECT_EQ(ReportStats.addDefinition.count, 1u);
-    EXPECT_EQ(LogStats.addDefinition.count, 1u);
-    EXPECT_GE(RunStats.addDefinition.timeMs, 1u);
-    EXPECT_EQ(ReportStats.addDefinition.timeMs, RunStats.addDefinition.timeMs);
-    EXPECT_EQ(LogStats.addDefinition.timeMs, RunStats.addDefinition.timeMs);
+    EXPECT_EQ(RunStats[kLoadAddDefinition].count, 1u);
+    EXPECT_EQ(ReportStats[kLoadAddDefinition].count, 1u);
+    EXPECT_EQ(LogStats[kLoadAddDefinition].count, 1u);
+    EXPECT_GE(RunStats[kLoadAddDefinition].timeMs, 1u);
+    EXPECT_EQ(ReportStats[kLoadAddDefinition].timeMs, RunStats[kLoadAddDefinition].timeMs);
+    EXPECT_EQ(LogStats[kLoadAddDefinition].timeMs, RunStats[kLoadAddDefinition].timeMs);
 }
 
 TEST_F(AddDeleteTest, CreatedAttributesGetValuesByDataType) {
@@ -237,9 +237,9 @@ TEST_F(AddDeleteTest, AddWaitsForAHeldLockOrRegionAndFailsWhenItStaysHeld) {
             ++failures;
         }
         EXPECT_EQ(AddedPool.addIndex, static_cast<int>(1 + adds));
-        EXPECT_EQ(RunStats.addDefinition.count, adds);
-        EXPECT_EQ(ReportStats.addDefinition.count, adds);
-        EXPECT_EQ(LogStats.addDefinition.count, adds);
+        EXPECT_EQ(RunStats[kLoadAddDefinition].count, adds);
+        EXPECT_EQ(ReportStats[kLoadAddDefinition].count, adds);
+        EXPECT_EQ(LogStats[kLoadAddDefinition].count, adds);
         EXPECT_EQ(KindFigures(kLoadAddDefinition).failures, failures);
     }
     gDoubles = EditLockDoubles{};
@@ -265,7 +265,7 @@ TEST_F(AddDeleteTest, AddThatTheHostsQuitCutsShortIsNeitherCountedNorFailed) {
         EXPECT_EQ(RunLogLinesWith("Add Definition").back(),
                   "[0] Add Definition stopped before it ended: the host was asked to quit");
         EXPECT_EQ(AddedPool.addIndex, 0);
-        EXPECT_EQ(RunStats.addDefinition.count, 0u);
+        EXPECT_EQ(RunStats[kLoadAddDefinition].count, 0u);
         EXPECT_EQ(KindFigures(kLoadAddDefinition).failures, 0u);
     }
 }
@@ -308,8 +308,8 @@ TEST_F(AddDeleteTest, DeleteThatIsNotDoneIsNotCountedAndTheRingGoesOn) {
         EXPECT_TRUE(Fits(RunLogLinesWith("Delete Definition").back(), c.line))
             << RunLogLinesWith("Delete Definition").back();
         EXPECT_EQ(AddedPool.deleteIndex, slot + 1);
-        EXPECT_EQ(RunStats.deleteDefinition.count, 0u);
-        EXPECT_EQ(LogStats.deleteDefinition.count, 0u);
+        EXPECT_EQ(RunStats[kLoadDeleteDefinition].count, 0u);
+        EXPECT_EQ(LogStats[kLoadDeleteDefinition].count, 0u);
         EXPECT_EQ(KindFigures(kLoadDeleteDefinition).conflicts, c.conflicts);
         EXPECT_EQ(KindFigures(kLoadDeleteDefinition).failures, c.failures);
     }
@@ -339,9 +339,9 @@ TEST_F(AddDeleteTest, RingWrapsAfterItsLastSlotForAddsAndDeletes) {
     EXPECT_TRUE(Fits(deletes[0], "\\[0\\] Delete Definition \\([0-9]+\\.[0-9]{3}\\) "
                                  "Definition <1001>, next in [0-9]+ secs"))
         << deletes[0];
-    EXPECT_EQ(RunStats.deleteDefinition.count, 2u);
-    EXPECT_EQ(LogStats.deleteDefinition.count, 2u);
-    EXPECT_EQ(ReportStats.deleteDefinition.count, 2u);
+    EXPECT_EQ(RunStats[kLoadDeleteDefinition].count, 2u);
+    EXPECT_EQ(LogStats[kLoadDeleteDefinition].count, 2u);
+    EXPECT_EQ(ReportStats[kLoadDeleteDefinition].count, 2u);
 }
 
 TEST_F(AddDeleteTest, DeleteWithoutTargetIsRescheduledAndWritesNothing) {
@@ -352,7 +352,7 @@ TEST_F(AddDeleteTest, DeleteWithoutTargetIsRescheduledAndWritesNothing) {
     EXPECT_LE(next, 100);
     EXPECT_TRUE(RunLogLinesWith("Delete Definition").empty());
     EXPECT_TRUE(gDoubles.calls.empty());
-    EXPECT_EQ(RunStats.deleteDefinition.count, 0u);
+    EXPECT_EQ(RunStats[kLoadDeleteDefinition].count, 0u);
     EXPECT_EQ(AddedPool.deleteIndex, 0);
 }
 
@@ -373,8 +373,8 @@ TEST_F(AddDeleteTest, ReportingLinesComeFromSessionZeroOnlyAndClearTheInterval) 
         OperationStats* stats;
     };
     const Case cases[] = {
-        {"Add Definition", RunAddDefinition, &ReportStats.addDefinition},
-        {"Delete Definition", RunDeleteDefinition, &ReportStats.deleteDefinition},
+        {"Add Definition", RunAddDefinition, &ReportStats[kLoadAddDefinition]},
+        {"Delete Definition", RunDeleteDefinition, &ReportStats[kLoadDeleteDefinition]},
     };
     for (const Case& c : cases) {
         const std::string part = std::string("Minute ") + c.kind;
@@ -404,7 +404,7 @@ TEST_F(AddDeleteTest, RestrictedTypeThatMayNotBeCreatedIdlesTheSession) {
     EXPECT_EQ(SessionTable[kAddDefinitionSession][0].nextAction, second);
     EXPECT_TRUE(RunLogLinesWith("Add Definition").empty());
     EXPECT_TRUE(gDoubles.calls.empty());
-    EXPECT_EQ(RunStats.addDefinition.count, 0u);
+    EXPECT_EQ(RunStats[kLoadAddDefinition].count, 0u);
 }
 
 TEST_F(AddDeleteTest, StoreWhereNoTypePassesEndsTheDrawWithOneLineAndIdlesTheSession) {
@@ -421,7 +421,7 @@ TEST_F(AddDeleteTest, StoreWhereNoTypePassesEndsTheDrawWithOneLineAndIdlesTheSes
               Lines{"[0] Add Definition found no type that may be created in 10000 draws"});
     EXPECT_EQ(SessionTable[kAddDefinitionSession][0].nextAction, second);
     EXPECT_TRUE(gDoubles.calls.empty());
-    EXPECT_EQ(RunStats.addDefinition.count, 0u);
+    EXPECT_EQ(RunStats[kLoadAddDefinition].count, 0u);
     LoadGenState.typeTable = nullptr;
 }
 

@@ -105,9 +105,9 @@ LoadKindFigures KindFigures(LoadKind kind) {
 }
 
 Statistics RunStatistics() {
-    return {RunStats.definitionOpen.count,  RunStats.definitionClose.count,
-            RunStats.definitionSave.count,  RunStats.definitionCancel.count,
-            RunStats.definitionRename.count, RunStats.definitionUnavailable};
+    return {RunStats[kLoadDefinitionOpen].count,  RunStats[kLoadDefinitionClose].count,
+            RunStats.closeActions[kDefinitionSave].count,  RunStats.closeActions[kDefinitionCancel].count,
+            RunStats.closeActions[kDefinitionRename].count, RunStats.definitionUnavailable};
 }
 
 class DefinitionSessionTest : public LoadGenFixture {
@@ -290,7 +290,7 @@ TEST_F(DefinitionSessionTest, OpenThatTheStoreFailsIsAFailureAndTheSessionDrawsA
         gDraws = {1};
         RunDefinitionSession(0, 1);
         EXPECT_EQ(Slot(0).openId, 6u);
-        EXPECT_EQ(RunStats.definitionOpen.count, 1u);
+        EXPECT_EQ(RunStats[kLoadDefinitionOpen].count, 1u);
     }
 }
 
@@ -340,11 +340,11 @@ TEST_F(DefinitionSessionTest, BeforeLogAnnouncesEachCloseAndOpenAttempt) {
 // and clears the interval's definition figures; no other session and not the stop.
 TEST_F(DefinitionSessionTest, SessionZeroReportsTheIntervalFirst) {
     LoadGenSettings.general.reporting = 120;
-    ReportStats.definitionOpen = {3, 3000};
-    ReportStats.definitionClose = {2, 1500};
-    ReportStats.definitionSave = {1, 500};
-    ReportStats.definitionCancel = {1, 1000};
-    ReportStats.definitionRename = {0, 0};
+    ReportStats[kLoadDefinitionOpen] = {3, 3000};
+    ReportStats[kLoadDefinitionClose] = {2, 1500};
+    ReportStats.closeActions[kDefinitionSave] = {1, 500};
+    ReportStats.closeActions[kDefinitionCancel] = {1, 1000};
+    ReportStats.closeActions[kDefinitionRename] = {0, 0};
     LoadGenState.clock = 240;
     Slot(0) = {200, 240, 0};
     Slot(1) = {200, 240, 7};
@@ -364,10 +364,10 @@ TEST_F(DefinitionSessionTest, SessionZeroReportsTheIntervalFirst) {
                      "[0] Save Definition <6> (0.006, Opens 0, 0) after 41 secs, next in 65 secs",
                      "[1] Save Definition <7> (0.006, Opens 0, 0) after 41 secs, "
                      "next in 65 secs"}));
-    EXPECT_EQ(ReportStats.definitionOpen.count, 0u);
-    EXPECT_EQ(ReportStats.definitionClose.count, 2u) << "the two closes after the lines";
-    EXPECT_EQ(ReportStats.definitionSave.count, 2u);
-    EXPECT_EQ(ReportStats.definitionCancel.timeMs, 0u);
+    EXPECT_EQ(ReportStats[kLoadDefinitionOpen].count, 0u);
+    EXPECT_EQ(ReportStats[kLoadDefinitionClose].count, 2u) << "the two closes after the lines";
+    EXPECT_EQ(ReportStats.closeActions[kDefinitionSave].count, 2u);
+    EXPECT_EQ(ReportStats.closeActions[kDefinitionCancel].timeMs, 0u);
 }
 
 }  // namespace

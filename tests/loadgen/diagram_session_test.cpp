@@ -173,15 +173,15 @@ TEST_F(DiagramSessionTest, CloseChangesTheFirstSymbolsAndTheMemosOfTheFirstOfTho
                                    std::to_string(c.symbols) + " Dirty " +
                                    std::to_string(c.dirty) + " Memo " + std::to_string(c.memo) +
                                    ", Opens 0, 0) after 61 secs, next in 30 secs"});
-        EXPECT_EQ(RunStats.diagramClose.count, 1u);
-        EXPECT_EQ(LogStats.diagramClose.count, 1u);
-        EXPECT_EQ(ReportStats.diagramClose.count, 1u);
-        EXPECT_GE(RunStats.diagramClose.timeMs, 1u) << "no close counts as 0 ms";
+        EXPECT_EQ(RunStats[kLoadDiagramClose].count, 1u);
+        EXPECT_EQ(LogStats[kLoadDiagramClose].count, 1u);
+        EXPECT_EQ(ReportStats[kLoadDiagramClose].count, 1u);
+        EXPECT_GE(RunStats[kLoadDiagramClose].timeMs, 1u) << "no close counts as 0 ms";
         // The symbols of the closed diagram are counted, not the changed ones.
         EXPECT_EQ(RunStats.symbols, static_cast<unsigned>(c.symbols));
         EXPECT_EQ(ReportStats.symbols, static_cast<unsigned>(c.symbols));
         EXPECT_EQ(LogStats.symbols, static_cast<unsigned>(c.symbols));
-        EXPECT_EQ(RunStats.diagramOpen.count, 0u);
+        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 0u);
         EXPECT_EQ(Slot().openId, 0u);
         EXPECT_EQ(Slot().nextAction, 130) << "clock + IntervalMin..Max";
         EXPECT_EQ(Slot().closeAt, 190) << "nextAction + DurationMin..Max";
@@ -203,10 +203,10 @@ TEST_F(DiagramSessionTest, OpenTakesADiagramOfThePoolAndCountsIt) {
                                 "[0] Open Diagram <" + id + "> (T, Opens 0, 0) for 61 secs"}));
     EXPECT_EQ(gFake.calls, Lines{"open " + id});
     EXPECT_EQ(Slot().openId, expected);
-    EXPECT_EQ(RunStats.diagramOpen.count, 1u);
-    EXPECT_EQ(ReportStats.diagramOpen.count, 1u);
-    EXPECT_EQ(LogStats.diagramOpen.count, 1u);
-    EXPECT_EQ(RunStats.diagramClose.count, 0u);
+    EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 1u);
+    EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 1u);
+    EXPECT_EQ(LogStats[kLoadDiagramOpen].count, 1u);
+    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 0u);
 }
 
 TEST_F(DiagramSessionTest, LockedDiagramsAreTriedAgainUpToTenTimesThenTheSessionEnds) {
@@ -233,7 +233,7 @@ TEST_F(DiagramSessionTest, LockedDiagramsAreTriedAgainUpToTenTimesThenTheSession
         if (c.opened) lines.push_back("[0] Open Diagram <101> (T, Opens 0, 0) for 61 secs");
         EXPECT_EQ(Written(), lines);
         EXPECT_EQ(Slot().openId, c.opened ? kDiagram : 0u);
-        EXPECT_EQ(RunStats.diagramOpen.count, c.opened ? 1u : 0u);
+        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, c.opened ? 1u : 0u);
         EXPECT_EQ(OpenFigures().conflicts, static_cast<std::uint32_t>(c.unavailable));
         EXPECT_EQ(OpenFigures().failures, 0u) << "another user's lock is no failure";
     }
@@ -276,9 +276,9 @@ TEST_F(DiagramSessionTest, OpenThatFailsIsAFailureAndTheSessionOpensAgainLater) 
         EXPECT_EQ(Slot().openId, 0u);
         EXPECT_EQ(Slot().nextAction, 80) << "clock + IntervalMin..Max";
         EXPECT_EQ(Slot().closeAt, 140) << "nextAction + DurationMin..Max";
-        EXPECT_EQ(RunStats.diagramOpen.count, 0u);
-        EXPECT_EQ(LogStats.diagramOpen.count, 0u);
-        EXPECT_EQ(ReportStats.diagramOpen.count, 0u);
+        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 0u);
+        EXPECT_EQ(LogStats[kLoadDiagramOpen].count, 0u);
+        EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 0u);
         EXPECT_EQ(OpenFigures().failures, 1u);
         EXPECT_EQ(OpenFigures().count, 0u);
 
@@ -286,7 +286,7 @@ TEST_F(DiagramSessionTest, OpenThatFailsIsAFailureAndTheSessionOpensAgainLater) 
         LoadGenState.clock = 80;
         RunDiagramSession(0, 1);
         EXPECT_EQ(Slot().openId, kDiagram);
-        EXPECT_EQ(RunStats.diagramOpen.count, 1u);
+        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 1u);
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(DiagramSessionTest, AnEditorNoLongerFoundAtCloseEndsTheSession) {
 
     EXPECT_TRUE(Written().empty());
     EXPECT_TRUE(gFake.calls.empty());
-    EXPECT_EQ(RunStats.diagramClose.count, 0u);
+    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 0u);
     EXPECT_EQ(Slot().openId, kDiagram);
     EXPECT_EQ(Slot().nextAction, 40);
     EXPECT_EQ(Slot().closeAt, 100);
@@ -315,7 +315,7 @@ TEST_F(DiagramSessionTest, TheStopClosesAHeldDiagramEarlyAndReschedulesNothing) 
     EXPECT_EQ(Written(), Lines{"[0] Close Diagram <101> (T, Symbols 8 Dirty 5 Memo 1, Opens 0, "
                                "0) after 61 secs, next in 30 secs"});
     EXPECT_EQ(gFake.calls.back(), "close");
-    EXPECT_EQ(RunStats.diagramClose.count, 1u);
+    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 1u);
     EXPECT_EQ(Slot().openId, 0u);
     EXPECT_EQ(Slot().nextAction, 40);
     EXPECT_EQ(Slot().closeAt, 100);
@@ -341,16 +341,16 @@ TEST_F(DiagramSessionTest, ASaveReportingAnotherDiagramIsAnErrorLineAndTheCloseG
               (Lines{"[0] Error Close Diagram ddId <101> returned ddId <555> invalid ddid.",
                      "[0] Close Diagram <101> (T, Symbols 8 Dirty 5 Memo 1, Opens 0, 0) after 61 "
                      "secs, next in 30 secs"}));
-    EXPECT_EQ(RunStats.diagramClose.count, 1u);
+    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 1u);
     EXPECT_EQ(Slot().openId, 0u);
 }
 
 TEST_F(DiagramSessionTest, SessionZeroWritesTheReportingLinesBeforeItsOwnAndClearsThem) {
     LoadGenSettings.general.reporting = 360;
-    ReportStats.diagramOpen = {2, 3000};
-    ReportStats.diagramClose = {1, 600};
+    ReportStats[kLoadDiagramOpen] = {2, 3000};
+    ReportStats[kLoadDiagramClose] = {1, 600};
     ReportStats.symbols = 9;
-    RunStats.diagramOpen = {2, 3000};
+    RunStats[kLoadDiagramOpen] = {2, 3000};
     Hold(kDiagram, 660, 720);
     LoadGenState.clock = 720;
 
@@ -365,11 +365,11 @@ TEST_F(DiagramSessionTest, SessionZeroWritesTheReportingLinesBeforeItsOwnAndClea
               "6 Minute Diagram Totals; Count: 3 Time: 3.600 Utilization: 1.000% Average: 1.200");
     EXPECT_TRUE(lines[3].starts_with("[0] Close Diagram <101>"));
     // Cleared before the close of the same second counted into them.
-    EXPECT_EQ(ReportStats.diagramOpen.count, 0u);
-    EXPECT_EQ(ReportStats.diagramOpen.timeMs, 0u);
-    EXPECT_EQ(ReportStats.diagramClose.count, 1u);
+    EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 0u);
+    EXPECT_EQ(ReportStats[kLoadDiagramOpen].timeMs, 0u);
+    EXPECT_EQ(ReportStats[kLoadDiagramClose].count, 1u);
     EXPECT_EQ(ReportStats.symbols, 8u);
-    EXPECT_EQ(RunStats.diagramOpen.count, 2u) << "the run's figures stay";
+    EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 2u) << "the run's figures stay";
 }
 
 TEST_F(DiagramSessionTest, NoOtherCallWritesTheReportingLines) {
@@ -383,11 +383,11 @@ TEST_F(DiagramSessionTest, NoOtherCallWritesTheReportingLines) {
                           Case{"the stop", 0, 720, 0}}) {
         SCOPED_TRACE(c.what);
         reportLines_.clear();
-        ReportStats.diagramOpen = {2, 3000};
+        ReportStats[kLoadDiagramOpen] = {2, 3000};
         LoadGenState.clock = c.clock;
         RunDiagramSession(c.index, c.fromTick);
         EXPECT_TRUE(Written().empty());
-        EXPECT_EQ(ReportStats.diagramOpen.count, 2u);
+        EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 2u);
     }
 }
 

@@ -67,17 +67,17 @@ TEST_F(IntervalStatisticsTest, TheHeaderRowHas51Columns) {
 }
 
 TEST_F(IntervalStatisticsTest, ARowGivesCountsTimesUtilizationsAndAverages) {
-    LogStats.diagramOpen = {2, 1500};
-    LogStats.diagramClose = {1, 700};
+    LogStats[kLoadDiagramOpen] = {2, 1500};
+    LogStats[kLoadDiagramClose] = {1, 700};
     LogStats.symbols = 8;
-    LogStats.definitionOpen = {3, 301};
-    LogStats.definitionClose = {2, 2000};
-    LogStats.definitionSaves = 1;
-    LogStats.definitionCancels = 1;
-    LogStats.browserOpen = {1, 4000};
-    LogStats.addDefinition = {1, 250};
-    LogStats.deleteDefinition = {2, 90};
-    LogStats.fkPropagation = {1, 5000};
+    LogStats[kLoadDefinitionOpen] = {3, 301};
+    LogStats[kLoadDefinitionClose] = {2, 2000};
+    LogStats.closeActions[kDefinitionSave].count = 1;
+    LogStats.closeActions[kDefinitionCancel].count = 1;
+    LogStats[kLoadBrowserOpen] = {1, 4000};
+    LogStats[kLoadAddDefinition] = {1, 250};
+    LogStats[kLoadDeleteDefinition] = {2, 90};
+    LogStats[kLoadFkPropagation] = {1, 5000};
     StoreGrewBy({5, 1234, 3600, 7, 600, 2, 61});
     LoadGenState.clock = 120;
 
@@ -107,11 +107,11 @@ TEST_F(IntervalStatisticsTest, ARowGivesCountsTimesUtilizationsAndAverages) {
 }
 
 TEST_F(IntervalStatisticsTest, TheNextRowStartsFromZeroAndFromTheLastReading) {
-    LogStats.diagramOpen = {2, 1500};
-    LogStats.definitionClose = {2, 2000};
-    LogStats.definitionRenames = 3;
-    LogStats.browserRefresh = {4, 44};
-    LogStats.addDefinition = {1, 250};
+    LogStats[kLoadDiagramOpen] = {2, 1500};
+    LogStats[kLoadDefinitionClose] = {2, 2000};
+    LogStats.closeActions[kDefinitionRename].count = 3;
+    LogStats[kLoadBrowserRefresh] = {4, 44};
+    LogStats[kLoadAddDefinition] = {1, 250};
     StoreGrewBy({5, 1234, 3600, 7, 600, 2, 61});
     LoadGenState.clock = 60;
     EXPECT_EQ(WriteIntervalStatistics(0), 1);
@@ -127,13 +127,13 @@ TEST_F(IntervalStatisticsTest, TheNextRowStartsFromZeroAndFromTheLastReading) {
 }
 
 TEST_F(IntervalStatisticsTest, ARowIsDueOnlyAtMultiplesOfLogging) {
-    LogStats.diagramOpen = {2, 1500};
+    LogStats[kLoadDiagramOpen] = {2, 1500};
     for (const int clock : {-1, 0, 59, 61, 100}) {
         LoadGenState.clock = clock;
         EXPECT_EQ(WriteIntervalStatistics(0), 0) << clock;
     }
     EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(LogStats.diagramOpen.count, 2u) << "nothing cleared without a row";
+    EXPECT_EQ(LogStats[kLoadDiagramOpen].count, 2u) << "nothing cleared without a row";
 }
 
 }  // namespace

@@ -314,17 +314,17 @@ TEST_F(TickTest, RunStoppedInsideASessionServesNothingMore) {
 TEST_F(TickTest, StopWritesTheTotalsOfTheRunOverTheSecondsServed) {
     StartRun("");
     Tick(20);
-    RunStats.diagramOpen = {2, 1500};
-    RunStats.diagramClose = {1, 250};
+    RunStats[kLoadDiagramOpen] = {2, 1500};
+    RunStats[kLoadDiagramClose] = {1, 250};
     RunStats.symbols = 12;
-    RunStats.definitionOpen = {3, 30};
-    RunStats.definitionClose = {3, 3000};
-    RunStats.definitionSave = {1, 1000};
-    RunStats.definitionCancel = {1, 999};
-    RunStats.definitionRename = {1, 1001};
+    RunStats[kLoadDefinitionOpen] = {3, 30};
+    RunStats[kLoadDefinitionClose] = {3, 3000};
+    RunStats.closeActions[kDefinitionSave] = {1, 1000};
+    RunStats.closeActions[kDefinitionCancel] = {1, 999};
+    RunStats.closeActions[kDefinitionRename] = {1, 1001};
     RunStats.definitionUnavailable = 4;
-    RunStats.browserRefresh = {1, 7};
-    RunStats.fkPropagation = {1, 20000};
+    RunStats[kLoadBrowserRefresh] = {1, 7};
+    RunStats[kLoadFkPropagation] = {1, 20000};
     EXPECT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
 
     const Lines texts = RunLogTexts();
@@ -403,7 +403,7 @@ TEST_F(TickTest, StopWritesTheFailuresLineOnlyWhenOperationsFailed) {
 TEST_F(TickTest, TotalsGiveTheUtilizationOfMoreThanTwelveHours) {
     StartRun("");
     constexpr std::uint32_t kThirteenHoursMs = 13u * 3600u * 1000u;
-    RunStats.diagramOpen = {1000, kThirteenHoursMs};
+    RunStats[kLoadDiagramOpen] = {1000, kThirteenHoursMs};
     char time[kTimeTextSize] = "12:00:00";
     WriteRunTotals(time, 86400);
     EXPECT_EQ(RunLogLinesWith("Diagram Open;"),
