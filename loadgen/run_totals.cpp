@@ -86,10 +86,11 @@ void WriteRunFailures(const char (&time)[kTimeTextSize]) {
     LoadRunFigures figures;
     LGRunFigures(&figures);
     char kinds[kReportTextSize] = {};
-    for (int kind = 0; kind < kLoadKindCount; ++kind) {
+    for (int k = 0; k < kLoadKindCount; ++k) {
+        const auto kind = static_cast<LoadKind>(k);
         if (figures.kinds[kind].failures == 0) continue;
         char part[64];
-        wsprintfA(part, "%s%s %u", kinds[0] != '\0' ? ", " : "", LoadKindName(static_cast<LoadKind>(kind)),
+        wsprintfA(part, "%s%s %u", kinds[0] != '\0' ? ", " : "", LoadKindName(kind),
                   figures.kinds[kind].failures);
         AppendBounded(kinds, sizeof kinds, part);
     }

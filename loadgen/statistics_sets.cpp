@@ -21,9 +21,8 @@ void Add(OperationStats* stats, std::uint32_t elapsedMs) {
 
 const char* LoadKindName(LoadKind kind) {
     static constexpr const char* kNames[kLoadKindCount] = {
-        "Diagram Open",   "Diagram Close",  "Definition Open",   "Definition Close",
-        "Browser Open",   "Browser Refresh", "Add Definition",   "Delete Definition",
-        "FKProp"};
+        "Diagram Open",    "Diagram Close",  "Definition Open",   "Definition Close", "Browser Open",
+        "Browser Refresh", "Add Definition", "Delete Definition", "FKProp"};
     return kNames[kind];
 }
 

@@ -31,7 +31,8 @@ struct StatisticsSet {
     std::uint32_t symbols = 0;  // summed symbol counts of the closed diagrams
     // The definition closes again, by the action they took.
     OperationStats closeActions[kDefinitionCloseActionCount];
-    // Closes for which the host found no edit session, or could not write the change.
+    // Closes for which the host found no edit session, or could not write the change; only
+    // the run's totals write it.
     std::uint32_t definitionUnavailable = 0;
 
     OperationStats& operator[](LoadKind kind) { return kinds[kind]; }

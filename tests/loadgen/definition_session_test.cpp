@@ -105,9 +105,10 @@ LoadKindFigures KindFigures(LoadKind kind) {
 }
 
 Statistics RunStatistics() {
-    return {RunStats[kLoadDefinitionOpen].count,  RunStats[kLoadDefinitionClose].count,
-            RunStats.closeActions[kDefinitionSave].count,  RunStats.closeActions[kDefinitionCancel].count,
-            RunStats.closeActions[kDefinitionRename].count, RunStats.definitionUnavailable};
+    const OperationStats* actions = RunStats.closeActions;
+    return {RunStats[kLoadDefinitionOpen].count, RunStats[kLoadDefinitionClose].count,
+            actions[kDefinitionSave].count,      actions[kDefinitionCancel].count,
+            actions[kDefinitionRename].count,    RunStats.definitionUnavailable};
 }
 
 class DefinitionSessionTest : public LoadGenFixture {
