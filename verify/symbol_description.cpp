@@ -10,6 +10,7 @@
 #include "frame/report_format.h"
 #include "frame/text_helpers.h"
 #include "verify/report_lines.h"
+#include "verify/store_failure.h"
 #include "verify/symbol_diagnostics.h"
 
 namespace {
@@ -77,7 +78,13 @@ const char* DescribeSymbol(DdId symbolId) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     EntityRecord record;
     char text[kReportTextSize];
-    if (KIVODBIO_FirstEntityByID(controlBlock, &record, symbolId, kTagLookup) == 0) {
+    const int lookup = KIVODBIO_FirstEntityByID(controlBlock, &record, symbolId, kTagLookup);
+    if (IsStoreFailure(lookup)) {
+        KIVODBIO_DoneEntityByID(controlBlock, &record, symbolId, kTagLookup);
+        ReportStoreFailure(kMsgStoreFailedEntity, symbolId, lookup);
+        return nullptr;
+    }
+    if (lookup == 0) {
         record.name[kEntityNameMax] = '\0';
         PrintMessage(text, kMsgSymbolDescription,
                      lpGetMinorTypeName(record.majorType, record.minorType), record.name,
@@ -96,8 +103,18 @@ void DumpSymbolProperties(DdId symbolId) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     EntityRecord record;
     char line[kReportTextSize];
-    if (KIVODBIO_FirstEntityByID(controlBlock, &record, symbolId, kTagLookup) != 0 ||
-        KIVODBIO_ReadEntityMemo(controlBlock, memo.get(), kTagLookup) != 0) {
+    const int lookup = KIVODBIO_FirstEntityByID(controlBlock, &record, symbolId, kTagLookup);
+    const int read = lookup == 0 ? KIVODBIO_ReadEntityMemo(controlBlock, memo.get(), kTagLookup) : 0;
+    if (IsStoreFailure(lookup) || IsStoreFailure(read)) {
+        KIVODBIO_DoneEntityByID(controlBlock, &record, symbolId, kTagLookup);
+        if (IsStoreFailure(lookup)) {
+            ReportStoreFailure(kMsgStoreFailedEntity, symbolId, lookup);
+        } else {
+            ReportStoreFailure(kMsgStoreFailedMemo, symbolId, read);
+        }
+        return;
+    }
+    if (lookup != 0 || read != 0) {
         wsprintfA(line,
                   "----------->>>>>>>> Debugging:       symbol with ddId %d which cannot be "
                   "located in the encyclpedia ",

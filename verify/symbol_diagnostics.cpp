@@ -10,6 +10,7 @@
 #include "frame/report_format.h"
 #include "verify/report_lines.h"
 #include "verify/search_mode.h"
+#include "verify/store_failure.h"
 #include "verify/table_indexes.h"
 #include "verify/verify_run.h"
 
@@ -32,15 +33,19 @@ struct DiagramCounts {
 bool DebugFlag(std::uint16_t flag) { return (wKivoDesignDebugFlags2() & flag) != 0; }
 
 void ReportSymbolLine(Message<"%s"> message, DdId symbolId) {
+    const char* described = DescribeSymbol(symbolId);
+    if (described == nullptr) return;
     char text[kReportLimit + 1];
-    FormatMessage(text, kReportLimit, message, DescribeSymbol(symbolId));
+    FormatMessage(text, kReportLimit, message, described);
     ReportIndentedLine(text);
 }
 
 void ReportFileComparison(Message<"%s %d %d"> message, const SymbolTally& tally) {
+    const char* described = DescribeSymbol(tally.symbolId);
+    if (described == nullptr) return;
     char text[kReportLimit + 1];
-    FormatMessage(text, kReportLimit, message, DescribeSymbol(tally.symbolId),
-                  static_cast<int>(tally.storeFilled), static_cast<int>(tally.fileFilled));
+    FormatMessage(text, kReportLimit, message, described, static_cast<int>(tally.storeFilled),
+                  static_cast<int>(tally.fileFilled));
     ReportIndentedLine(text);
 }
 
@@ -82,7 +87,14 @@ void ReportDiagramSummary(DdId diagramId, const DiagramCounts& counts) {
     EntityRecord diagram;
     char text[kReportTextSize];
     bool error = false;
-    if (KIVODBIO_FirstEntityByID(controlBlock, &diagram, diagramId, kTagLookup) == 0) {
+    const int lookup = KIVODBIO_FirstEntityByID(controlBlock, &diagram, diagramId, kTagLookup);
+    if (IsStoreFailure(lookup)) {
+        // A diagram that could not be read is no unknown diagram.
+        KIVODBIO_DoneEntityByID(controlBlock, &diagram, diagramId, kTagLookup);
+        ReportStoreFailure(kMsgStoreFailedEntity, diagramId, lookup);
+        return;
+    }
+    if (lookup == 0) {
         diagram.name[kEntityNameMax] = '\0';
         FormatMessage(text, kReportLimit, kMsgDiagramPropertySummary,
                       lpGetMinorTypeName(diagram.majorType, diagram.minorType), diagram.name,
@@ -140,6 +152,7 @@ void ReportDiagram(SymbolTallies& tallies, int first) {
             if (n >= first) CountSymbol(tallies.entry[n], counts);
         }
     }
+    if (StoreFailed()) return;
     if (counts.fewerInFile == 0 && counts.lostValues == 0 && counts.bareTyped == 0) return;
     if (diagramId == 0) {
         PrintMessage(text, kMsgSymbolsWithoutDiagram, counts.total);
@@ -153,7 +166,7 @@ void ReportDiagram(SymbolTallies& tallies, int first) {
 
 void CompareSymbolProperties() {
     SymbolTallies& tallies = *VerifyRun.symbolTallies;
-    for (int i = 0; i < tallies.count; ++i) {
+    for (int i = 0; i < tallies.count && !StoreFailed(); ++i) {
         if ((tallies.entry[i].flags & kTallyReported) == 0) ReportDiagram(tallies, i);
     }
 }

@@ -7,12 +7,14 @@
 #include "frame/host/records.h"
 
 // Reports the tallies of VerifyRun.symbolTallies, each diagram once, and marks every entry
-// reported. Needs the store open.
+// reported. Needs the store open. After a store failure nothing more is read or reported.
 void CompareSymbolProperties();
 
 // The symbol's type name, name and ddId, or a text saying it is not found. The text lives in
-// one buffer that the next call overwrites.
+// one buffer that the next call overwrites. Null, after the failure line that fails the pass,
+// when the store could not be read: a failed read is no missing symbol.
 const char* DescribeSymbol(DdId symbolId);
 
-// Writes a debugging line per property of the symbol's memo that has a value.
+// Writes a debugging line per property of the symbol's memo that has a value; a store that
+// could not be read fails the pass instead.
 void DumpSymbolProperties(DdId symbolId);

@@ -5,6 +5,7 @@
 
 #include "host/settings/host_settings.h"
 #include "tests/checks/relationship_fixture.h"
+#include "tests/verify/store_injection.h"
 #include "verify/symbol_diagnostics.h"
 #include "verify/symbol_tally.h"
 #include "verify/verify_run.h"
@@ -235,6 +236,49 @@ TEST_F(SymbolDiagnosticsTest, ScanTalliesSymbolMemos) {
     RunVerify(0);
 
     EXPECT_EQ(CountLines("    [51071] [51107] 1"), 1);
+}
+
+// A store that cannot read the diagram or the symbol that a line names: a failure with the
+// store's own text, which fails the pass, never "not found"; and nothing more is read after it.
+TEST_F(SymbolDiagnosticsTest, StoreThatCannotReadTheNamedEntityFailsThePass) {
+    WriteSymbols("[[[Fill Color]]]\r\nred\r\n");
+    StoreInjection injection(folder_ + "/kivo.db");
+    const struct {
+        const char* what;
+        DdId unreadable;
+        const char* flags;
+        std::vector<Tally> tallies;
+    } cases[] = {
+        // D1 lost a value; a diagram after it is not looked at.
+        {"diagram summary", kDiagram, "0",
+         {{kS1, kDiagram, 0, 0, 0}, {kS1, 0, 1, 1, 0}, {kS2, kMissingDiagram, 0, 0, 0},
+          {kS2, 0, 1, 1, 0}}},
+        {"symbol description", kS1, "0x200", {{kS1, kDiagram, 0, 0, 0}, {kS1, 0, 1, 1, 0}}},
+        {"symbol dump", kS1, "0x400", {{kS1, kDiagram, 0, 0, 0}, {kS1, 0, 1, 1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines_.clear();
+        VerifyRun.storeFailed = 0;
+        VerifyRun.symbolTallies->count = 0;
+        SetDebugFlags(c.flags);
+        TallyAll(c.tallies);
+        injection.Inject(FailingRead::kEntityById, c.unreadable);
+
+        CompareSymbolProperties();
+        injection.Remove();
+
+        const std::string failure = "    [51071] [51124] " + std::to_string(c.unreadable) + " ";
+        ASSERT_FALSE(lines_.empty());
+        EXPECT_EQ(lines_.back().rfind(failure, 0), 0u) << lines_.back();
+        for (const std::string& line : lines_) {
+            EXPECT_EQ(line.find("[51101]"), std::string::npos) << line;
+            EXPECT_EQ(line.find("[51094]"), std::string::npos) << line;
+            EXPECT_EQ(line.find("cannot be located"), std::string::npos) << line;
+        }
+        EXPECT_NE(VerifyRun.storeFailed, 0);
+    }
+    SetDebugFlags("0");
 }
 
 }  // namespace
