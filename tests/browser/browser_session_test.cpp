@@ -10,11 +10,11 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/win32.h"
 #include "host/platform/quit_message.h"
-#include "loadgen/browser_sessions.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/session_table.h"
-#include "loadgen/statistics_sets.h"
+#include "loadgen/output/statistics_sets.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/session_table.h"
+#include "loadgen/sessions/browser_sessions.h"
+#include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frame/host/kivo_design.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/statistics_sets.h"
+#include "loadgen/output/statistics_sets.h"
+#include "loadgen/run/load_gen_state.h"
 #include "tests/fkprop/fk_run_fixture.h"
 
 namespace loadgentest {

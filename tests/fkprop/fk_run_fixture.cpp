@@ -6,10 +6,10 @@
 
 #include "frame/host/kivo_store.h"
 #include "host/store/encyclopedia.h"
-#include "loadgen/fk_propagation_session.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/session_table.h"
-#include "loadgen/timer_tick.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/session_table.h"
+#include "loadgen/run/timer_tick.h"
+#include "loadgen/sessions/fk_propagation_session.h"
 
 namespace loadgentest {
 namespace {

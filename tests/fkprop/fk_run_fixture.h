@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "loadgen/session_operations.h"
+#include "loadgen/run/session_operations.h"
 #include "tests/loadgen/start_fixture.h"
 
 namespace loadgentest {

@@ -13,10 +13,10 @@
 #include "frame/text_helpers.h"
 #include "host/metamodel/metamodel.h"
 #include "host/platform/platform_locale.h"
-#include "loadgen/add_definition_type.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/reference_value.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/sessions/add_definition_type.h"
+#include "loadgen/sessions/reference_value.h"
+#include "loadgen/settings/load_gen_settings.h"
 #include "tests/frame/temp_settings_file.h"
 
 namespace {

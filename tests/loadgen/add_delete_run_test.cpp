@@ -9,9 +9,9 @@
 #include "frame/host/kivo_store.h"
 #include "frame/kivoverify.h"
 #include "host/store/encyclopedia.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/pools.h"
-#include "loadgen/timer_tick.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/pools.h"
+#include "loadgen/run/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"
 
 namespace loadgentest {

@@ -7,7 +7,7 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/kivo_store.h"
 #include "host/metamodel/metamodel.h"
-#include "loadgen/load_gen_create_object.h"
+#include "loadgen/sessions/load_gen_create_object.h"
 #include "tests/loadgen/edit_lock_doubles.h"
 #include "tests/verify/verify_fixture.h"
 

@@ -12,9 +12,9 @@
 #include "frame/host/kivo_store.h"
 #include "frame/kivoverify.h"
 #include "host/store/encyclopedia.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/run_figures.h"
-#include "loadgen/timer_tick.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/run_figures.h"
+#include "loadgen/run/timer_tick.h"
 #include "tests/loadgen/start_fixture.h"
 
 namespace loadgentest {

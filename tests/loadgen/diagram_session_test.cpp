@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "frame/host/win32.h"
-#include "loadgen/diagram_editor_calls.h"
-#include "loadgen/diagram_session.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/pools.h"
-#include "loadgen/run_figures.h"
-#include "loadgen/session_table.h"
-#include "loadgen/statistics_sets.h"
+#include "loadgen/output/statistics_sets.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/pools.h"
+#include "loadgen/run/run_figures.h"
+#include "loadgen/run/session_table.h"
+#include "loadgen/sessions/diagram_editor_calls.h"
+#include "loadgen/sessions/diagram_session.h"
+#include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "loadgen/interval_statistics.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/run_log.h"
-#include "loadgen/statistics_sets.h"
+#include "loadgen/output/interval_statistics.h"
+#include "loadgen/output/run_log.h"
+#include "loadgen/output/statistics_sets.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {

@@ -7,10 +7,10 @@
 #include "host/platform/quit_message.h"
 #include "host/settings/host_settings.h"
 #include "host/strings/string_table.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/run_log.h"
-#include "loadgen/statistics_sets.h"
+#include "loadgen/output/run_log.h"
+#include "loadgen/output/statistics_sets.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/settings/load_gen_settings.h"
 
 namespace loadgentest {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "frame/kivoverify.h"
-#include "loadgen/interval_statistics.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/run_log.h"
-#include "loadgen/shared_log.h"
+#include "loadgen/output/interval_statistics.h"
+#include "loadgen/output/run_log.h"
+#include "loadgen/output/shared_log.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frame/host/win32.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/log_folder.h"
+#include "loadgen/output/log_folder.h"
+#include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {

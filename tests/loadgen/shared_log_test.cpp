@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "frame/host/win32.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/shared_log.h"
+#include "loadgen/output/shared_log.h"
+#include "loadgen/run/load_gen_state.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {

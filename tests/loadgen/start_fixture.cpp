@@ -8,9 +8,9 @@
 #include "frame/kivoverify.h"
 #include "host/metamodel/metamodel.h"
 #include "host/store/encyclopedia.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/run_release.h"
-#include "loadgen/timer_tick.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/run_release.h"
+#include "loadgen/run/timer_tick.h"
 
 namespace loadgentest {
 

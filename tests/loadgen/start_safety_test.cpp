@@ -13,9 +13,9 @@
 #include "host/design/report_window.h"
 #include "host/design/status_line.h"
 #include "host/platform/quit_message.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/pools.h"
-#include "loadgen/run_figures.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/pools.h"
+#include "loadgen/run/run_figures.h"
 #include "tests/loadgen/start_fixture.h"
 #include "tests/verify/store_injection.h"
 

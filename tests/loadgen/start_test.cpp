@@ -13,12 +13,12 @@
 #include "frame/host/kivo_store.h"
 #include "frame/host/win32.h"
 #include "host/design/report_window.h"
-#include "loadgen/load_gen_settings.h"
-#include "loadgen/load_gen_state.h"
-#include "loadgen/pools.h"
-#include "loadgen/schedule.h"
-#include "loadgen/session_table.h"
-#include "loadgen/timer_tick.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/pools.h"
+#include "loadgen/run/schedule.h"
+#include "loadgen/run/session_table.h"
+#include "loadgen/run/timer_tick.h"
+#include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/start_fixture.h"
 
 namespace loadgentest {

@@ -2,7 +2,7 @@
 // interval's statistics, and what a start clears.
 #include <gtest/gtest.h>
 
-#include "loadgen/statistics_sets.h"
+#include "loadgen/output/statistics_sets.h"
 #include "tests/loadgen/load_gen_fixture.h"
 
 namespace loadgentest {

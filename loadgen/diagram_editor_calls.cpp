@@ -1,6 +1,0 @@
-#include "loadgen/diagram_editor_calls.h"
-
-const DiagramEditorOperations kHostDiagramEditor = {KivoS_OpenDiagram, hFindWindowById,
-                                                     iDirtySymbol, SaveDiagram, CloseDiagram};
-
-DiagramEditorOperations DiagramEditorCalls = kHostDiagramEditor;

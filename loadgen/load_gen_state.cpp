@@ -1,3 +1,0 @@
-#include "loadgen/load_gen_state.h"
-
-LoadGenRunState LoadGenState{};

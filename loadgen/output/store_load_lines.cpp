@@ -1,0 +1,66 @@
+#include "loadgen/output/store_load_lines.h"
+
+#include "frame/host/win32.h"
+#include "frame/kivoverify.h"
+#include "frame/report_format.h"
+#include "loadgen/output/time_text.h"
+#include "loadgen/run/load_gen_state.h"
+#include "loadgen/settings/load_gen_settings.h"
+
+namespace {
+
+void WriteIntervalLines(const PerfCounters& growth, std::int32_t reporting) {
+    char time[kTimeTextSize];
+    TakeTimeText(time);
+    const int minutes = reporting / 60;
+    const std::uint32_t io = Utilization(growth.ioTimeMs, reporting);
+    const std::uint32_t lock = Utilization(growth.lockTimeMs, reporting);
+    const std::uint32_t wait = Utilization(growth.waitTimeMs, reporting);
+    char line[kReportTextSize];
+    wsprintfA(line,
+              "%s %d Minute Encyclopedia; Open (Count: %u Time: %u.%3.3u), I/O (Time: %u.%3.3u "
+              "Utilization: %u.%3.3u%%)",
+              time, minutes, growth.openCount, growth.openTimeMs / 1000, growth.openTimeMs % 1000,
+              growth.ioTimeMs / 1000, growth.ioTimeMs % 1000, io / 1000, io % 1000);
+    LGPrintInfo(line);
+    // The wait group lacks its opening parenthesis; scripts read the line as it stands.
+    wsprintfA(line,
+              "%s %d Minute Network; Lock (Count: %u, Time: %u.%3.3u Utilization: %u.%3.3u%%), "
+              "Wait Count: %u, Time: %u.%3.3u Utilization: %u.%3.3u%%)",
+              time, minutes, growth.lockCount, growth.lockTimeMs / 1000, growth.lockTimeMs % 1000,
+              lock / 1000, lock % 1000, growth.waitCount, growth.waitTimeMs / 1000,
+              growth.waitTimeMs % 1000, wait / 1000, wait % 1000);
+    LGPrintInfo(line);
+}
+
+}  // namespace
+
+void WriteReportingLines() {
+    const PerfCounters current = ReadPerfCounters();
+    WriteIntervalLines(PerfGrowth(current, LoadGenState.reportBaseline),
+                       LoadGenSettings.general.reporting);
+    LoadGenState.reportBaseline = current;
+}
+
+void WriteRunStoreLines(std::int32_t seconds) {
+    const PerfCounters growth = PerfGrowth(ReadPerfCounters(), LoadGenState.runBaseline);
+    char time[kTimeTextSize];
+    TakeTimeText(time);
+    const std::uint32_t io = Utilization(growth.ioTimeMs, seconds);
+    const std::uint32_t lock = Utilization(growth.lockTimeMs, seconds);
+    const std::uint32_t wait = Utilization(growth.waitTimeMs, seconds);
+    char line[kReportTextSize];
+    wsprintfA(line,
+              "%s Encyclopedia; Open (Count: %u Time: %u.%3.3u), I/O (Time: %u.%3.3u "
+              "Utilization: %u.%3.3u%%)",
+              time, growth.openCount, growth.openTimeMs / 1000, growth.openTimeMs % 1000,
+              growth.ioTimeMs / 1000, growth.ioTimeMs % 1000, io / 1000, io % 1000);
+    LGPrintInfo(line);
+    wsprintfA(line,
+              "%s Network; Lock (Count: %u, Time: %u.%3.3u Utilization: %u.%3.3u%%), Wait "
+              "(Count: %u, Time: %u.%3.3u Utilization: %u.%3.3u%%)",
+              time, growth.lockCount, growth.lockTimeMs / 1000, growth.lockTimeMs % 1000,
+              lock / 1000, lock % 1000, growth.waitCount, growth.waitTimeMs / 1000,
+              growth.waitTimeMs % 1000, wait / 1000, wait % 1000);
+    LGPrintInfo(line);
+}

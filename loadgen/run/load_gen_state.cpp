@@ -1,0 +1,3 @@
+#include "loadgen/run/load_gen_state.h"
+
+LoadGenRunState LoadGenState{};

@@ -1,0 +1,6 @@
+#include "loadgen/sessions/diagram_editor_calls.h"
+
+const DiagramEditorOperations kHostDiagramEditor = {KivoS_OpenDiagram, hFindWindowById,
+                                                     iDirtySymbol, SaveDiagram, CloseDiagram};
+
+DiagramEditorOperations DiagramEditorCalls = kHostDiagramEditor;
