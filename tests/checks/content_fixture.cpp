@@ -5,8 +5,8 @@
 #include "frame/host/kivo_store.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
-#include "verify/verify_run.h"
-#include "verify/work_tables.h"
+#include "verify/run/verify_run.h"
+#include "verify/run/work_tables.h"
 
 namespace verifytest {
 

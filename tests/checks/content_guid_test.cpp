@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/checks/content_fixture.h"
-#include "verify/check_guid.h"
-#include "verify/verify_run.h"
+#include "verify/content/check_guid.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

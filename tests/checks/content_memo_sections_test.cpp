@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/checks/content_fixture.h"
-#include "verify/check_memo_sections.h"
+#include "verify/content/check_memo_sections.h"
 
 namespace verifytest {
 namespace {

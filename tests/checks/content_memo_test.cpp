@@ -5,8 +5,8 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "tests/checks/content_fixture.h"
-#include "verify/check_memo.h"
-#include "verify/verify_run.h"
+#include "verify/content/check_memo.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

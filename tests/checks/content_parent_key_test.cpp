@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tests/checks/content_fixture.h"
-#include "verify/check_parent_key.h"
+#include "verify/content/check_parent_key.h"
 
 namespace verifytest {
 namespace {

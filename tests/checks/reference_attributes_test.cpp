@@ -7,7 +7,7 @@
 
 #include "host/metamodel/metamodel.h"
 #include "tests/checks/content_fixture.h"
-#include "verify/check_references.h"
+#include "verify/content/check_references.h"
 
 namespace verifytest {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/checks/content_fixture.h"
-#include "verify/duplicate_keys.h"
-#include "verify/verify_run.h"
+#include "verify/content/duplicate_keys.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

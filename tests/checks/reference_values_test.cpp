@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "tests/checks/content_fixture.h"
-#include "verify/attribute_values.h"
+#include "verify/content/attribute_values.h"
 
 namespace verifytest {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "tests/checks/relationship_fixture.h"
-#include "verify/entity_relationships.h"
-#include "verify/find_related_entity.h"
-#include "verify/verify_run.h"
+#include "verify/relationships/entity_relationships.h"
+#include "verify/relationships/find_related_entity.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

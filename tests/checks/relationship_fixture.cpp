@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "frame/host/kivo_store.h"
-#include "verify/verify_run.h"
-#include "verify/work_tables.h"
+#include "verify/run/verify_run.h"
+#include "verify/run/work_tables.h"
 
 namespace verifytest {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "tests/checks/relationship_fixture.h"
-#include "verify/verify_relationships.h"
-#include "verify/verify_run.h"
+#include "verify/relationships/verify_relationships.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

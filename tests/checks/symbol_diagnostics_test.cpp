@@ -6,9 +6,9 @@
 #include "host/settings/host_settings.h"
 #include "tests/checks/relationship_fixture.h"
 #include "tests/verify/store_injection.h"
-#include "verify/symbol_diagnostics.h"
-#include "verify/symbol_tally.h"
-#include "verify/verify_run.h"
+#include "verify/run/verify_run.h"
+#include "verify/symbols/symbol_diagnostics.h"
+#include "verify/symbols/symbol_tally.h"
 
 namespace verifytest {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "frame/host/kivo_store.h"
-#include "verify/verify_run.h"
-#include "verify/work_tables.h"
-#include "verify/xpent_map.h"
+#include "verify/diagrams/xpent_map.h"
+#include "verify/run/verify_run.h"
+#include "verify/run/work_tables.h"
 
 namespace diagramtest {
 

@@ -11,9 +11,9 @@
 #include "frame/host/kivo_naming.h"
 #include "tests/diagrams/connections_diagram_file.h"
 #include "tests/diagrams/connections_fixture.h"
-#include "verify/diagram_connections.h"
-#include "verify/verify_run.h"
-#include "verify/xpent_map.h"
+#include "verify/diagrams/diagram_connections.h"
+#include "verify/diagrams/xpent_map.h"
+#include "verify/run/verify_run.h"
 
 namespace diagramtest {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "tests/diagrams/reader_records.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/diagram_file_name.h"
-#include "verify/diagram_file_reader.h"
-#include "verify/diagram_memo.h"
+#include "verify/diagrams/diagram_file_name.h"
+#include "verify/diagrams/diagram_file_reader.h"
+#include "verify/diagrams/diagram_memo.h"
 
 namespace diagramtest {
 namespace {

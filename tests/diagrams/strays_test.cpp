@@ -5,9 +5,9 @@
 
 #include "frame/host/kivo_design.h"
 #include "tests/diagrams/connections_fixture.h"
-#include "verify/stray_symbols.h"
-#include "verify/verify_run.h"
-#include "verify/xpent_map.h"
+#include "verify/diagrams/xpent_map.h"
+#include "verify/run/verify_run.h"
+#include "verify/symbols/stray_symbols.h"
 
 namespace diagramtest {
 namespace {

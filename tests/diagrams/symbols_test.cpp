@@ -9,9 +9,9 @@
 #include "frame/host/kivo_store.h"
 #include "tests/diagrams/connections_fixture.h"
 #include "tests/diagrams/reader_records.h"
-#include "verify/verify_diagram_file.h"
-#include "verify/verify_run.h"
-#include "verify/xpent_map.h"
+#include "verify/diagrams/verify_diagram_file.h"
+#include "verify/diagrams/xpent_map.h"
+#include "verify/run/verify_run.h"
 
 namespace diagramtest {
 namespace {

@@ -10,8 +10,8 @@
 #include "frame/messages.h"
 #include "frame/report_format.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/report_lines.h"
-#include "verify/verify_run.h"
+#include "verify/report/report_lines.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "host/store/encyclopedia.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/relationship_counts.h"
-#include "verify/search_mode.h"
+#include "verify/relationships/relationship_counts.h"
+#include "verify/run/search_mode.h"
 
 namespace verifytest {
 namespace {

@@ -6,8 +6,8 @@
 #include "frame/path_helpers.h"
 #include "host/strings/string_table.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/report_lines.h"
-#include "verify/verify_run.h"
+#include "verify/report/report_lines.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "frame/report_format.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/identity_range.h"
-#include "verify/verify_run.h"
+#include "verify/run/verify_run.h"
+#include "verify/scan/identity_range.h"
 
 namespace verifytest {
 namespace {

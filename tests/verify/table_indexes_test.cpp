@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "verify/table_indexes.h"
-#include "verify/work_tables.h"
+#include "verify/run/table_indexes.h"
+#include "verify/run/work_tables.h"
 
 namespace {
 

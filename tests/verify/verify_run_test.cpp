@@ -8,7 +8,7 @@
 #include "host/design/report_window.h"
 #include "host/settings/host_settings.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/verify_run.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {

@@ -1,0 +1,10 @@
+// The relationships of a diagram file's symbol: to its diagram, and to the definition it
+// stands for (which must exist as a definition), with the repairs of switches 1, 3 and 4.
+#pragma once
+
+#include "verify/diagrams/symbol_pass.h"
+
+// False when a store probe failed in a way that ends the pass.
+bool CheckSymbolDiagramRelationship(SymbolPass& pass);
+// Nothing to check for a symbol without definition. False as above.
+bool CheckSymbolDefinition(SymbolPass& pass);

@@ -1,7 +1,0 @@
-// The per-entity loop of the scan: one iteration over every entity of the store.
-#pragma once
-
-#include "verify/scan_state.h"
-
-// Checks every entity by kind, then does the scan's closing work, which closes the store.
-void ScanEachEntity(ScanState& scan);

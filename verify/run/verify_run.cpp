@@ -1,0 +1,3 @@
+#include "verify/run/verify_run.h"
+
+VerifyRunState VerifyRun{};

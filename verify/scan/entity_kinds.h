@@ -1,0 +1,12 @@
+// The checks that depend on an entity's class. Each prints its class's heading before the
+// first entity of that class and counts the entity.
+#pragma once
+
+#include "verify/scan/scan_state.h"
+#include "verify/scan/scanned_entity.h"
+
+// False when the iteration could not be put back on the diagram after the checks of its
+// file: the loop must end.
+bool CheckDiagramEntity(ScanState& scan, const ScannedEntity& entity);
+void CheckDefinitionEntity(ScanState& scan, const ScannedEntity& entity);
+void CheckSymbolEntity(ScanState& scan, const ScannedEntity& entity);

@@ -1,3 +1,0 @@
-#include "verify/verify_run.h"
-
-VerifyRunState VerifyRun{};

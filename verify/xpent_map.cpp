@@ -1,8 +1,0 @@
-#include "verify/xpent_map.h"
-
-#include <algorithm>
-#include <iterator>
-
-DdId xpEntMap[kXpEntMapCapacity];
-
-void ClearXpEntMap() { std::fill(std::begin(xpEntMap), std::end(xpEntMap), DdId{0}); }
