@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "cli/encyclopedia/output_file.h"
 #include "cli/findings/findings_output.h"
 #include "cli/findings/findings_recorder.h"
 #include "cli/findings/verify_progress.h"
-#include "cli/module_loader.h"
-#include "cli/output_file.h"
+#include "cli/module/module_loader.h"
 #include "host/store/encyclopedia.h"
 
 namespace kivocli {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "cli/generator/generator_random.h"
-#include "cli/model.h"
+#include "cli/model/model.h"
 
 namespace kivocli {
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cli/model.h"
+#include "cli/model/model.h"
 
 namespace kivocli {
 

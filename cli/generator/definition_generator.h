@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/generator/generator_random.h"
-#include "cli/model.h"
+#include "cli/model/model.h"
 
 namespace kivocli {
 

@@ -8,7 +8,7 @@
 
 #include "cli/generator/definition_generator.h"
 #include "cli/generator/generator_random.h"
-#include "cli/model.h"
+#include "cli/model/model.h"
 
 namespace kivocli {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/generator/generated_types.h"
-#include "cli/memo_text.h"
+#include "cli/model/memo_text.h"
 
 namespace kivocli {
 

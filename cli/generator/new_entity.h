@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/model.h"
+#include "cli/model/model.h"
 
 namespace kivocli {
 

@@ -4,7 +4,7 @@
 
 #include "cli/generator/generate_options.h"
 #include "cli/generator/generator_random.h"
-#include "cli/model.h"
+#include "cli/model/model.h"
 
 namespace kivocli {
 

@@ -1,11 +1,11 @@
 // The diagram file writer lays out records as the reader of verification expects them.
-#include "cli/diagram_file_writer.h"
+#include "cli/diagram_files/diagram_file_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "cli/diagram_file_reader.h"
+#include "cli/diagram_files/diagram_file_reader.h"
 #include "frame/host/records.h"
 
 namespace kivocli {

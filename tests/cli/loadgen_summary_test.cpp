@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/loadgen_progress.h"
-#include "cli/loadgen_summary.h"
-#include "cli/loadgen_user_pipe.h"
+#include "cli/loadgen/loadgen_progress.h"
+#include "cli/loadgen/loadgen_summary.h"
+#include "cli/loadgen/loadgen_user_pipe.h"
 
 namespace kivocli {
 namespace {

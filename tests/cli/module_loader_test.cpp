@@ -1,5 +1,5 @@
 // The module loader: loads the module built beside kivo and names what it cannot find.
-#include "cli/module_loader.h"
+#include "cli/module/module_loader.h"
 
 #include <gtest/gtest.h>
 

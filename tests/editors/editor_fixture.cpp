@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "cli/content_builder.h"
-#include "cli/model_check.h"
-#include "cli/model_reader.h"
+#include "cli/model/content_builder.h"
+#include "cli/model/model_check.h"
+#include "cli/model/model_reader.h"
 #include "frame/host/kivo_store.h"
 #include "frame/kivoverify.h"
 #include "host/design/report_window.h"
