@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/findings/finding_kinds.h"
-#include "cli/findings/message_roles.h"
+#include "cli/findings/entity_arguments.h"
 #include "frame/messages.h"
 
 namespace kivocli {
@@ -87,30 +87,30 @@ void FindingsRecorder::MarkOpenMended() {
 // A repair line speaks of the finding before it; a queued deletion is settled later by a
 // line with the same arguments.
 void FindingsRecorder::TakeRole(const KivoFinding& finding) {
-    const LineRole role = LineRoleOf(finding.messageNumber);
+    const MessageRole role = MessageTraitsOf(finding.messageNumber).role;
     const std::string key = ArgumentsOf(finding).dump();
     switch (role) {
-        case LineRole::kRepairDone:
-        case LineRole::kRepairQueued:
+        case MessageRole::kRepairDone:
+        case MessageRole::kRepairQueued:
             MarkOpenMended();
-            if (role == LineRole::kRepairQueued) {
+            if (role == MessageRole::kRepairQueued) {
                 for (const int index : lastMended_)
                     queued_.emplace(key + std::to_string(index), index);
             }
             break;
-        case LineRole::kRepairFailed:
+        case MessageRole::kRepairFailed:
             for (const int index : lastMended_) findings_[index].repaired = false;
             if (open_ >= 0) findings_[open_].repaired = false;
             lastMended_.clear();
             break;
-        case LineRole::kQueueFailed:
+        case MessageRole::kQueueFailed:
             for (auto found = queued_.lower_bound(key);
                  found != queued_.end() && found->first.rfind(key, 0) == 0; ++found) {
                 findings_[found->second].repaired = false;
             }
             break;
-        case LineRole::kQueueDone:
-        case LineRole::kOther:
+        case MessageRole::kQueueDone:
+        case MessageRole::kOther:
             break;
     }
 }
@@ -126,8 +126,8 @@ void FindingsRecorder::Take(const KivoFinding& finding) {
         OpenFinding(finding);
         open_ = static_cast<int>(findings_.size()) - 1;
         group_.push_back(open_);
-        const LineRole role = LineRoleOf(finding.messageNumber);
-        if (role == LineRole::kRepairDone) {
+        const MessageRole role = MessageTraitsOf(finding.messageNumber).role;
+        if (role == MessageRole::kRepairDone) {
             findings_[open_].repaired = true;
             lastMended_.push_back(open_);
             group_.clear();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/findings/finding_kinds.h"
-#include "cli/findings/message_roles.h"
+#include "cli/findings/entity_arguments.h"
 #include "frame/messages.h"
 
 namespace kivocli {
@@ -48,6 +48,34 @@ TEST(FindingKinds, AFaultKindsNameIsItsOwn) {
         EXPECT_EQ(faultNames.count(name), 0u) << message.name << " takes a fault's name";
         EXPECT_TRUE(otherNames.emplace(name, message.number).second)
             << name << " names two messages";
+    }
+}
+
+// How the document words each role, in MessageRole's order.
+constexpr const char* kDocumentedRoles[] = {"",
+                                            "mends",
+                                            "queues",
+                                            "mending failed",
+                                            "queued deletion done",
+                                            "queued deletion failed"};
+
+// The role column of a message's row says what the catalogue says a line of it does.
+TEST(FindingKinds, EachMessagesDocumentedRoleIsItsRoleInTheCatalogue) {
+    const std::string document = ReadDocument();
+    for (const MessageFormat& message : kMessageCatalog) {
+        const std::string start = "| " + std::to_string(message.number) + " |";
+        const std::size_t at = document.find(start);
+        ASSERT_NE(at, std::string::npos) << message.name;
+        const std::string row = document.substr(at, document.find('\n', at) - at);
+        // | number | kind | arguments | text | role | repair |: the role is the fifth cell.
+        std::size_t cell = 0;
+        for (int bar = 0; bar < 5; ++bar) cell = row.find('|', cell) + 1;
+        const std::size_t end = row.find('|', cell);
+        std::string role = row.substr(cell, end - cell);
+        role.erase(0, role.find_first_not_of(' '));
+        role.erase(role.find_last_not_of(' ') + 1);
+        const auto roleIndex = static_cast<std::size_t>(MessageTraitsOf(message.number).role);
+        EXPECT_EQ(role, kDocumentedRoles[roleIndex]) << row;
     }
 }
 

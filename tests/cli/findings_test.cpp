@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/generator/fault_kinds.h"
+#include "frame/messages.h"
 #include "tests/cli/kivo_process.h"
 
 namespace kivotest {
@@ -101,6 +102,27 @@ std::vector<Json> FindingsOf(const std::vector<Json>& lines, const ExpectedFindi
     return found;
 }
 
+// Every finding is counted as its message's severity in the catalogue, where the message fixes
+// one; a message whose lines are counted as neither never opens a finding.
+void ExpectCataloguedSeverities(const std::vector<Json>& lines) {
+    for (const Json& line : lines) {
+        if (line["record"] != "finding") continue;
+        switch (MessageTraitsOf(line["message"].get<int>()).severity) {
+            case MessageSeverity::kError:
+                EXPECT_EQ(line["severity"], "error") << line.dump();
+                break;
+            case MessageSeverity::kWarning:
+                EXPECT_EQ(line["severity"], "warning") << line.dump();
+                break;
+            case MessageSeverity::kLine:
+                ADD_FAILURE() << "an uncounted message opened a finding: " << line.dump();
+                break;
+            case MessageSeverity::kUnfixed:
+                break;
+        }
+    }
+}
+
 class Findings : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,6 +167,7 @@ TEST_F(Findings, EveryFaultKindIsAFindingWithItsMessageEntitiesAndRepairedFlag) 
     KivoResult run;
     const std::vector<Json> lines = Verify("repair.jsonl", true, &run);
     ASSERT_FALSE(lines.empty());
+    ExpectCataloguedSeverities(lines);
     for (const ExpectedFinding& expected : kExpected) {
         const std::vector<Json> found = FindingsOf(lines, expected);
         if (expected.mended == kNoFinding) {
@@ -181,6 +204,7 @@ TEST_F(Findings, WithoutRepairNothingIsRepairedAndRenamesAreFindings) {
     KivoResult run;
     const std::vector<Json> lines = Verify("verify.jsonl", false, &run);
     ASSERT_FALSE(lines.empty());
+    ExpectCataloguedSeverities(lines);
     for (const ExpectedFinding& expected : kExpected) {
         if (expected.mended != kNoFinding) continue;
         EXPECT_FALSE(FindingsOf(lines, expected).empty()) << expected.kind;
