@@ -86,7 +86,26 @@ void RemoveDuplicates(char* memo) {
     }
 }
 
-void ReportMemoFault(const EntityRecord& entity, int detailMessage) {
+// The message that says what is wrong with a memo's sections; `status` is a fault.
+Message<""> SectionFaultMessage(int status) {
+    switch (status) {
+        case kMemoNoOpening:
+            return kMsgMemoNoOpening;
+        case kMemoNoClosing:
+            return kMsgMemoNoClosing;
+        case kMemoNameTooLong:
+            return kMsgMemoNameTooLong;
+        case kMemoNoLineAfterName:
+            return kMsgMemoNoLineAfterName;
+        case kMemoBodyNoLine:
+            return kMsgMemoBodyNoLine;
+        case kMemoTextBeyondLimit:
+        default:
+            return kMsgMemoTextBeyondLimit;
+    }
+}
+
+void ReportMemoFault(const EntityRecord& entity, Message<""> detailMessage) {
     char name[kEntityNameCopySize];
     CopyEntityName(name, entity.name);
     char text[kReportTextSize];
@@ -106,9 +125,9 @@ void CheckMemo(EntityRecord& entity, char* memo, int fix) {
 
     const MemoSectionsResult sections = CheckMemoSections(memo, fix);
     bool duplicates = false;
-    int detailMessage = kMsgMemoStructureMended;
+    Message<""> detailMessage = kMsgMemoStructureMended;
     if (!sections.ok()) {
-        detailMessage = kMsgMemoNoOpening - kMemoNoOpening + sections.status;
+        detailMessage = SectionFaultMessage(sections.status);
     } else {
         int count = 0;
         duplicates = bMemoHasDuplicates(memo, &count) != 0;
