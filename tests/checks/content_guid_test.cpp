@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/checks/content_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/content/check_guid.h"
 #include "verify/run/verify_run.h"
 
@@ -25,10 +26,12 @@ TEST_F(CheckGuidTest, TheSameGuidInAnySpellingIsShared) {
     Check(2, "B", Section("GUID", std::string("\"") + kGuidUpper + "\""));
     Check(3, "C", Section("Description", "d") + Section("GUID", kGuid));
     EXPECT_EQ(TakeLines(),
-              (std::vector<std::string>{
-                  std::string("    [51071] [51082] 2 <B> (Definition, Table) 1 ") + kGuidUpper,
-                  std::string("    [51071] [51082] 3 <C> (Definition, Table) 1 ") + kGuid,
-                  std::string("    [51071] [51082] 3 <C> (Definition, Table) 2 ") + kGuid}));
+              (std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgSharedGuid) +
+                                            " 2 <B> (Definition, Table) 1 " + kGuidUpper,
+                                        "    " + Numbered(kMsgErrorLine, kMsgSharedGuid) +
+                                            " 3 <C> (Definition, Table) 1 " + kGuid,
+                                        "    " + Numbered(kMsgErrorLine, kMsgSharedGuid) +
+                                            " 3 <C> (Definition, Table) 2 " + kGuid}));
     EXPECT_EQ(VerifyRun.guidTable->count, 3);
 }
 
@@ -46,10 +49,11 @@ TEST_F(CheckGuidTest, MissingOrEmptyGuidsAreReported) {
     Check(4, "D4", "", kMajorDiagram, kDiagramType);
     EXPECT_EQ(TakeLines(),
               (std::vector<std::string>{
-                  "    [51071] [51083] 1 <A> (Definition, Table)",
-                  "    [51071] [51083] 2 <B> (Definition, Table)",
-                  "    [51071] [51083] 3 <C> (Definition, Table)",
-                  "    [51071] [51083] 4 <D4> (Diagram, Data Model Diagram)"}));
+                  "    " + Numbered(kMsgErrorLine, kMsgMissingGuid) + " 1 <A> (Definition, Table)",
+                  "    " + Numbered(kMsgErrorLine, kMsgMissingGuid) + " 2 <B> (Definition, Table)",
+                  "    " + Numbered(kMsgErrorLine, kMsgMissingGuid) + " 3 <C> (Definition, Table)",
+                  "    " + Numbered(kMsgErrorLine, kMsgMissingGuid) +
+                      " 4 <D4> (Diagram, Data Model Diagram)"}));
 }
 
 TEST_F(CheckGuidTest, TextsThatAreNoGuidArePassedOver) {

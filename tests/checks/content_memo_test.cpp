@@ -5,6 +5,7 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "tests/checks/content_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/content/check_memo.h"
 #include "verify/run/verify_run.h"
 
@@ -34,9 +35,13 @@ TEST_F(CheckMemoTest, ASoundMemoGivesNoOutput) {
 TEST_F(CheckMemoTest, SharedReferencesAreReportedInBothOrders) {
     Check(1, "42");
     Check(2, "42");
-    EXPECT_EQ(TakeLines(), std::vector<std::string>{"    [51071] [51081] 2 1 42"});
+    EXPECT_EQ(TakeLines(),
+              std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgSharedMemoReference) +
+                                       " 2 1 42"});
     Check(1, "42");
-    EXPECT_EQ(TakeLines(), std::vector<std::string>{"    [51071] [51081] 1 2 42"});
+    EXPECT_EQ(TakeLines(),
+              std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgSharedMemoReference) +
+                                       " 1 2 42"});
     EXPECT_EQ(VerifyRun.memoRefTable->count, 2);
 }
 
@@ -45,8 +50,10 @@ TEST_F(CheckMemoTest, EveryEarlierEntityWithTheReferenceIsReported) {
     Check(2, "7");
     TakeLines();
     Check(3, "0000000007");
-    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"    [51071] [51081] 3 1 7",
-                                                     "    [51071] [51081] 3 2 7"}));
+    EXPECT_EQ(TakeLines(),
+              (std::vector<std::string>{
+                  "    " + Numbered(kMsgErrorLine, kMsgSharedMemoReference) + " 3 1 7",
+                  "    " + Numbered(kMsgErrorLine, kMsgSharedMemoReference) + " 3 2 7"}));
 }
 
 TEST_F(CheckMemoTest, ReferenceZeroAndNamedStoresAreNotCompared) {
@@ -77,26 +84,29 @@ struct FaultCase {
     const char* what;
     std::string memo;
     int fix;
-    const char* detail;
+    int detail;  // the message that says what is wrong, the error's last argument
 };
 
 TEST_F(CheckMemoTest, EachFaultIsReportedWithItsDetail) {
     const std::string twice = Section("A", "x") + Section("A", "y");
     const FaultCase cases[] = {
-        {"no opening", "x", 0, "[50932]"},
-        {"no closing", "[[[A", 1, "[50933]"},
-        {"long name", Section(std::string(64, 'N'), "x"), 0, "[50934]"},
-        {"no line after name", "[[[A]]]x\r\n", 0, "[50935]"},
-        {"one duplicate", twice, 0, "[50938]"},
-        {"several duplicates", twice + Section("B", "1") + Section("B", "2"), 0, "[50939]"},
-        {"structure mended", "[[[A]]]\r\n[[[B]]]\r\ny\r\n", 0, "[51084]"},
+        {"no opening", "x", 0, kMsgMemoNoOpening},
+        {"no closing", "[[[A", 1, kMsgMemoNoClosing},
+        {"long name", Section(std::string(64, 'N'), "x"), 0, kMsgMemoNameTooLong},
+        {"no line after name", "[[[A]]]x\r\n", 0, kMsgMemoNoLineAfterName},
+        {"one duplicate", twice, 0, kMsgMemoOneDuplicate},
+        {"several duplicates", twice + Section("B", "1") + Section("B", "2"), 0,
+         kMsgMemoSeveralDuplicates},
+        {"structure mended", "[[[A]]]\r\n[[[B]]]\r\ny\r\n", 0, kMsgMemoStructureMended},
     };
     DdId ddId = 10;
     for (const FaultCase& c : cases) {
         Check(ddId, "", c.memo, c.fix);
-        EXPECT_EQ(TakeLines(), std::vector<std::string>{"    [51071] [50940] " +
-                                                        std::to_string(ddId) +
-                                                        " T Definition Table " + c.detail})
+        EXPECT_EQ(
+            TakeLines(),
+            std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgMemoFault) + " " +
+                                     std::to_string(ddId) + " T Definition Table " +
+                                     Numbered(c.detail)})
             << c.what;
         ++ddId;
     }
@@ -109,7 +119,9 @@ TEST_F(CheckMemoTest, RepairRemovesEveryDuplicate) {
     EXPECT_EQ(bMemoHasDuplicates(checked_.c_str(), &count), 0);
     EXPECT_EQ(checked_, Section("A", "x") + Section("B", "1"));
     // No store is open: the write fails, which only suppresses the repaired line.
-    EXPECT_EQ(TakeLines(), std::vector<std::string>{"    [51071] [50940] 1 T Definition Table [50939]"});
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{
+                               "    " + Numbered(kMsgErrorLine, kMsgMemoFault) +
+                               " 1 T Definition Table " + Numbered(kMsgMemoSeveralDuplicates)});
 }
 
 TEST_F(CheckMemoTest, DuplicatesAreLeftInACheckOnlyRun) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/checks/content_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/content/check_parent_key.h"
 
 namespace verifytest {
@@ -19,11 +20,14 @@ TEST_F(CheckParentKeyTest, AColumnWithoutParentNameIsReportedWithTheAttributeLab
     CheckParentKey(Record(kMajorDefinition, kColumnType, "Price", 8),
                    Section("Parent Name", "").c_str());
     EXPECT_EQ(TakeLines(),
-              (std::vector<std::string>{
-                  "    [51071] [51085] <Amount> (Definition, Column) <> (Definition, Table) "
-                  "Table [51086]",
-                  "    [51071] [51085] <Price> (Definition, Column) <> (Definition, Table) "
-                  "Table [51086]"}));
+              (std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgParentNameMissing) +
+                                            " <Amount> (Definition, Column) <> (Definition, Table) "
+                                            "Table " +
+                                            Numbered(kMsgParentNameMissingTail),
+                                        "    " + Numbered(kMsgErrorLine, kMsgParentNameMissing) +
+                                            " <Price> (Definition, Column) <> (Definition, Table) "
+                                            "Table " +
+                                            Numbered(kMsgParentNameMissingTail)}));
 }
 
 TEST_F(CheckParentKeyTest, OnlyColumnsWithAnEmptyParentNameAreLookedAt) {

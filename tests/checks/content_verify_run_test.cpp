@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tests/checks/content_fixture.h"
+#include "tests/numbered_message.h"
 
 namespace verifytest {
 namespace {
@@ -37,8 +38,8 @@ protected:
     int ErrorsOfLastPass() const {
         int errors = 0;
         for (const std::string& line : lines_) {
-            if (line.rfind("[51073]", 0) == 0) errors = 0;
-            if (line.rfind("    [51071]", 0) == 0) ++errors;
+            if (line.rfind(Numbered(kMsgPassHeader), 0) == 0) errors = 0;
+            if (line.rfind("    " + Numbered(kMsgErrorLine), 0) == 0) ++errors;
         }
         return errors;
     }
@@ -52,9 +53,11 @@ TEST_F(ContentVerifyRunTest, ARepairedMemoIsWrittenAndTheNextPassFindsItClean) {
 
     EXPECT_EQ(RunVerify(1), 0);
 
-    EXPECT_EQ(CountLines("    [51071] [50940] 1 T Definition Generic Definition [51084]"), 1);
-    EXPECT_EQ(CountLines("        [50941] 1"), 1);
-    EXPECT_EQ(CountLines("[51073]"), 2);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgMemoFault) +
+                         " 1 T Definition Generic Definition " + Numbered(kMsgMemoStructureMended)),
+              1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgMemoRepaired) + " 1"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), 2);
     EXPECT_EQ(ErrorsOfLastPass(), 0);
     EXPECT_EQ(StoredMemo(1), Section("Description", "d") + GuidSection(1));
 }
@@ -70,10 +73,18 @@ TEST_F(ContentVerifyRunTest, ACheckOnlyRunReportsButWritesNothing) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountLines("    [51071] [50940] 1 T1 Definition Generic Definition [50935]"), 1);
-    EXPECT_EQ(CountLines("    [51071] [50940] 2 T2 Definition Generic Definition [51084]"), 1);
-    EXPECT_EQ(CountLines("    [51071] [50940] 3 T3 Definition Generic Definition [50938]"), 1);
-    EXPECT_EQ(CountLines("        [50941]"), 0);
+    EXPECT_EQ(
+        CountLines("    " + Numbered(kMsgErrorLine, kMsgMemoFault) +
+                   " 1 T1 Definition Generic Definition " + Numbered(kMsgMemoNoLineAfterName)),
+        1);
+    EXPECT_EQ(
+        CountLines("    " + Numbered(kMsgErrorLine, kMsgMemoFault) +
+                   " 2 T2 Definition Generic Definition " + Numbered(kMsgMemoStructureMended)),
+        1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgMemoFault) +
+                         " 3 T3 Definition Generic Definition " + Numbered(kMsgMemoOneDuplicate)),
+              1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgMemoRepaired)), 0);
     EXPECT_EQ(StoredMemo(1), damaged);
     EXPECT_EQ(StoredMemo(2), emptyBody);
     EXPECT_EQ(StoredMemo(3), twice);
@@ -87,10 +98,13 @@ TEST_F(ContentVerifyRunTest, GuidsAreComparedAcrossEntitiesOfAPass) {
 
     EXPECT_EQ(RunVerify(0), 2);
 
-    EXPECT_EQ(CountLines("    [51071] [51082] 2 <B> (Definition, Generic Definition) 1 "
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgSharedGuid) +
+                         " 2 <B> (Definition, Generic Definition) 1 "
                          "6b29fc40-ca47-1067-b31d-00dd01060007"),
               1);
-    EXPECT_EQ(CountLines("    [51071] [51083] 3 <C> (Definition, Generic Definition)"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgMissingGuid) +
+                         " 3 <C> (Definition, Generic Definition)"),
+              1);
 }
 
 class ReferenceRepairRunTest : public ContentVerifyRunTest {
@@ -110,11 +124,11 @@ TEST_F(ReferenceRepairRunTest, WithTheDebugFlagTheReferenceIsFilledAndThePassAft
 
     EXPECT_EQ(RunVerify(1), 0);
 
-    EXPECT_EQ(CountErrors(51087), 1);
-    EXPECT_EQ(CountLines("        [51088] 1 Performed By 2 Boss"), 1);
-    EXPECT_EQ(CountLines("        [51089] 1 Performed By"), 1);
-    EXPECT_EQ(CountLines("        [51090] 1"), 1);
-    EXPECT_EQ(CountLines("[51073]"), 2);
+    EXPECT_EQ(CountErrors(kMsgEmptyReference), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgReferenceFound) + " 1 Performed By 2 Boss"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgReferenceRepaired) + " 1 Performed By"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgReferencesWritten) + " 1"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), 2);
     EXPECT_EQ(StoredMemo(1), GuidSection(1) + Section("Performed By", "Boss"));
 }
 
@@ -122,11 +136,11 @@ TEST_F(ReferenceRepairRunTest, WithTheDebugFlagTheReferenceIsFilledAndThePassAft
 TEST_F(ReferenceRepairRunTest, WithoutTheDebugFlagThePassReportsIt) {
     EXPECT_EQ(RunVerify(1), 1);
 
-    EXPECT_EQ(CountLines("[51073]"), 1);
-    EXPECT_EQ(CountLines("[51133] 1"), 1);
-    EXPECT_EQ(CountErrors(51087), 1);
-    EXPECT_EQ(CountLines("        [51088] 1 Performed By 2 Boss"), 1);
-    EXPECT_EQ(CountLines("        [51089]"), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgRepairChangedNothing) + " 1"), 1);
+    EXPECT_EQ(CountErrors(kMsgEmptyReference), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgReferenceFound) + " 1 Performed By 2 Boss"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgReferenceRepaired)), 0);
     EXPECT_EQ(StoredMemo(1), GuidSection(1));
 }
 
@@ -148,12 +162,16 @@ TEST_F(ContentVerifyRunTest, DuplicateKeysAreListedPerGroupAndAtTheEnd) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountWarnings(51070), 2);
-    EXPECT_EQ(CountLines("    [51072]     Name                           \"Amount\""), 1);
-    EXPECT_EQ(CountLines("    [51072]     Name                           \"Zed\""), 1);
-    EXPECT_EQ(CountWarnings(51068), 5);
-    EXPECT_EQ(CountErrors(51087), 0);
-    EXPECT_EQ(CountErrors(51085), 0);
+    EXPECT_EQ(CountWarnings(kMsgDuplicateKeyHeading), 2);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine) +
+                         "     Name                           \"Amount\""),
+              1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine) +
+                         "     Name                           \"Zed\""),
+              1);
+    EXPECT_EQ(CountWarnings(kMsgDuplicateKeyEntry), 5);
+    EXPECT_EQ(CountErrors(kMsgEmptyReference), 0);
+    EXPECT_EQ(CountErrors(kMsgParentNameMissing), 0);
 }
 
 }  // namespace

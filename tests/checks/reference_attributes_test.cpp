@@ -7,6 +7,7 @@
 
 #include "host/metamodel/metamodel.h"
 #include "tests/checks/content_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/content/check_references.h"
 
 namespace verifytest {
@@ -70,19 +71,22 @@ TEST_F(ReferenceAttributesTest, AnEmptyReferenceIsReportedWithTheRelatedEntity) 
     Check(kProcess, 1, Section("Performed By", "") + Section("~~#Performed By", ""));
     EXPECT_EQ(TakeLines(),
               (std::vector<std::string>{
-                  "    [51071] [51087] 1 <P> (Definition, Process) \"Performed By\" "
-                  "(Definition, Role)",
-                  "        [51088] 1 Performed By 2 Boss"}));
+                  "    " + Numbered(kMsgErrorLine, kMsgEmptyReference) +
+                      " 1 <P> (Definition, Process) \"Performed By\" "
+                      "(Definition, Role)",
+                  "        " + Numbered(kMsgReferenceFound) + " 1 Performed By 2 Boss"}));
 
     Check(15, 5, "", 0, "T");
-    EXPECT_EQ(TakeLines(), std::vector<std::string>{
-                               "    [51071] [51087] 5 <T> (Definition, Table) \"Kept In\" "
-                               "(Definition, Data Store)"});
+    EXPECT_EQ(TakeLines(),
+              std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgEmptyReference) +
+                                       " 5 <T> (Definition, Table) \"Kept In\" "
+                                       "(Definition, Data Store)"});
 
     Check(kAssociation, 6, "", 0, "A");
-    EXPECT_EQ(TakeLines(), std::vector<std::string>{
-                               "    [51071] [51087] 6 <A> (Definition, Association) "
-                               "\"Owner Role\" (Definition, Role)"});
+    EXPECT_EQ(TakeLines(),
+              std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgEmptyReference) +
+                                       " 6 <A> (Definition, Association) "
+                                       "\"Owner Role\" (Definition, Role)"});
 }
 
 TEST_F(ReferenceAttributesTest, AMissingMemoLeavesEveryCheckedReferenceEmpty) {
@@ -100,7 +104,7 @@ TEST_F(ReferenceAttributesTest, RepairNeedsTheDebugFlag) {
         EXPECT_EQ(Check(kProcess, 1, memo, 1), memo) << flags;
         const std::vector<std::string> lines = TakeLines();
         ASSERT_EQ(lines.size(), 2u) << flags;
-        EXPECT_EQ(lines[1], "        [51088] 1 Performed By 2 Boss");
+        EXPECT_EQ(lines[1], "        " + Numbered(kMsgReferenceFound) + " 1 Performed By 2 Boss");
     }
     SetDebugFlags("0x100");
     EXPECT_EQ(Check(kProcess, 1, memo, 0), memo);
@@ -113,13 +117,13 @@ TEST_F(ReferenceAttributesTest, RepairFillsTheReferenceAndWritesTheMemo) {
     const std::string repaired = Check(kProcess, 1, Section("Description", "d"), 1);
     EXPECT_EQ(repaired, Section("Description", "d") + Section("Performed By", "Boss"));
     EXPECT_EQ(StoredMemo(1), repaired);
-    EXPECT_EQ(TakeLines(),
-              (std::vector<std::string>{
-                  "    [51071] [51087] 1 <P> (Definition, Process) \"Performed By\" "
-                  "(Definition, Role)",
-                  "        [51088] 1 Performed By 2 Boss",
-                  "        [51089] 1 Performed By",
-                  "        [51090] 1"}));
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{
+                               "    " + Numbered(kMsgErrorLine, kMsgEmptyReference) +
+                                   " 1 <P> (Definition, Process) \"Performed By\" "
+                                   "(Definition, Role)",
+                               "        " + Numbered(kMsgReferenceFound) + " 1 Performed By 2 Boss",
+                               "        " + Numbered(kMsgReferenceRepaired) + " 1 Performed By",
+                               "        " + Numbered(kMsgReferencesWritten) + " 1"}));
 
     const std::string quoted = Check(kProcess, 3, Section("Performed By", ""), 1, "Q");
     EXPECT_EQ(quoted, Section("Performed By", "\"Chief Officer\""));
@@ -133,7 +137,7 @@ TEST_F(ReferenceAttributesTest, AFailedWriteIsNotReported) {
     Check(kProcess, 9, "", 1);
     const std::vector<std::string> lines = TakeLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], "        [51089] 9 Performed By");
+    EXPECT_EQ(lines[2], "        " + Numbered(kMsgReferenceRepaired) + " 9 Performed By");
 }
 
 // A type with two references to check, to see the memo written once for both.
@@ -174,9 +178,9 @@ TEST_F(ReferenceAttributesTest, ARepairedMemoIsWrittenOnceAfterAllAttributes) {
     EXPECT_EQ(StoredMemo(1), repaired);
     const std::vector<std::string> lines = TakeLines();
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[2], "        [51089] 1 Doer");
-    EXPECT_EQ(lines[5], "        [51089] 1 Checker");
-    EXPECT_EQ(lines[6], "        [51090] 1");
+    EXPECT_EQ(lines[2], "        " + Numbered(kMsgReferenceRepaired) + " 1 Doer");
+    EXPECT_EQ(lines[5], "        " + Numbered(kMsgReferenceRepaired) + " 1 Checker");
+    EXPECT_EQ(lines[6], "        " + Numbered(kMsgReferencesWritten) + " 1");
 }
 
 }  // namespace

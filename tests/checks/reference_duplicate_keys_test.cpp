@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/checks/content_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/content/duplicate_keys.h"
 #include "verify/run/verify_run.h"
 
@@ -34,13 +35,15 @@ TEST_F(DuplicateKeysTest, ThreeEqualKeysGiveOneHeadingAndThreeEntriesNewestFirst
 
     EXPECT_EQ(group_, nullptr);
     EXPECT_EQ(VerifyRun.warningCount, 1);
-    EXPECT_EQ(TakeLines(), (std::vector<std::string>{
-                               "    [51072] [51070]Column Definition",
-                               "    [51072]     Name                           \"Amount\"",
-                               "    [51072]     Parent Name                    \"Orders\"",
-                               "    [51072] [51068] g-3 3 ",
-                               "    [51072] [51068]  2 ",
-                               "    [51072] [51068] g-1 1 "}));
+    EXPECT_EQ(
+        TakeLines(),
+        (std::vector<std::string>{
+            "    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyHeading) + "Column Definition",
+            "    " + Numbered(kMsgWarningLine) + "     Name                           \"Amount\"",
+            "    " + Numbered(kMsgWarningLine) + "     Parent Name                    \"Orders\"",
+            "    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry) + " g-3 3 ",
+            "    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry) + "  2 ",
+            "    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry) + " g-1 1 "}));
 }
 
 TEST_F(DuplicateKeysTest, WithWarningsOffNothingIsShownOrCounted) {
@@ -68,9 +71,9 @@ TEST_F(DuplicateKeysTest, EachSetOfEqualKeysIsListedOnce) {
     AddColumn(5, "Lines");
     ReportDuplicateKeys(group_);
     EXPECT_EQ(VerifyRun.warningCount, 2);
-    EXPECT_EQ(CountLines("    [51072] [51068]"), 4);
-    EXPECT_EQ(CountLines("    [51072] [51068]  4 "), 1);
-    EXPECT_EQ(CountLines("    [51072] [51068]  2 "), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry)), 4);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry) + "  4 "), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry) + "  2 "), 1);
 }
 
 TEST_F(DuplicateKeysTest, EntriesWithoutKeyAreNeverListed) {

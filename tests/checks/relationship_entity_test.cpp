@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/checks/relationship_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/relationships/entity_relationships.h"
 #include "verify/relationships/find_related_entity.h"
 #include "verify/run/verify_run.h"
@@ -40,21 +41,25 @@ const RecordCase kRecordCases[] = {
     {"sound pair 0/1", {{1, 2, 0}, {2, 1, 1}}, {}, {{1, 2, 0}, {2, 1, 1}}},
     {"reverse missing",
      {{1, 2, 4}},
-     {"    [51071] [51063] 0 2 1 5 symbol lies inside symbol",
-      "    [51071] [51065] 2 1 5 symbol lies inside symbol"},
+     {"    " + Numbered(kMsgErrorLine, kMsgReverseRelMissing) +
+          " 0 2 1 5 symbol lies inside symbol",
+      "    " + Numbered(kMsgErrorLine, kMsgReverseRelRewriting) +
+          " 2 1 5 symbol lies inside symbol"},
      {{1, 2, 4}, {2, 1, 5}}},
     {"reverse of 6 recorded as 6",
      {{1, 2, 6}, {2, 1, 6}},
-     {"    [51071] [51063] 0 2 1 7 ", "    [51071] [51065] 2 1 7 "},
+     {"    " + Numbered(kMsgErrorLine, kMsgReverseRelMissing) + " 0 2 1 7 ",
+      "    " + Numbered(kMsgErrorLine, kMsgReverseRelRewriting) + " 2 1 7 "},
      {{1, 2, 6}, {2, 1, 6}, {2, 1, 7}}},
     {"forward doubled",
      {{1, 2, 4}, {1, 2, 4}, {2, 1, 5}},
-     {"    [51071] [51060] 2 1 2 4 symbol contains symbol",
-      "    [51071] [51061] 1 2 4 symbol contains symbol"},
+     {"    " + Numbered(kMsgErrorLine, kMsgForwardRelRepeated) + " 2 1 2 4 symbol contains symbol",
+      "    " + Numbered(kMsgErrorLine, kMsgForwardRelRewriting) + " 1 2 4 symbol contains symbol"},
      {{1, 2, 4}, {2, 1, 5}}},
     {"reverse doubled",
      {{1, 2, 0}, {2, 1, 1}, {2, 1, 1}},
-     {"    [51071] [51064] 2 2 1 1 ", "    [51071] [51065] 2 1 1 "},
+     {"    " + Numbered(kMsgErrorLine, kMsgReverseRelRepeated) + " 2 2 1 1 ",
+      "    " + Numbered(kMsgErrorLine, kMsgReverseRelRewriting) + " 2 1 1 "},
      {{1, 2, 0}, {2, 1, 1}}},
 };
 
@@ -70,7 +75,7 @@ TEST_F(EntityRelationshipTest, RecordCountsAreReportedAndRepaired) {
         CheckEntity(1);
 
         for (const std::string& error : c.errors) EXPECT_EQ(CountLines(error), 1) << error;
-        EXPECT_EQ(CountLines("    [51071]"), static_cast<int>(c.errors.size()));
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine)), static_cast<int>(c.errors.size()));
         CloseStore();
         EXPECT_EQ(LiveRecords(), c.repaired);
 
@@ -79,7 +84,7 @@ TEST_F(EntityRelationshipTest, RecordCountsAreReportedAndRepaired) {
         ASSERT_EQ(Open_dB3_Databases(StorePath(), 0, 0, 0), 0);
         CheckEntity(1);
         Close_dB3_Databases(0);
-        EXPECT_EQ(CountLines("    [51071]"), 0);
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine)), 0);
         FreeWorkTables();
     }
 }
@@ -91,9 +96,9 @@ TEST_F(EntityRelationshipTest, WithoutTheSwitchNothingIsWritten) {
     CheckEntity(1);
 
     // The doubled record is listed twice, and nothing mends it between the two visits.
-    EXPECT_EQ(CountErrors(51060), 2);
-    EXPECT_EQ(CountErrors(51063), 2);
-    EXPECT_EQ(CountErrors(51061) + CountErrors(51065), 0);
+    EXPECT_EQ(CountErrors(kMsgForwardRelRepeated), 2);
+    EXPECT_EQ(CountErrors(kMsgReverseRelMissing), 2);
+    EXPECT_EQ(CountErrors(kMsgForwardRelRewriting) + CountErrors(kMsgReverseRelRewriting), 0);
     CloseStore();
     EXPECT_EQ(LiveRecords(), (std::vector<RelRecord>{{1, 2, 4}, {1, 2, 4}}));
 }
@@ -115,8 +120,8 @@ TEST_F(EntityRelationshipTest, FailedAddLeavesTheRecordsInPlace) {
 
     CheckEntity(1);
 
-    EXPECT_EQ(CountLines("    [51071] [51062] 1 2 4 "), 2);
-    EXPECT_EQ(CountLines("    [51071] [51066] 2 1 5 "), 2);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgForwardRelNotAdded) + " 1 2 4 "), 2);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgReverseRelNotAdded) + " 2 1 5 "), 2);
     CloseStore();
     EXPECT_EQ(LiveRecords(), (std::vector<RelRecord>{{1, 2, 4}, {1, 2, 4}, {2, 1, 6}}));
 }
@@ -152,7 +157,7 @@ TEST_F(EntityRelationshipTest, TypesBeyondTheMaskArePassedOver) {
     EXPECT_EQ(CheckEntityRelationships(1, 2), 0);
 
     EXPECT_EQ(CountRelationships(1, 2, 194), -1);
-    EXPECT_EQ(CountLines("    [51071]"), 0);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine)), 0);
     CloseStore();
     EXPECT_EQ(LiveRecords().size(), 2u);
 }
@@ -163,7 +168,8 @@ TEST_F(EntityRelationshipTest, RelationshipToAMissingEntityIsReported) {
 
     CheckEntity(1);
 
-    EXPECT_EQ(CountLines("    [51071] [51063] 0 77 1 5 "), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgReverseRelMissing) + " 0 77 1 5 "),
+              1);
 }
 
 // A whole repair run adds the missing reverse record; the next verification finds the
@@ -173,13 +179,17 @@ TEST_F(EntityRelationshipTest, RepairRunAddsTheReverseAndTheNextPassIsClean) {
 
     RunVerify(1);
 
-    EXPECT_EQ(CountErrors(51063), 1);
-    EXPECT_EQ(CountErrors(51065), 1);
-    EXPECT_EQ(CountErrors(51060), 1);
+    EXPECT_EQ(CountErrors(kMsgReverseRelMissing), 1);
+    EXPECT_EQ(CountErrors(kMsgReverseRelRewriting), 1);
+    EXPECT_EQ(CountErrors(kMsgForwardRelRepeated), 1);
     EXPECT_EQ(LiveRecords(), (std::vector<RelRecord>{{1, 2, 4}, {1, 2, 6}, {2, 1, 5}, {2, 1, 7}}));
     lines_.clear();
     RunVerify(0);
-    for (int message = 51059; message <= 51066; ++message) {
+    const int recordFaults[] = {kMsgForwardRelMissing,   kMsgForwardRelRepeated,
+                                kMsgForwardRelRewriting, kMsgForwardRelNotAdded,
+                                kMsgReverseRelMissing,   kMsgReverseRelRepeated,
+                                kMsgReverseRelRewriting, kMsgReverseRelNotAdded};
+    for (const int message : recordFaults) {
         EXPECT_EQ(CountErrors(message), 0) << message;
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/checks/relationship_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/relationships/verify_relationships.h"
 #include "verify/run/verify_run.h"
 
@@ -32,11 +33,11 @@ TEST_F(RelationshipPhaseTest, SoundStoreReportsOnlyTheCount) {
 
     RunPhase(true);
 
-    EXPECT_EQ(CountLines("[51043]"), 1);
-    EXPECT_EQ(CountLines("[51044] "), 1);
-    EXPECT_EQ(CountLines("[51054] 2"), 1);
-    EXPECT_EQ(CountLines("    [51071]"), 0);
-    EXPECT_EQ(CountLines("        [51055]"), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgRelationshipsHeading)), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgRelStoreOpened) + " "), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgRelCount) + " 2"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine)), 0);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleting)), 0);
 }
 
 TEST_F(RelationshipPhaseTest, InvalidTypeIsDeletedOnlyUnderTheSwitch) {
@@ -51,16 +52,16 @@ TEST_F(RelationshipPhaseTest, InvalidTypeIsDeletedOnlyUnderTheSwitch) {
         RunPhase(deleteFaulty);
         FreeWorkTables();
 
-        EXPECT_EQ(CountLines("    [51071] [51047] 195"), 1);
-        EXPECT_EQ(CountLines("[51054] 3"), 1);
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgRelTypeInvalid) + " 195"), 1);
+        EXPECT_EQ(CountLines(Numbered(kMsgRelCount) + " 3"), 1);
         const std::vector<RelRecord> sound{{1, 2, 4}, {2, 1, 5}};
         if (deleteFaulty) {
-            EXPECT_EQ(CountLines("        [51052] 1 2 195 "), 1);
-            EXPECT_EQ(CountLines("        [51055] 1"), 1);
-            EXPECT_EQ(CountLines("        [51056] 1 2 195 "), 1);
+            EXPECT_EQ(CountLines("        " + Numbered(kMsgRelQueued) + " 1 2 195 "), 1);
+            EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleting) + " 1"), 1);
+            EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleted) + " 1 2 195 "), 1);
             EXPECT_EQ(LiveRecords(), sound);
         } else {
-            EXPECT_EQ(CountLines("        [51052]"), 0);
+            EXPECT_EQ(CountLines("        " + Numbered(kMsgRelQueued)), 0);
             EXPECT_EQ(LiveRecords().size(), 3u);
         }
     }
@@ -78,8 +79,8 @@ TEST_F(RelationshipPhaseTest, DeletionTakesExactlyTheFaultyRecord) {
 
     RunPhase(true);
 
-    EXPECT_EQ(CountLines("        [51056]"), 2);
-    EXPECT_EQ(CountErrors(51057), 0);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleted)), 2);
+    EXPECT_EQ(CountErrors(kMsgRelNotDeleted), 0);
     EXPECT_EQ(LiveRecords(), (std::vector<RelRecord>{{1, 2, 4}, {2, 1, 5}}));
 }
 
@@ -89,10 +90,14 @@ TEST_F(RelationshipPhaseTest, BothEndsMissingIsReportedTwiceAndQueuedOnce) {
 
     RunPhase(true);
 
-    EXPECT_EQ(CountLines("    [51071] [51048] 50 60 4 symbol contains symbol"), 1);
-    EXPECT_EQ(CountLines("    [51071] [51049] 60 50 4 symbol contains symbol"), 1);
-    EXPECT_EQ(CountLines("        [51052] 50 60 4 "), 1);
-    EXPECT_EQ(CountLines("        [51056] 50 60 4 "), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgRelFromEndMissing) +
+                         " 50 60 4 symbol contains symbol"),
+              1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgRelToEndMissing) +
+                         " 60 50 4 symbol contains symbol"),
+              1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelQueued) + " 50 60 4 "), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleted) + " 50 60 4 "), 1);
     EXPECT_EQ(LiveRecords().size(), 2u);
 }
 
@@ -104,11 +109,11 @@ TEST_F(RelationshipPhaseTest, FromEndOutOfRangeLeavesTheToEndUntested) {
 
     RunPhase(false);
 
-    EXPECT_EQ(CountErrors(51050), 1);
-    const std::string line = FirstLine("    [51071] [51050]");
-    EXPECT_NE(line.find("[50945] 5000 1000"), std::string::npos) << line;
+    EXPECT_EQ(CountErrors(kMsgRelIdRange), 1);
+    const std::string line = FirstLine("    " + Numbered(kMsgErrorLine, kMsgRelIdRange));
+    EXPECT_NE(line.find(Numbered(kMsgIdAboveCounter) + " 5000 1000"), std::string::npos) << line;
     EXPECT_EQ(line.find("6000 1000"), std::string::npos) << line;
-    EXPECT_EQ(CountErrors(51048) + CountErrors(51049), 0);
+    EXPECT_EQ(CountErrors(kMsgRelFromEndMissing) + CountErrors(kMsgRelToEndMissing), 0);
 }
 
 TEST_F(RelationshipPhaseTest, ToEndOutOfRangeIsReportedAfterTheFromEndPassed) {
@@ -119,10 +124,11 @@ TEST_F(RelationshipPhaseTest, ToEndOutOfRangeIsReportedAfterTheFromEndPassed) {
 
     RunPhase(false);
 
-    EXPECT_EQ(CountErrors(51050), 2);
-    const std::string line = FirstLine("    [51071] [51050] 1 6000 4 ");
-    EXPECT_NE(line.find("[50945] 6000 1000"), std::string::npos) << line;
-    EXPECT_EQ(line.find("[50945] 1 "), std::string::npos) << line;
+    EXPECT_EQ(CountErrors(kMsgRelIdRange), 2);
+    const std::string line =
+        FirstLine("    " + Numbered(kMsgErrorLine, kMsgRelIdRange) + " 1 6000 4 ");
+    EXPECT_NE(line.find(Numbered(kMsgIdAboveCounter) + " 6000 1000"), std::string::npos) << line;
+    EXPECT_EQ(line.find(Numbered(kMsgIdAboveCounter) + " 1 "), std::string::npos) << line;
 }
 
 TEST_F(RelationshipPhaseTest, DeletedMarkedRecordsArePassedOver) {
@@ -131,9 +137,9 @@ TEST_F(RelationshipPhaseTest, DeletedMarkedRecordsArePassedOver) {
 
     RunPhase(true);
 
-    EXPECT_EQ(CountLines("[51054] 2"), 1);
-    EXPECT_EQ(CountLines("    [51071]"), 0);
-    EXPECT_EQ(CountLines("        [51055]"), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgRelCount) + " 2"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine)), 0);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleting)), 0);
 }
 
 // Type 0 tells the store "any type". Records of type 0 are faulty only through their ends,
@@ -144,9 +150,9 @@ TEST_F(RelationshipPhaseTest, RecordsOfTypeZeroBetweenFaultyEndsAllGo) {
 
     RunPhase(true);
 
-    EXPECT_EQ(CountLines("        [51055] 3"), 1);
-    EXPECT_EQ(CountLines("        [51056]"), 3);
-    EXPECT_EQ(CountErrors(51057), 0);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleting) + " 3"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleted)), 3);
+    EXPECT_EQ(CountErrors(kMsgRelNotDeleted), 0);
     EXPECT_EQ(LiveRecords(), (std::vector<RelRecord>{{1, 2, 4}, {2, 1, 5}}));
 }
 
@@ -156,8 +162,8 @@ TEST_F(RelationshipPhaseTest, UnopenableStoreEndsThePhase) {
 
     VerifyRelationships((folder_ + "-absent").c_str());
 
-    EXPECT_EQ(CountErrors(51045), 1);
-    EXPECT_EQ(CountLines("[51054]"), 0);
+    EXPECT_EQ(CountErrors(kMsgRelStoreNotOpened), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgRelCount)), 0);
 }
 
 // A whole repair run: the faulty records go in the first pass, the next pass finds none.
@@ -169,7 +175,9 @@ TEST_F(RelationshipPhaseTest, RepairRunLeavesACleanStore) {
     lines_.clear();
     RunVerify(0);
 
-    for (int message : {51047, 51048, 51049, 51050, 51057}) {
+    const int faults[] = {kMsgRelTypeInvalid, kMsgRelFromEndMissing, kMsgRelToEndMissing,
+                          kMsgRelIdRange, kMsgRelNotDeleted};
+    for (const int message : faults) {
         EXPECT_EQ(CountErrors(message), 0) << message;
     }
     EXPECT_EQ(LiveRecords(), (std::vector<RelRecord>{{1, 2, 4}, {2, 1, 5}}));

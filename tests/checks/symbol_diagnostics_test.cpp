@@ -5,6 +5,7 @@
 
 #include "host/settings/host_settings.h"
 #include "tests/checks/relationship_fixture.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/store_injection.h"
 #include "verify/run/verify_run.h"
 #include "verify/symbols/symbol_diagnostics.h"
@@ -84,28 +85,38 @@ const SummaryCase kSummaryCases[] = {
     {"untyped symbol without values", {{kFree, kDiagram, 0, 0, 2}, {kFree, 0, 1, 0, 2}}, {}},
     {"lost values",
      {{kS1, kDiagram, 0, 1, 1}, {kS1, 0, 1, 3, 0}},
-     {"    [51071] [51100] Data Model Diagram D1 1 1 [51102] 1 [51106]"}},
+     {"    " + Numbered(kMsgErrorLine, kMsgDiagramPropertySummary) + " Data Model Diagram D1 1 1 " +
+      Numbered(kMsgFewerInFileCount) + " 1 " + Numbered(kMsgLostValuesTail)}},
     {"lost values beside more in the file",
      {{kS1, kDiagram, 0, 1, 1}, {kS1, 0, 1, 3, 0}, {kS2, kDiagram, 0, 3, 0}, {kS2, 0, 1, 1, 0}},
-     {"    [51071] [51100] Data Model Diagram D1 1 2 [51102] 1 [51103] 1 [51106]"}},
+     {"    " + Numbered(kMsgErrorLine, kMsgDiagramPropertySummary) + " Data Model Diagram D1 1 2 " +
+      Numbered(kMsgFewerInFileCount) + " 1 " + Numbered(kMsgMoreInFileCount) + " 1 " +
+      Numbered(kMsgLostValuesTail)}},
     {"typed symbol without values",
      {{kS2, kDiagram, 0, 0, 2}, {kFree, kDiagram, 0, 0, 0}},
-     {"    [51071] [51100] Data Model Diagram D1 1 2 [51105]"}},
+     {"    " + Numbered(kMsgErrorLine, kMsgDiagramPropertySummary) + " Data Model Diagram D1 1 2 " +
+      Numbered(kMsgBareTypedTail)}},
     {"both",
      {{kS1, kDiagram, 0, 1, 0}, {kS1, 0, 1, 2, 0}, {kS2, kDiagram, 0, 0, 0}},
-     {"    [51071] [51100] Data Model Diagram D1 1 2 [51102] 1 [51104] 1 [51105]"}},
+     {"    " + Numbered(kMsgErrorLine, kMsgDiagramPropertySummary) + " Data Model Diagram D1 1 2 " +
+      Numbered(kMsgFewerInFileCount) + " 1 " + Numbered(kMsgBareTypedCount) + " 1 " +
+      Numbered(kMsgBareTypedTail)}},
     {"diagram not found",
      {{kS1, kMissingDiagram, 0, 0, 0}, {kS1, 0, 1, 1, 0}},
-     {"    [51071] [51101] 2 1 [51102] 1 [51106]"}},
+     {"    " + Numbered(kMsgErrorLine, kMsgUnknownDiagramPropertySummary) + " 2 1 " +
+      Numbered(kMsgFewerInFileCount) + " 1 " + Numbered(kMsgLostValuesTail)}},
     // Every record without a diagram counts, also those without a value.
     {"store side only",
      {{kS1, 0, 1, 1, 0}, {kS2, 0, 1, 0, 1}, {kFree, 0, 1, 0, 0}},
-     {"    [51071] [51107] 3"}},
+     {"    " + Numbered(kMsgErrorLine, kMsgSymbolsWithoutDiagram) + " 3"}},
     {"each diagram once, in table order",
      {{kS1, kMissingDiagram, 0, 0, 0}, {kS2, kDiagram, 0, 0, 0}, {kFree, 0, 1, 3, 0},
       {kS1, 0, 1, 1, 0}},
-     {"    [51071] [51101] 2 1 [51102] 1 [51106]",
-      "    [51071] [51100] Data Model Diagram D1 1 1 [51105]", "    [51071] [51107] 1"}},
+     {"    " + Numbered(kMsgErrorLine, kMsgUnknownDiagramPropertySummary) + " 2 1 " +
+          Numbered(kMsgFewerInFileCount) + " 1 " + Numbered(kMsgLostValuesTail),
+      "    " + Numbered(kMsgErrorLine, kMsgDiagramPropertySummary) + " Data Model Diagram D1 1 1 " +
+          Numbered(kMsgBareTypedTail),
+      "    " + Numbered(kMsgErrorLine, kMsgSymbolsWithoutDiagram) + " 1"}},
 };
 
 TEST_F(SymbolDiagnosticsTest, DiagramSummaries) {
@@ -147,12 +158,21 @@ TEST_F(SymbolDiagnosticsTest, DebugFlagsAddLinesAndDumps) {
 
         EXPECT_EQ(CountLines("        [5109"), c.debuggingLines);
         EXPECT_EQ(CountLines("        ----------->>>>>>>> Debugging:"), c.dumpLines);
-        EXPECT_EQ(CountErrors(51100), 1);
+        EXPECT_EQ(CountErrors(kMsgDiagramPropertySummary), 1);
         if (c.debuggingLines > 0) {
-            EXPECT_EQ(CountLines("        [51095] 1"), 1);
-            EXPECT_EQ(CountLines("        [51097] [51093] Table Icon S1 11 1 0"), 1);
-            EXPECT_EQ(CountLines("        [51096] [51093] Table Icon S2 12 1 3"), 1);
-            EXPECT_EQ(CountLines("        [51099] [51093] Free Text Free 13"), 1);
+            EXPECT_EQ(CountLines("        " + Numbered(kMsgTallyDiagram) + " 1"), 1);
+            EXPECT_EQ(
+                CountLines("        " + Numbered(kMsgFewerValuesInFile, kMsgSymbolDescription) +
+                           " Table Icon S1 11 1 0"),
+                1);
+            EXPECT_EQ(
+                CountLines("        " + Numbered(kMsgMoreValuesInFile, kMsgSymbolDescription) +
+                           " Table Icon S2 12 1 3"),
+                1);
+            EXPECT_EQ(
+                CountLines("        " + Numbered(kMsgUntypedSymbolBare, kMsgSymbolDescription) +
+                           " Free Text Free 13"),
+                1);
         }
     }
 }
@@ -184,8 +204,8 @@ TEST_F(SymbolDiagnosticsTest, MissingSymbolIsSaidSo) {
     EXPECT_EQ(lines_, std::vector<std::string>{
                           "        ----------->>>>>>>> Debugging:       symbol with ddId 99 which "
                           "cannot be located in the encyclpedia "});
-    EXPECT_STREQ(DescribeSymbol(99), "[51094] 99");
-    EXPECT_STREQ(DescribeSymbol(kS2), "[51093] Table Icon S2 12");
+    EXPECT_EQ(DescribeSymbol(99), Numbered(kMsgSymbolNotLocated) + " 99");
+    EXPECT_EQ(DescribeSymbol(kS2), Numbered(kMsgSymbolDescription) + " Table Icon S2 12");
 }
 
 TEST_F(SymbolDiagnosticsTest, TallyEntriesAndTheirFlags) {
@@ -235,7 +255,7 @@ TEST_F(SymbolDiagnosticsTest, ScanTalliesSymbolMemos) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountLines("    [51071] [51107] 1"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgSymbolsWithoutDiagram) + " 1"), 1);
 }
 
 // A store that cannot read the diagram or the symbol that a line names: a failure with the
@@ -268,12 +288,14 @@ TEST_F(SymbolDiagnosticsTest, StoreThatCannotReadTheNamedEntityFailsThePass) {
         CompareSymbolProperties();
         injection.Remove();
 
-        const std::string failure = "    [51071] [51124] " + std::to_string(c.unreadable) + " ";
+        const std::string failure = "    " + Numbered(kMsgErrorLine, kMsgStoreFailedEntity) + " " +
+                                    std::to_string(c.unreadable) + " ";
         ASSERT_FALSE(lines_.empty());
         EXPECT_EQ(lines_.back().rfind(failure, 0), 0u) << lines_.back();
         for (const std::string& line : lines_) {
-            EXPECT_EQ(line.find("[51101]"), std::string::npos) << line;
-            EXPECT_EQ(line.find("[51094]"), std::string::npos) << line;
+            EXPECT_EQ(line.find(Numbered(kMsgUnknownDiagramPropertySummary)), std::string::npos)
+                << line;
+            EXPECT_EQ(line.find(Numbered(kMsgSymbolNotLocated)), std::string::npos) << line;
             EXPECT_EQ(line.find("cannot be located"), std::string::npos) << line;
         }
         EXPECT_NE(VerifyRun.storeFailed, 0);

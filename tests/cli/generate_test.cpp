@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/cli/kivo_process.h"
+#include "tests/numbered_message.h"
 
 namespace kivotest {
 namespace {
@@ -78,7 +79,7 @@ std::vector<std::string> ErrorLines(const std::string& report) {
     std::vector<std::string> lines;
     std::istringstream in(report);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("    [51071] ", 0) == 0) lines.push_back(line);
+        if (line.rfind("    " + Numbered(kMsgErrorLine) + " ", 0) == 0) lines.push_back(line);
     }
     return lines;
 }
@@ -126,10 +127,14 @@ TEST_F(Generated, WithoutDamageVerifiesWithoutErrorsOrWarnings) {
     EXPECT_TRUE(generated.err.empty()) << "progress on a pipe: " << generated.err;
     const KivoResult report = Verify("sound", false);
     EXPECT_EQ(report.exitCode, 0) << report.out;
-    EXPECT_NE(report.out.find("        [50927] 0\n        [50928] 0\n"), std::string::npos)
+    EXPECT_NE(report.out.find("        " + Numbered(kMsgTotalWarnings) + " 0\n        " +
+                              Numbered(kMsgTotalErrors) + " 0\n"),
+              std::string::npos)
         << report.out;
     // Entities, diagrams, definitions, symbols, all.
-    EXPECT_NE(report.out.find("[50971] 240 12 120 108 240\n"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find(Numbered(kMsgEntityCounts) + " 240 12 120 108 240\n"),
+              std::string::npos)
+        << report.out;
 }
 
 TEST_F(Generated, SizesWithoutDefinitionsOrSymbolsAreSoundToo) {
@@ -260,7 +265,9 @@ TEST_F(Generated, RepairableDamageIsMendedByOneRepairingRun) {
     }
     const KivoResult again = Verify("repairable", false);
     EXPECT_EQ(again.exitCode, 0) << again.out;
-    EXPECT_NE(again.out.find("        [50927] 0\n        [50928] 0\n"), std::string::npos)
+    EXPECT_NE(again.out.find("        " + Numbered(kMsgTotalWarnings) + " 0\n        " +
+                             Numbered(kMsgTotalErrors) + " 0\n"),
+              std::string::npos)
         << again.out;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/cli/kivo_process.h"
+#include "tests/numbered_message.h"
 
 namespace kivotest {
 namespace {
@@ -111,7 +112,8 @@ std::vector<std::string> TimelessReport(const std::string& report) {
     if (!lines.empty()) lines.pop_back();
     std::vector<std::string> kept;
     for (const std::string& line : lines) {
-        if (line.find("[51073]") == std::string::npos && line.find("[51080]") == std::string::npos &&
+        if (line.find(Numbered(kMsgPassHeader)) == std::string::npos &&
+            line.find(Numbered(kMsgFinishedAt)) == std::string::npos &&
             line.rfind("Summary", 0) != 0)
             kept.push_back(line);
     }
@@ -535,7 +537,7 @@ TEST_P(DryRun, ChangesNoFileAndShowsTheRepairLines) {
     const KivoResult repaired = sandbox.Run(
         {"verify", damaged.ency, "--repair", "--no-undo", "--log", "--strings", NumberedStrings()});
     EXPECT_EQ(repaired.exitCode, 0) << repaired.err;
-    EXPECT_NE(repaired.out.find("[51071]"), std::string::npos);
+    EXPECT_NE(repaired.out.find(Numbered(kMsgErrorLine)), std::string::npos);
     EXPECT_EQ(TimelessReport(preview.out), TimelessReport(repaired.out + "\n"));
 }
 
@@ -564,8 +566,16 @@ TEST(UndoCopy, KeepsNoFileThatLayAside) {
 }
 
 // Store calls that failed, as the numbered string table shows them in a report.
-const char* const kStoreFailures[] = {"[50948]", "[51045]", "[51123]", "[51124]", "[51125]",
-                                      "[51126]", "[51127]", "[51128]", "[51129]", "[51132]"};
+const std::string kStoreFailures[] = {Numbered(kMsgStoreNotOpened),
+                                      Numbered(kMsgRelStoreNotOpened),
+                                      Numbered(kMsgStoreFailedIteration),
+                                      Numbered(kMsgStoreFailedEntity),
+                                      Numbered(kMsgStoreFailedMemo),
+                                      Numbered(kMsgStoreFailedRelationships),
+                                      Numbered(kMsgStoreFailedRelationshipPhase),
+                                      Numbered(kMsgStoreFailedCounters),
+                                      Numbered(kMsgStoreFailedChange),
+                                      Numbered(kMsgStoreFailedDiagramFile)};
 
 // A repair killed at its Nth store write (before that write commits) leaves a store that
 // opens and verifies (the generated faults may still fail the pass, but no store call
@@ -586,9 +596,9 @@ TEST(KilledRepair, LeavesAStoreThatVerifiesAndCanBeUndone) {
         EXPECT_EQ(killed.exitCode, kSigkillStatus) << killed.out;
 
         const KivoResult verified = sandbox.Run({"verify", ency, "--strings", NumberedStrings()});
-        EXPECT_NE(verified.out.find("[50947]"), std::string::npos) << verified.out;
-        EXPECT_NE(verified.out.find("[51080]"), std::string::npos) << verified.out;
-        for (const char* failure : kStoreFailures) {
+        EXPECT_NE(verified.out.find(Numbered(kMsgStoreOpened)), std::string::npos) << verified.out;
+        EXPECT_NE(verified.out.find(Numbered(kMsgFinishedAt)), std::string::npos) << verified.out;
+        for (const std::string& failure : kStoreFailures) {
             EXPECT_EQ(verified.out.find(failure), std::string::npos) << verified.out;
         }
         const KivoResult undone = sandbox.Run({"undo", ency});

@@ -11,6 +11,7 @@
 #include "frame/host/kivo_naming.h"
 #include "tests/diagrams/connections_diagram_file.h"
 #include "tests/diagrams/connections_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/diagrams/diagram_connections.h"
 #include "verify/diagrams/xpent_map.h"
 #include "verify/run/verify_run.h"
@@ -63,25 +64,27 @@ protected:
 std::string TypeName() { return lpGetMinorTypeName(kMajorSymbol, kSymbolType); }
 
 std::string MissingLine(const char* name, DdId symbol, int relType, int d, int kind) {
-    return "    [51071] [51040] " + std::string(name) + " " + TypeName() + " " +
-           std::to_string(kSymbolType) + " " + std::to_string(symbol) + " " +
-           cGetRelationTypeName(relType) + " " + std::to_string(relType) + " " +
+    return "    " + Numbered(kMsgErrorLine, kMsgConnectionRelMissing) + " " + std::string(name) +
+           " " + TypeName() + " " + std::to_string(kSymbolType) + " " + std::to_string(symbol) +
+           " " + cGetRelationTypeName(relType) + " " + std::to_string(relType) + " " +
            std::to_string(d) + " " + std::to_string(kind) + "\n";
 }
 
 std::string ElsewhereLine(int d, int kind) {
-    return "    [51071] [51114] First " + TypeName() + " " + std::to_string(kSymbolType) + " " +
-           std::to_string(kFirst) + " 1 " + std::to_string(d) + " " + std::to_string(kind) + "\n";
+    return "    " + Numbered(kMsgErrorLine, kMsgConnectionRelElsewhere) + " First " + TypeName() +
+           " " + std::to_string(kSymbolType) + " " + std::to_string(kFirst) + " 1 " +
+           std::to_string(d) + " " + std::to_string(kind) + "\n";
 }
 
 std::string AddedLine(int relType) {
-    return "        [51042] First " + TypeName() + " " + std::to_string(kSymbolType) + " " +
-           std::to_string(kFirst) + " " + std::to_string(kSecond) + " 2 " +
-           cGetRelationTypeName(relType) + " " + std::to_string(relType) + "\n";
+    return "        " + Numbered(kMsgConnectionRelAdded) + " First " + TypeName() + " " +
+           std::to_string(kSymbolType) + " " + std::to_string(kFirst) + " " +
+           std::to_string(kSecond) + " 2 " + cGetRelationTypeName(relType) + " " +
+           std::to_string(relType) + "\n";
 }
 
-constexpr char kDeletedLine[] = "        [51115]\n";
-constexpr char kNotDeletedLine[] = "        [51116]\n";
+const std::string kDeletedLine = "        " + Numbered(kMsgConnectionRelDeleted) + "\n";
+const std::string kNotDeletedLine = "        " + Numbered(kMsgConnectionRelNotDeleted) + "\n";
 
 TEST_F(ConnectionsTest, EachKindNeedsItsRelationshipType) {
     constexpr int kUnknown = -1;
@@ -117,10 +120,10 @@ TEST_F(ConnectionsTest, EachKindNeedsItsRelationshipType) {
         ASSERT_TRUE(RunConnection(first, {5, c.kind, 2, c.e}));
         std::string expected;
         if (c.relType == kUnknown) {
-            expected = "    [51071] [51038] " + std::to_string(c.kind) + "\n" +
-                       "        [51039] 1 65535 28 First 101\n" +
-                       "        [51026] 5 65535 " + std::to_string(c.kind) + " 0 2 " +
-                       std::to_string(c.e) + "\n";
+            expected = "    " + Numbered(kMsgErrorLine, kMsgConnectionKindUnknown) + " " +
+                       std::to_string(c.kind) + "\n" + "        " + Numbered(kMsgConnectionSymbol) +
+                       " 1 65535 28 First 101\n" + "        " + Numbered(kMsgConnectionRecord) +
+                       " 5 65535 " + std::to_string(c.kind) + " 0 2 " + std::to_string(c.e) + "\n";
         } else if (c.relType != kNotChecked) {
             expected = MissingLine("First", kFirst, c.relType, 2, c.kind);
         }
@@ -258,7 +261,8 @@ TEST_F(ConnectionsTest, ConnectionBeforeAnySymbolIsReportedAndNotChecked) {
                             .Connection({4, kElementKind, 2, 5})
                             .Symbol(kSecondSymbol)
                             .End()));
-    EXPECT_EQ(Report(), "    [51071] [51041] 4 65535 21 0 2 5\n");
+    EXPECT_EQ(Report(), "    " + Numbered(kMsgErrorLine, kMsgConnectionWithoutSymbol) +
+                            " 4 65535 21 0 2 5\n");
     EXPECT_TRUE(RelatedEnds(kSecond, kOtherElementRel).empty());
 }
 
@@ -267,11 +271,12 @@ TEST_F(ConnectionsTest, UnreadableFileEndsThePassWithFalse) {
     OpenStore();
     lines_.clear();
     EXPECT_FALSE(VerifyDiagramConnections(kDiagramId, FilePath("absent.dgx").c_str()));
-    EXPECT_EQ(Report(), "    [51071] [50977] " + FilePath("absent.dgx") + "\n");
+    EXPECT_EQ(Report(), "    " + Numbered(kMsgErrorLine, kMsgDiagramFileNotOpened) + " " +
+                            FilePath("absent.dgx") + "\n");
 
     // Read to its last record without an end record.
     EXPECT_FALSE(RunPass(DiagramFileBuilder().Symbol(kFirstSymbol)));
-    EXPECT_NE(Report().find("[51035]"), std::string::npos) << Report();
+    EXPECT_NE(Report().find(Numbered(kMsgRecordHeaderShort)), std::string::npos) << Report();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/diagrams/reader_records.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/diagrams/diagram_file_name.h"
 #include "verify/diagrams/diagram_file_reader.h"
@@ -53,8 +54,8 @@ struct FailureCase {
     const char* label;
     std::string bytes;
     int recordsRead;
-    const char* firstLine;
-    const char* secondLine;   // "" when only one line
+    std::string firstLine;
+    std::string secondLine;   // "" when only one line
 };
 
 class ReaderFailureTest : public ReaderTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -64,10 +65,10 @@ TEST_P(ReaderFailureTest, ReportsWithOffsetsAndClosesTheFile) {
     Open(c.bytes);
     EXPECT_EQ(ReadAll(), c.recordsRead);
     EXPECT_FALSE(IsDiagramFileOpen(file_));
-    ASSERT_EQ(lines_.size(), std::string(c.secondLine).empty() ? 1u : 2u);
-    EXPECT_EQ(lines_[0], std::string("    [51071] ") + c.firstLine);
+    ASSERT_EQ(lines_.size(), c.secondLine.empty() ? 1u : 2u);
+    EXPECT_EQ(lines_[0], "    " + Numbered(kMsgErrorLine) + " " + c.firstLine);
     if (lines_.size() > 1) {
-        EXPECT_EQ(lines_[1], std::string("    [51071] ") + c.secondLine);
+        EXPECT_EQ(lines_[1], "    " + Numbered(kMsgErrorLine) + " " + c.secondLine);
     }
 }
 
@@ -81,17 +82,20 @@ std::string SeventyThousandBytes() {
 INSTANTIATE_TEST_SUITE_P(
     Failures, ReaderFailureTest,
     ::testing::Values(
-        FailureCase{"EmptyFile", "", 0, "[51035] 0 0 0 6 0", ""},
+        FailureCase{"EmptyFile", "", 0, Numbered(kMsgRecordHeaderShort) + " 0 0 0 6 0", ""},
         FailureCase{"EndsInsideHeader", RawHeader(2, 0, 2) + "ab" + Bytes({7, 0, 1}), 1,
-                    "[51035] 8 0 8 6 3", ""},
+                    Numbered(kMsgRecordHeaderShort) + " 8 0 8 6 3", ""},
         FailureCase{"EndsInsideHeaderAt70000", SeventyThousandBytes() + Bytes({1, 0}), 137,
-                    "[51035] 70000 1 4464 6 2", ""},
+                    Numbered(kMsgRecordHeaderShort) + " 70000 1 4464 6 2", ""},
         FailureCase{"EndsInsidePayload", RawHeader(2, 0, 2) + "ab" + RawHeader(17, 26, 22) + "12345",
-                    1, "[51036] 14 0 14 22 5", "[51037] 17 11 26 1a 22"},
-        FailureCase{"NegativeLength", RawHeader(61, 3, -1) + "abc", 0, "[51034] 6 0 6 -1 512",
-                    "[51037] 61 3d 3 3 -1"},
+                    1, Numbered(kMsgRecordPayloadShort) + " 14 0 14 22 5",
+                    Numbered(kMsgRecordBeingRead) + " 17 11 26 1a 22"},
+        FailureCase{"NegativeLength", RawHeader(61, 3, -1) + "abc", 0,
+                    Numbered(kMsgRecordPayloadTooLong) + " 6 0 6 -1 512",
+                    Numbered(kMsgRecordBeingRead) + " 61 3d 3 3 -1"},
         FailureCase{"LengthBeyondArea", RawHeader(50, 1, 600) + std::string(600, 'x'), 0,
-                    "[51034] 6 0 6 600 512", "[51037] 50 32 1 1 600"}),
+                    Numbered(kMsgRecordPayloadTooLong) + " 6 0 6 600 512",
+                    Numbered(kMsgRecordBeingRead) + " 50 32 1 1 600"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ReaderTest, APayloadFillingTheWholeAreaIsRead) {
@@ -116,8 +120,8 @@ TEST_F(ReaderTest, RecordLengthCheck) {
     CheckRecordLength(2, 2, 3);
     CheckRecordLength(255, 0, 0);
     ASSERT_EQ(lines_.size(), 2u);
-    EXPECT_EQ(lines_[0], "    [51071] [50942] 2 2 3");
-    EXPECT_EQ(lines_[1], "    [51071] [50942] 2 3 2");
+    EXPECT_EQ(lines_[0], "    " + Numbered(kMsgErrorLine, kMsgRecordLength) + " 2 2 3");
+    EXPECT_EQ(lines_[1], "    " + Numbered(kMsgErrorLine, kMsgRecordLength) + " 2 3 2");
 }
 
 TEST_F(ReaderTest, ConnectionFieldsAndSymbolPayload) {
@@ -233,7 +237,7 @@ TEST_F(ReaderTest, PeekSymbolMemoFailsAndClosesOnAReadFailure) {
     EXPECT_FALSE(PeekSymbolMemo(file_, text));
     EXPECT_STREQ(text, "partial") << "the memo as far as it was assembled";
     EXPECT_FALSE(IsDiagramFileOpen(file_));
-    EXPECT_EQ(CountErrors(51035), 1);
+    EXPECT_EQ(CountErrors(kMsgRecordHeaderShort), 1);
 }
 
 struct FileNameCase {

@@ -5,6 +5,7 @@
 
 #include "frame/host/kivo_design.h"
 #include "tests/diagrams/connections_fixture.h"
+#include "tests/numbered_message.h"
 #include "verify/diagrams/xpent_map.h"
 #include "verify/run/verify_run.h"
 #include "verify/symbols/stray_symbols.h"
@@ -62,12 +63,14 @@ TEST_F(StraysTest, StrayIsReportedAndQueuedOnlyUnderRepair) {
     OpenStore();
 
     Run(false);
-    EXPECT_EQ(Report(), "    [51071] [51091] " + StrayText() + "\n");
+    EXPECT_EQ(Report(),
+              "    " + Numbered(kMsgErrorLine, kMsgStraySymbol) + " " + StrayText() + "\n");
     EXPECT_EQ(queue().count, 0);
 
     Run(true);
-    EXPECT_EQ(Report(),
-              "    [51071] [51091] " + StrayText() + "\n        [51092] " + StrayText() + "\n");
+    EXPECT_EQ(Report(), "    " + Numbered(kMsgErrorLine, kMsgStraySymbol) + " " + StrayText() +
+                            "\n        " + Numbered(kMsgStraySymbolQueued) + " " + StrayText() +
+                            "\n");
     ASSERT_EQ(queue().count, 1);
     EXPECT_EQ(queue().ddId[0], kStray);
 }
@@ -89,7 +92,8 @@ TEST_F(StraysTest, FullDeleteListIsReported) {
     OpenStore();
     VerifyRun.symbolDeleteList->count = SymbolDeleteList::kCapacity;
     Run(true);
-    EXPECT_EQ(Report(), "    [51071] [51091] " + StrayText() + "\n    [51071] [50965]\n");
+    EXPECT_EQ(Report(), "    " + Numbered(kMsgErrorLine, kMsgStraySymbol) + " " + StrayText() +
+                            "\n    " + Numbered(kMsgErrorLine, kMsgSymbolDeleteListFull) + "\n");
     EXPECT_EQ(queue().count, SymbolDeleteList::kCapacity);
 }
 

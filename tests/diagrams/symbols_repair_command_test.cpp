@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 
 namespace diagramtest {
@@ -82,18 +83,18 @@ TEST_F(RepairCommandTest, DamagedDiagramsAreRepairedToACleanPass) {
     const verifytest::CommandOutcome repaired = Verify("--repair");
     EXPECT_EQ(repaired.status, 0) << repaired.output;
     const std::string& report = repaired.output;
-    EXPECT_EQ(Count(report, "[51011] 302 2"), 1) << report;
-    EXPECT_EQ(Count(report, "[51011] 303 3"), 1) << report;
-    EXPECT_EQ(Count(report, "[51013] 304 4"), 1) << report;
-    EXPECT_EQ(Count(report, "[51015] 302 101"), 1) << report;
-    EXPECT_EQ(Count(report, "[51020] 302 202"), 1) << report;
-    EXPECT_EQ(Count(report, "[51042] Main "), 1) << report;
-    EXPECT_EQ(Count(report, "[51092] <Stray>"), 1) << report;
-    EXPECT_EQ(Count(report, "[51078]"), 1) << "the last pass is clean\n" << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgSymbolEntityWritten) + " 302 2"), 1) << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgSymbolEntityWritten) + " 303 3"), 1) << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgSymbolNameReplaced) + " 304 4"), 1) << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgSymbolDiagramRelAdded) + " 302 101"), 1) << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgSymbolDefinitionRelAdded) + " 302 202"), 1) << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgConnectionRelAdded) + " Main "), 1) << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgStraySymbolQueued) + " <Stray>"), 1) << report;
+    EXPECT_EQ(Count(report, Numbered(kMsgRepairDone)), 1) << "the last pass is clean\n" << report;
 
     const verifytest::CommandOutcome verified = Verify("");
     EXPECT_EQ(verified.status, 0) << verified.output;
-    EXPECT_EQ(Count(verified.output, "[51071]"), 0) << verified.output;
+    EXPECT_EQ(Count(verified.output, Numbered(kMsgErrorLine)), 0) << verified.output;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tests/diagrams/reader_records.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 
 namespace diagramtest {
@@ -44,9 +45,13 @@ TEST_P(DiagramFileNameScanTest, OnlyAPlainShortNameIsVerified) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountLines("[50957] " + c.fileName + " 1 D Data Model Diagram 4"), c.named ? 1 : 0);
-    EXPECT_EQ(CountLines("    [51071] [50958] 1 D Data Model Diagram 4"), c.named ? 0 : 1);
-    EXPECT_EQ(CountErrors(50977), 0);
+    EXPECT_EQ(
+        CountLines(Numbered(kMsgDiagramFile) + " " + c.fileName + " 1 D Data Model Diagram 4"),
+        c.named ? 1 : 0);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgDiagramNoFileName) +
+                         " 1 D Data Model Diagram 4"),
+              c.named ? 0 : 1);
+    EXPECT_EQ(CountErrors(kMsgDiagramFileNotOpened), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,8 +68,8 @@ TEST_F(DiagramScanTest, ALumoDiagramHasNoFileToRead) {
     WriteEncyclopedia();
 
     EXPECT_EQ(RunVerify(0), 0);
-    EXPECT_EQ(CountLines("[50957] MAP.DGX 1 Map "), 1);
-    EXPECT_EQ(CountErrors(50977), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgDiagramFile) + " MAP.DGX 1 Map "), 1);
+    EXPECT_EQ(CountErrors(kMsgDiagramFileNotOpened), 0);
 }
 
 TEST_F(DiagramScanTest, AMissingFileFailsThePass) {
@@ -72,8 +77,10 @@ TEST_F(DiagramScanTest, AMissingFileFailsThePass) {
     WriteEncyclopedia();
 
     EXPECT_EQ(RunVerify(0), -1);
-    EXPECT_EQ(CountLines("    [51071] [50977] " + folder_ + "/GONE.DGX"), 1);
-    EXPECT_EQ(CountLines("[51074]"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgDiagramFileNotOpened) + " " +
+                         folder_ + "/GONE.DGX"),
+              1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassFailed)), 1);
 }
 
 // Repairs write to the store while the scan iterates it: the scan must go on with the
@@ -89,14 +96,17 @@ TEST_F(DiagramScanTest, RepairsKeepTheScanGoingAndMendTheFilesSymbols) {
 
     RunVerify(1);
 
-    EXPECT_EQ(CountLines("    [51071] [51009] Lost "), 1);
-    EXPECT_EQ(CountLines("    [51071] [51009] Also lost "), 1);
-    EXPECT_EQ(CountLines("        [51011] 10 1"), 1);
-    EXPECT_EQ(CountLines("        [51011] 11 1"), 1);
-    EXPECT_EQ(CountLines("[50957] B.DGX 2 B "), 2) << "the scan goes on after diagram A";
-    EXPECT_EQ(CountLines("[50962]"), 2) << "the symbols after the diagrams, in both passes";
-    EXPECT_EQ(CountLines("[50971] 4 2 0 2 4"), 2);
-    EXPECT_EQ(CountLines("[51078]"), 1) << "ends repaired";
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgSymbolNotInStore) + " Lost "), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgSymbolNotInStore) + " Also lost "),
+              1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgSymbolEntityWritten) + " 10 1"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgSymbolEntityWritten) + " 11 1"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgDiagramFile) + " B.DGX 2 B "), 2)
+        << "the scan goes on after diagram A";
+    EXPECT_EQ(CountLines(Numbered(kMsgSymbolsHeading)), 2)
+        << "the symbols after the diagrams, in both passes";
+    EXPECT_EQ(CountLines(Numbered(kMsgEntityCounts) + " 4 2 0 2 4"), 2);
+    EXPECT_EQ(CountLines(Numbered(kMsgRepairDone)), 1) << "ends repaired";
 }
 
 }  // namespace

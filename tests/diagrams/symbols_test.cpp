@@ -9,6 +9,7 @@
 #include "frame/host/kivo_store.h"
 #include "tests/diagrams/connections_fixture.h"
 #include "tests/diagrams/reader_records.h"
+#include "tests/numbered_message.h"
 #include "verify/diagrams/verify_diagram_file.h"
 #include "verify/diagrams/xpent_map.h"
 #include "verify/run/verify_run.h"
@@ -67,7 +68,8 @@ protected:
     std::vector<std::string> Findings() const {
         std::vector<std::string> findings;
         for (const std::string& line : lines_) {
-            if (line.rfind("    [51071] ", 0) == 0) findings.push_back(line.substr(12));
+            if (line.rfind("    " + Numbered(kMsgErrorLine) + " ", 0) == 0)
+                findings.push_back(line.substr(12));
             if (line.rfind("        ", 0) == 0) findings.push_back("  " + line.substr(8));
         }
         return findings;
@@ -119,46 +121,61 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SymbolComparisonTest,
     ::testing::Values(
         ComparisonCase{"Missing", false, 0, 0, "", 28, "Box", -1,
-                       {"[51009] Box Table Icon 28 20 1"}, 0, 0, "", nullptr},
+                       {Numbered(kMsgSymbolNotInStore) + " Box Table Icon 28 20 1"}, 0, 0, "",
+                       nullptr},
         ComparisonCase{"MissingAdded", false, 0, 0, "", 28, "Box", kRepairSymbolRecord,
-                       {"[51009] Box Table Icon 28 20 1", "  [51011] 20 1"}, 2, 28, "Box",
-                       &kFileMemo},
+                       {Numbered(kMsgSymbolNotInStore) + " Box Table Icon 28 20 1",
+                        "  " + Numbered(kMsgSymbolEntityWritten) + " 20 1"},
+                       2, 28, "Box", &kFileMemo},
         ComparisonCase{"SameFamilyChangedInPlace", true, 2, 30, "Box", 214, "Box",
                        kRepairSymbolRecord,
-                       {"[51110] Box (Rounded Process Box, 214) ddId 20 via DGX xpEnt 1 "
-                        "(Process Box, 30)",
-                        "  [51011] 20 1"},
+                       {Numbered(kMsgSymbolMinorTypeDiffers) +
+                            " Box (Rounded Process Box, 214) ddId 20 via DGX xpEnt 1 "
+                            "(Process Box, 30)",
+                        "  " + Numbered(kMsgSymbolEntityWritten) + " 20 1"},
                        2, 214, "Box", &kFileMemo},
         ComparisonCase{"OtherFamilyReplaced", true, 2, 30, "Box", 229, "Box", kRepairSymbolRecord,
-                       {"[51110] Box (Data Store Symbol, 229) ddId 20 via DGX xpEnt 1 "
-                        "(Process Box, 30)",
-                        "  [51011] 20 1"},
+                       {Numbered(kMsgSymbolMinorTypeDiffers) +
+                            " Box (Data Store Symbol, 229) ddId 20 via DGX xpEnt 1 "
+                            "(Process Box, 30)",
+                        "  " + Numbered(kMsgSymbolEntityWritten) + " 20 1"},
                        2, 229, "Box", &kFileMemo},
         ComparisonCase{"OtherFamilyUnrepaired", true, 2, 30, "Box", 229, "Box", -1,
-                       {"[51110] Box (Data Store Symbol, 229) ddId 20 via DGX xpEnt 1 "
-                        "(Process Box, 30)"},
+                       {Numbered(kMsgSymbolMinorTypeDiffers) +
+                            " Box (Data Store Symbol, 229) ddId 20 via DGX xpEnt 1 "
+                            "(Process Box, 30)"},
                        2, 30, "Box", &kStoredMemo},
         ComparisonCase{"OtherMajorNeverRepaired", true, 3, 15, "Box", 28, "Box",
                        kRepairSymbolRecord,
-                       {"[51111] Box (Symbol, 2) ddId 20 via DGX xpEnt 1 (Definition, 3)"}, 3, 15,
-                       "Box", &kStoredMemo},
+                       {Numbered(kMsgSymbolMajorTypeDiffers) +
+                            " Box (Symbol, 2) ddId 20 via DGX xpEnt 1 (Definition, 3)"},
+                       3, 15, "Box", &kStoredMemo},
         ComparisonCase{"TrailingBlanksAreNoDifference", true, 2, 28, "Box  ", 28, "Box", -1, {}, 2,
                        28, "Box  ", &kStoredMemo},
         ComparisonCase{"NamesDiffer", true, 2, 28, "Crate", 28, "Box", -1,
-                       {"[51012] Box Crate"}, 2, 28, "Crate", &kStoredMemo},
+                       {Numbered(kMsgSymbolNamesDiffer) + " Box Crate"}, 2, 28, "Crate",
+                       &kStoredMemo},
         ComparisonCase{"NameReplacedMemoKept", true, 2, 28, "Crate", 28, "Box", kRepairSymbolName,
-                       {"[51012] Box Crate", "  [51013] 20 1"}, 2, 28, "Box", &kStoredMemo},
+                       {Numbered(kMsgSymbolNamesDiffer) + " Box Crate",
+                        "  " + Numbered(kMsgSymbolNameReplaced) + " 20 1"},
+                       2, 28, "Box", &kStoredMemo},
         // Symbol type 3 is one the metamodel does not know: repair writes no such record.
         ComparisonCase{"UnknownTypeNeverAdded", false, 0, 0, "", 3, "Box", kRepairSymbolRecord,
-                       {"[51009] Box unknown type 3 3 20 1", "  [51137] Box 20 Symbol unknown type 3"},
+                       {Numbered(kMsgSymbolNotInStore) + " Box unknown type 3 3 20 1",
+                        "  " + Numbered(kMsgSymbolTypeUnknownNotWritten) +
+                            " Box 20 Symbol unknown type 3"},
                        0, 0, "", nullptr},
         ComparisonCase{"UnknownTypeNeverChanged", true, 2, 30, "Box", 3, "Box", kRepairSymbolRecord,
-                       {"[51110] Box (unknown type 3, 3) ddId 20 via DGX xpEnt 1 (Process Box, 30)",
-                        "  [51137] Box 20 Symbol unknown type 3"},
+                       {Numbered(kMsgSymbolMinorTypeDiffers) +
+                            " Box (unknown type 3, 3) ddId 20 via DGX xpEnt 1 (Process Box, 30)",
+                        "  " + Numbered(kMsgSymbolTypeUnknownNotWritten) +
+                            " Box 20 Symbol unknown type 3"},
                        2, 30, "Box", &kStoredMemo},
         ComparisonCase{"UnknownTypeNeverRenamed", true, 2, 3, "Crate", 3, "Box", kRepairSymbolName,
-                       {"[51012] Box Crate", "  [51137] Box 20 Symbol unknown type 3"}, 2, 3,
-                       "Crate", &kStoredMemo}),
+                       {Numbered(kMsgSymbolNamesDiffer) + " Box Crate",
+                        "  " + Numbered(kMsgSymbolTypeUnknownNotWritten) +
+                            " Box 20 Symbol unknown type 3"},
+                       2, 3, "Crate", &kStoredMemo}),
     [](const ::testing::TestParamInfo<ComparisonCase>& info) { return std::string(info.param.label); });
 
 // A symbol's own ddId beyond the identity counter is reported with the symbol's description.
@@ -169,7 +186,9 @@ TEST_F(SymbolPassTest, SymbolIdBeyondTheCounterIsReported) {
 
     Verify(SymbolRecord({1, kBeyondCounter, "Box", 28}) + MemoRecords(kFileMemo, 1));
 
-    EXPECT_EQ(Findings(), std::vector<std::string>{"[51008] Box Table Icon 28 [50945] 1001 1000"});
+    EXPECT_EQ(Findings(),
+              std::vector<std::string>{Numbered(kMsgSymbolIdRange) + " Box Table Icon 28 " +
+                                       Numbered(kMsgIdAboveCounter) + " 1001 1000"});
 }
 
 // A record of a class the metamodel does not know is reported and never written, nor does
@@ -183,10 +202,12 @@ TEST_F(SymbolPassTest, RecordOfUnknownClassIsNeverWritten) {
     EXPECT_TRUE(Verify(SymbolRecord(odd) + MemoRecords(kFileMemo, 1)));
 
     const std::vector<std::string> findings = Findings();
-    EXPECT_NE(std::find(findings.begin(), findings.end(), "[51003] 7168"), findings.end());
+    EXPECT_NE(
+        std::find(findings.begin(), findings.end(), Numbered(kMsgSymbolNotSymbolMajor) + " 7168"),
+        findings.end());
     EXPECT_NE(std::find(findings.begin(), findings.end(),
-                        "  [51137] Odd " + std::to_string(kBeyondCounter) +
-                            " unknown class 7168 unknown type 28"),
+                        "  " + Numbered(kMsgSymbolTypeUnknownNotWritten) + " Odd " +
+                            std::to_string(kBeyondCounter) + " unknown class 7168 unknown type 28"),
               findings.end())
         << ::testing::PrintToString(findings);
     EXPECT_FALSE(Stored(kBeyondCounter).found);
@@ -202,10 +223,12 @@ TEST_F(SymbolPassTest, FailedLookAheadKeepsTheStoredMemo) {
     EXPECT_FALSE(Verify(SymbolRecord({1, kSymbolId, "Box", 214}) + MemoHeader(40, 1), false));
 
     EXPECT_EQ(Findings(), (std::vector<std::string>{
-                              "[51110] Box (Rounded Process Box, 214) ddId 20 via DGX xpEnt 1 "
-                              "(Process Box, 30)",
-                              "[51035] 452 0 452 6 0", "[51010] Box Rounded Process Box 214 20",
-                              "  [51011] 20 1"}));
+                              Numbered(kMsgSymbolMinorTypeDiffers) +
+                                  " Box (Rounded Process Box, 214) ddId 20 via DGX xpEnt 1 "
+                                  "(Process Box, 30)",
+                              Numbered(kMsgRecordHeaderShort) + " 452 0 452 6 0",
+                              Numbered(kMsgSymbolMemoNotRead) + " Box Rounded Process Box 214 20",
+                              "  " + Numbered(kMsgSymbolEntityWritten) + " 20 1"}));
     const StoredEntity after = Stored(kSymbolId);
     EXPECT_EQ(static_cast<int>(after.record.minorType), 214);
     EXPECT_EQ(after.memo, kStoredMemo);
@@ -243,18 +266,24 @@ TEST_P(SymbolRelationTest, ReportsAndRepairs) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SymbolRelationTest,
     ::testing::Values(
-        RelationCase{"NotOnDiagram", false, 0, {}, false, {}, {"[51014] 20 28 Box 10"}},
+        RelationCase{"NotOnDiagram", false, 0, {}, false, {},
+                     {Numbered(kMsgSymbolNotOnDiagram) + " 20 28 Box 10"}},
         RelationCase{"DefinitionSound", true, 30, {{kMajorDefinition, 15, "T", 30}}, true, {}, {}},
         RelationCase{"DefinitionMissing", true, 30, {}, false, {},
-                     {"[51017] 30 1", "[51019] 20 30"}},
+                     {Numbered(kMsgSymbolDefinitionMissing) + " 30 1",
+                      Numbered(kMsgSymbolDefinitionRelMissing) + " 20 30"}},
         RelationCase{"DefinitionBeyondTheCounter", true, 5000, {}, false, {},
-                     {"[51016] 20 2 28 Box [50945] 5000 1000", "[51017] 5000 1", "[51019] 20 5000"}},
+                     {Numbered(kMsgSymbolDefinitionIdRange) + " 20 2 28 Box " +
+                          Numbered(kMsgIdAboveCounter) + " 5000 1000",
+                      Numbered(kMsgSymbolDefinitionMissing) + " 5000 1",
+                      Numbered(kMsgSymbolDefinitionRelMissing) + " 20 5000"}},
         RelationCase{"DefinitionNotRelated", true, 30, {{kMajorDefinition, 15, "T", 30}}, false, {},
-                     {"[51019] 20 30"}},
+                     {Numbered(kMsgSymbolDefinitionRelMissing) + " 20 30"}},
         // An entity of another class under the definition's ddId is not the symbol's to
         // delete: reported, left alone.
         RelationCase{"DefinitionIdHeldByADiagram", true, 11, {{kMajorDiagram, 4, "Other", 11}},
-                     true, {kRepairPlaceholderDefinition}, {"[51017] 11 1"}}),
+                     true, {kRepairPlaceholderDefinition},
+                     {Numbered(kMsgSymbolDefinitionMissing) + " 11 1"}}),
     [](const ::testing::TestParamInfo<RelationCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SymbolPassTest, RelationshipRepairsAndThePlaceholderDefinition) {
@@ -265,9 +294,13 @@ TEST_F(SymbolPassTest, RelationshipRepairsAndThePlaceholderDefinition) {
 
     EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, "Box", 28, 30})));
 
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51014] 20 28 Box 10", "  [51015] 20 10",
-                                                    "[51017] 30 1", "  [51018] 30",
-                                                    "[51019] 20 30", "  [51020] 20 30"}));
+    EXPECT_EQ(Findings(),
+              (std::vector<std::string>{Numbered(kMsgSymbolNotOnDiagram) + " 20 28 Box 10",
+                                        "  " + Numbered(kMsgSymbolDiagramRelAdded) + " 20 10",
+                                        Numbered(kMsgSymbolDefinitionMissing) + " 30 1",
+                                        "  " + Numbered(kMsgPlaceholderDefinitionAdded) + " 30",
+                                        Numbered(kMsgSymbolDefinitionRelMissing) + " 20 30",
+                                        "  " + Numbered(kMsgSymbolDefinitionRelAdded) + " 20 30"}));
     EXPECT_EQ(RelatedEnds(kSymbolId, kRelSymbolToDiagram), std::vector<DdId>{kDiagramId});
     EXPECT_EQ(RelatedEnds(kSymbolId, kRelSymbolToDefinition), std::vector<DdId>{30});
     const StoredEntity placeholder = Stored(30);
@@ -291,8 +324,11 @@ TEST_F(SymbolPassTest, PlaceholderAddedForOneSymbolServesTheNext) {
                        SymbolRecord({2, kSecondSymbol, "Box", 28, 30}) +
                        MemoRecords(kFileMemo, 1)));
 
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51017] 30 1", "  [51018] 30",
-                                                    "[51019] 20 30", "[51019] 21 30"}));
+    EXPECT_EQ(Findings(),
+              (std::vector<std::string>{Numbered(kMsgSymbolDefinitionMissing) + " 30 1",
+                                        "  " + Numbered(kMsgPlaceholderDefinitionAdded) + " 30",
+                                        Numbered(kMsgSymbolDefinitionRelMissing) + " 20 30",
+                                        Numbered(kMsgSymbolDefinitionRelMissing) + " 21 30"}));
 }
 
 struct SizeCase {
@@ -321,15 +357,23 @@ TEST_P(SymbolRecordSizeTest, WrongSizesReportedOncePerPassUnlessAskedForAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SymbolRecordSizeTest,
-    ::testing::Values(SizeCase{"FirstOnly", 0, {"[50942] 50 400 414", "  [51120] 50 400 414"}, 0},
-                      SizeCase{"LengthErrorRec50", 1, {"[50942] 50 400 414", "[50942] 50 300 414"},
+    ::testing::Values(SizeCase{"FirstOnly", 0,
+                               {Numbered(kMsgRecordLength) + " 50 400 414",
+                                "  " + Numbered(kMsgRecordLengthOnce) + " 50 400 414"},
+                               0},
+                      SizeCase{"LengthErrorRec50", 1,
+                               {Numbered(kMsgRecordLength) + " 50 400 414",
+                                Numbered(kMsgRecordLength) + " 50 300 414"},
                                1}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SymbolPassTest, EmptyAndOversizedSymbolRecords) {
     EXPECT_TRUE(Verify(SymbolRecord({1, 0, "", 0, 0, 0, 0xFFFF, 0})));
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"[50942] 50 0 414", "  [51120] 50 0 414",
-                                                    "[51003] 0", "[51007]  unknown type 0 0"}));
+    EXPECT_EQ(Findings(),
+              (std::vector<std::string>{Numbered(kMsgRecordLength) + " 50 0 414",
+                                        "  " + Numbered(kMsgRecordLengthOnce) + " 50 0 414",
+                                        Numbered(kMsgSymbolNotSymbolMajor) + " 0",
+                                        Numbered(kMsgSymbolWithoutId) + "  unknown type 0 0"}));
 
     WriteFile(FilePath("BIG.DGX"), LeadingRecords() +
                                        SymbolRecord({1, kSymbolId, "Big", 28, 0, 2, 0xFFFF, 600}) +
@@ -337,8 +381,9 @@ TEST_F(SymbolPassTest, EmptyAndOversizedSymbolRecords) {
     lines_.clear();
     EXPECT_FALSE(VerifyDiagramFile(kDiagramId, FilePath("BIG.DGX").c_str(), kIdentityCounter,
                                    &firstDiagramFlag_, 0));
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51034] 24 0 24 600 512",
-                                                    "[51037] 50 32 1 1 600"}));
+    EXPECT_EQ(Findings(),
+              (std::vector<std::string>{Numbered(kMsgRecordPayloadTooLong) + " 24 0 24 600 512",
+                                        Numbered(kMsgRecordBeingRead) + " 50 32 1 1 600"}));
 }
 
 TEST_F(SymbolPassTest, NameContinuationsJoinOnlyTheNextSymbol) {
@@ -346,11 +391,12 @@ TEST_F(SymbolPassTest, NameContinuationsJoinOnlyTheNextSymbol) {
     EXPECT_TRUE(Verify(RawHeader(49, 0, 3) + "XYZ" + SymbolRecord({1, 21, "Box"}) +
                        SymbolRecord({2, 22, "Can"}) + RawHeader(49, 0, 60) + longTail +
                        SymbolRecord({3, 23, "Dog"})));
-    const std::vector<std::string> findings = FindingsOf(51009);
+    const std::vector<std::string> findings = FindingsOf(kMsgSymbolNotInStore);
     ASSERT_EQ(findings.size(), 3u);
-    EXPECT_EQ(findings[0], "[51009] BoxXYZ Table Icon 28 21 1");
-    EXPECT_EQ(findings[1], "[51009] Can Table Icon 28 22 2");
-    EXPECT_EQ(findings[2], "[51009] Dog" + longTail.substr(0, 51) + " Table Icon 28 23 3");
+    EXPECT_EQ(findings[0], Numbered(kMsgSymbolNotInStore) + " BoxXYZ Table Icon 28 21 1");
+    EXPECT_EQ(findings[1], Numbered(kMsgSymbolNotInStore) + " Can Table Icon 28 22 2");
+    EXPECT_EQ(findings[2], Numbered(kMsgSymbolNotInStore) + " Dog" + longTail.substr(0, 51) +
+                               " Table Icon 28 23 3");
 }
 
 TEST_F(SymbolPassTest, NumbersAreCheckedOnlyAgainstHighestNumbersAlreadyRead) {
@@ -366,9 +412,14 @@ TEST_F(SymbolPassTest, NumbersAreCheckedOnlyAgainstHighestNumbersAlreadyRead) {
                        WordRecord(9, 2) + SymbolRecord({6, 22, "S", 28, 0, 2, 4}) +
                        RawHeader(51, 3, 8) + element + RawHeader(52, 1, 8) + connectionAbove +
                        RawHeader(52, 2, 8) + connectionAtHighest));
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51005] 6 3", "[51006] 4 3",
-                                                    "[51023] 3 2", "  [51024] 3 1 -1 2 3 4",
-                                                    "[51030] 4 3", "  [51031] 1 65535 20 0 4 65535"}));
+    EXPECT_EQ(
+        Findings(),
+        (std::vector<std::string>{
+            Numbered(kMsgSymbolNumberTooHigh) + " 6 3", Numbered(kMsgReferenceTooHigh) + " 4 3",
+            Numbered(kMsgElementIndexTooHigh) + " 3 2",
+            "  " + Numbered(kMsgElementDetailIndex) + " 3 1 -1 2 3 4",
+            Numbered(kMsgConnectionSymbolTooHigh) + " 4 3",
+            "  " + Numbered(kMsgConnectionDetailSymbol) + " 1 65535 20 0 4 65535"}));
 }
 
 TEST_F(SymbolPassTest, ElementAndConnectionReferencesBeyondTheHighest) {
@@ -378,9 +429,13 @@ TEST_F(SymbolPassTest, ElementAndConnectionReferencesBeyondTheHighest) {
     const std::string connection = Bytes({6, 0, 20, 1, 0, 0, 8, 0});
     EXPECT_TRUE(Verify(WordRecord(7, 1) + WordRecord(9, 5) + SymbolRecord({1, 21, "S"}) +
                        RawHeader(51, 1, 8) + element + RawHeader(52, 2, 8) + connection));
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"[51006] 7 5", "  [51025] 1 7 0 0 0 0",
-                                                    "[51028] 6 5", "  [51029] 2 6 20 1 0 8",
-                                                    "[51032] 8 5", "  [51033] 2 6 20 1 0 8"}));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{
+                              Numbered(kMsgReferenceTooHigh) + " 7 5",
+                              "  " + Numbered(kMsgElementDetailReference) + " 1 7 0 0 0 0",
+                              Numbered(kMsgConnectionElementATooHigh) + " 6 5",
+                              "  " + Numbered(kMsgConnectionDetailA) + " 2 6 20 1 0 8",
+                              Numbered(kMsgConnectionElementETooHigh) + " 8 5",
+                              "  " + Numbered(kMsgConnectionDetailE) + " 2 6 20 1 0 8"}));
 }
 
 TEST_F(SymbolPassTest, HeaderRecordLengthsAndUnknownTypes) {
@@ -388,8 +443,9 @@ TEST_F(SymbolPassTest, HeaderRecordLengthsAndUnknownTypes) {
                        RawHeader(18, 0, 3) + "abc" + RawHeader(77, 0, 5) + "hello" +
                        RawHeader(255, 0, 2) + "zz",
                        false));
-    EXPECT_EQ(Findings(), (std::vector<std::string>{"[50942] 1 2 4", "[50942] 18 3 2",
-                                                    "[50942] 255 2 0"}));
+    EXPECT_EQ(Findings(), (std::vector<std::string>{Numbered(kMsgRecordLength) + " 1 2 4",
+                                                    Numbered(kMsgRecordLength) + " 18 3 2",
+                                                    Numbered(kMsgRecordLength) + " 255 2 0"}));
 }
 
 TEST_F(SymbolPassTest, SymbolNumbersBeyondTheMapSkipTheStraySearch) {
@@ -402,7 +458,7 @@ TEST_F(SymbolPassTest, SymbolNumbersBeyondTheMapSkipTheStraySearch) {
 
     EXPECT_TRUE(Verify(SymbolRecord({30000, 21, "Far"}) + SymbolRecord({29999, 22, "Near"})));
 
-    EXPECT_EQ(Findings(), std::vector<std::string>{"[51112]"});
+    EXPECT_EQ(Findings(), std::vector<std::string>{Numbered(kMsgStraySearchSkipped)});
     EXPECT_EQ(xpEntMap[29999], 22u);
 }
 
@@ -454,13 +510,17 @@ TEST_P(BadDiagramFileTest, EndsThePassWithFalse) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDiagramFileTest,
     ::testing::Values(
-        BadFileCase{"Empty", "", {"[51035] 0 0 0 6 0", "[50978]"}},
+        BadFileCase{"Empty", "",
+                    {Numbered(kMsgRecordHeaderShort) + " 0 0 0 6 0",
+                     Numbered(kMsgFirstLeadingRecord)}},
         BadFileCase{"OneLeadingRecord", RawHeader(1, 0, 4) + "abcd",
-                    {"[51035] 10 0 10 6 0", "[50980]"}},
+                    {Numbered(kMsgRecordHeaderShort) + " 10 0 10 6 0",
+                     Numbered(kMsgSecondLeadingRecord)}},
         BadFileCase{"NoEndRecord", LeadingRecords() + WordRecord(7, 1),
-                    {"[51035] 26 0 26 6 0"}},
+                    {Numbered(kMsgRecordHeaderShort) + " 26 0 26 6 0"}},
         BadFileCase{"TruncatedPayload", LeadingRecords() + RawHeader(50, 1, 414) + "abc",
-                    {"[51036] 24 0 24 414 3", "[51037] 50 32 1 1 414"}}),
+                    {Numbered(kMsgRecordPayloadShort) + " 24 0 24 414 3",
+                     Numbered(kMsgRecordBeingRead) + " 50 32 1 1 414"}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SymbolPassTest, MissingFile) {
@@ -469,7 +529,8 @@ TEST_F(SymbolPassTest, MissingFile) {
     const std::string path = FilePath("NONE.DGX");
     EXPECT_FALSE(VerifyDiagramFile(kDiagramId, path.c_str(), kIdentityCounter, &firstDiagramFlag_,
                                    0));
-    EXPECT_EQ(Findings(), std::vector<std::string>{"[50977] " + path});
+    EXPECT_EQ(Findings(),
+              std::vector<std::string>{Numbered(kMsgDiagramFileNotOpened) + " " + path});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/metamodel/metamodel.h"
 #include "loadgen/sessions/load_gen_create_object.h"
 #include "tests/loadgen/edit_lock_doubles.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(CreateObjectVerifyTest, EveryCreatableTypeLeavesTheEncyclopediaSound) {
     ASSERT_GT(created, 0);
     EXPECT_EQ(RunVerify(0), 0);
     for (const std::string& line : lines_) {
-        EXPECT_NE(line.rfind("    [51071]", 0), 0u) << line;
+        EXPECT_NE(line.rfind("    " + Numbered(kMsgErrorLine), 0), 0u) << line;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "loadgen/run/load_gen_state.h"
 #include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
+#include "tests/numbered_message.h"
 
 namespace loadgentest {
 namespace {
@@ -121,9 +122,9 @@ TEST_F(OutputsTest, ALogFolderThatCannotBeWrittenSkipsItsFiles) {
         EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
         EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
         const Lines reported = {
-            "    [51071] The run log " + unwritable + "run1.LOG cannot be opened or created: " +
-                c.reason,
-            "    [51071] The statistics file " + unwritable +
+            "    " + Numbered(kMsgErrorLine) + " The run log " + unwritable +
+                "run1.LOG cannot be opened or created: " + c.reason,
+            "    " + Numbered(kMsgErrorLine) + " The statistics file " + unwritable +
                 "run1.CSV cannot be opened or created: " + c.reason,
         };
         EXPECT_EQ(reportLines_, reported);
@@ -149,7 +150,8 @@ TEST_F(OutputsTest, ARunNameTooLongForAPathOpensNothing) {
     EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
     EXPECT_TRUE(std::filesystem::is_empty(logFolder_)) << "no file under a cut name";
     ASSERT_EQ(reportLines_.size(), 2u);
-    EXPECT_EQ(reportLines_[1], "    [51071] The statistics file of the run " + name +
+    EXPECT_EQ(reportLines_[1], "    " + Numbered(kMsgErrorLine) +
+                                   " The statistics file of the run " + name +
                                    " cannot be named: with the log folder " + logFolder_ +
                                    " its path is longer than 259 characters");
 }

@@ -11,6 +11,7 @@
 #include "loadgen/output/log_folder.h"
 #include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
+#include "tests/numbered_message.h"
 
 namespace loadgentest {
 namespace {
@@ -296,6 +297,14 @@ TEST_F(SettingsTest, APathInTheLogFolderIsRefusedWhenLongerThan259Characters) {
     EXPECT_STREQ(path, "") << "refused, not cut";
 }
 
+// The run header's line for a setting mended, and for a range whose ends were swapped.
+std::string Corrected(const std::string& setting) {
+    return Numbered(kMsgLoadGenSettingCorrected) + " " + setting;
+}
+std::string Swapped(const std::string& range) {
+    return Numbered(kMsgLoadGenRangeSwapped) + " " + range;
+}
+
 // Values that would divide by zero, overrun a session table or break a draw are mended, each
 // with a line for the run's header.
 TEST_F(SettingsTest, UnusableValuesAreMendedAndNoted) {
@@ -307,26 +316,26 @@ TEST_F(SettingsTest, UnusableValuesAreMendedAndNoted) {
     } cases[] = {
         {"[General]\nReporting=0\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.general.reporting;
-         }, 1, {"[51150] General Reporting 0 1"}},
+         }, 1, {Corrected("General Reporting 0 1")}},
         {"[General]\nLogging=-5\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.general.logging;
-         }, 1, {"[51150] General Logging -5 1"}},
+         }, 1, {Corrected("General Logging -5 1")}},
         {"[Diagram]\nSessions=20\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.diagram.sessions;
-         }, 16, {"[51150] Diagram Sessions 20 16"}},
+         }, 16, {Corrected("Diagram Sessions 20 16")}},
         {"[FKProp]\nSessions=-1\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.fkProp.sessions;
-         }, 0, {"[51150] FKProp Sessions -1 0"}},
+         }, 0, {Corrected("FKProp Sessions -1 0")}},
         {"[Refresh]\nSessions=16\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.refresh.sessions;
          }, 16, {}},
         {"[Definition]\nIntervalMin=200\nIntervalMax=100\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.definition.intervalMin * 1000 + s.definition.intervalMax;
-         }, 100200, {"[51151] Definition IntervalMin 200 IntervalMax 100"}},
+         }, 100200, {Swapped("Definition IntervalMin 200 IntervalMax 100")}},
         {"[Diagram]\nDurationMin=300\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.diagram.durationMin * 1000 + s.diagram.durationMax;
-         }, 240300, {"[51151] Diagram DurationMin 300 DurationMax 240"}},
+         }, 240300, {Swapped("Diagram DurationMin 300 DurationMax 240")}},
         {"[FKProp]\nIntervalMin=60\nIntervalMax=60\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.fkProp.intervalMin * 1000 + s.fkProp.intervalMax;
          }, 60060, {}},
@@ -334,35 +343,37 @@ TEST_F(SettingsTest, UnusableValuesAreMendedAndNoted) {
          "[DeleteDefinition]\nIntervalMin=9\nIntervalMax=8\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t { return s.addDefinition.sessions; },
          16,
-         {"[51150] General Reporting -1 1", "[51150] General Logging 0 1",
-          "[51150] AddDefinition Sessions 99 16",
-          "[51151] DeleteDefinition IntervalMin 9 IntervalMax 8"}},
+         {Corrected("General Reporting -1 1"), Corrected("General Logging 0 1"),
+          Corrected("AddDefinition Sessions 99 16"),
+          Swapped("DeleteDefinition IntervalMin 9 IntervalMax 8")}},
         // Extremes that drew past 32 bits, or never ended a loop.
         {"[Diagram]\nIntervalMax=2147483647\n", [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.diagram.intervalMax;
-         }, 2678400, {"[51150] Diagram IntervalMax 2147483647 2678400"}},
+         }, 2678400, {Corrected("Diagram IntervalMax 2147483647 2678400")}},
         {"[AddDefinition]\nStartDelay=2147483647\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t { return s.addDefinition.startDelay; },
-         2678400, {"[51150] AddDefinition StartDelay 2147483647 2678400"}},
+         2678400, {Corrected("AddDefinition StartDelay 2147483647 2678400")}},
         {"[DeleteDefinition]\nStartDelay=-7\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.deleteDefinition.startDelay;
-         }, 0, {"[51150] DeleteDefinition StartDelay -7 0"}},
+         }, 0, {Corrected("DeleteDefinition StartDelay -7 0")}},
         {"[Definition]\nSavePercent=-2147483648\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.definition.savePercent * 10000 + s.definition.cancelPercent * 100 +
                     s.definition.renamePercent;
-         }, 752005, {"[51150] Definition SavePercent -2147483648 0"}},
+         }, 752005, {Corrected("Definition SavePercent -2147483648 0")}},
         {"[Browser]\nMaxLevel=2147483647\nOpenNodeMin=-3\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return s.browser.maxLevel * 1000 + s.browser.openNodeMin;
-         }, 64000, {"[51150] Browser MaxLevel 2147483647 64", "[51150] Browser OpenNodeMin -3 0"}},
+         }, 64000,
+         {Corrected("Browser MaxLevel 2147483647 64"), Corrected("Browser OpenNodeMin -3 0")}},
         {"[Diagram]\nSymbolMin=-5\nSymbolMax=40000\nSymbolMemo=250\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t {
              return std::int64_t{s.diagram.symbolMin} * 1000000 + s.diagram.symbolMax * 1000 +
                     s.diagram.symbolMemo;
-         }, 29999100, {"[51150] Diagram SymbolMin -5 0", "[51150] Diagram SymbolMax 40000 29999",
-                       "[51150] Diagram SymbolMemo 250 100"}},
+         }, 29999100,
+         {Corrected("Diagram SymbolMin -5 0"), Corrected("Diagram SymbolMax 40000 29999"),
+          Corrected("Diagram SymbolMemo 250 100")}},
         // A minimum above its maximum changes no symbol, as designed: not swapped.
         {"[Diagram]\nSymbolMin=9\nSymbolMax=3\n",
          [](const LoadGenSettingsRecord& s) -> std::int64_t {

@@ -17,6 +17,7 @@
 #include "loadgen/run/pools.h"
 #include "loadgen/run/run_figures.h"
 #include "tests/loadgen/start_fixture.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/store_injection.h"
 
 namespace loadgentest {
@@ -106,7 +107,9 @@ TEST_F(StartSafetyTest, StoreReadThatFailsMidScanFailsTheStart) {
     const int result = Start();
     injection.Remove();
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(HasLineStartingWith(reportLines_, "    [51071] [51123] ")) << Joined(reportLines_);
+    EXPECT_TRUE(HasLineStartingWith(
+        reportLines_, "    " + Numbered(kMsgErrorLine, kMsgStoreFailedIteration) + " "))
+        << Joined(reportLines_);
     EXPECT_EQ(statusLines_.back(), "") << "the status line does not keep the last name";
     ExpectNothingKept();
     EXPECT_EQ(CountRunLogLines("Load Generation set"), 0);
@@ -147,11 +150,13 @@ TEST_F(StartSafetyTest, StartThatWaitedLockWaitInVainFailsWithTheReason) {
         reportLines_.clear();
         statusLines_.clear();
         EXPECT_EQ(Start(), 0);
-        const auto failure = std::find(reportLines_.begin(), reportLines_.end(),
-                                       "    [51071] Could not lock Encyclopedia");
+        const auto failure =
+            std::find(reportLines_.begin(), reportLines_.end(),
+                      "    " + Numbered(kMsgErrorLine) + " Could not lock Encyclopedia");
         ASSERT_NE(failure, reportLines_.end());
         ASSERT_NE(failure + 1, reportLines_.end());
-        EXPECT_EQ(failure[1].rfind("    [51071] Waited ", 0), 0u) << failure[1];
+        EXPECT_EQ(failure[1].rfind("    " + Numbered(kMsgErrorLine) + " Waited ", 0), 0u)
+            << failure[1];
         EXPECT_NE(failure[1].find(std::string(" seconds (LockWait ") + lockWait +
                                   ") for the encyclopedia lock: another start or session held "
                                   "it all that time"),
@@ -218,7 +223,8 @@ TEST_F(StartSafetyTest, RunFilesThatCannotBeOpenedFailTheStart) {
         WriteSettings("[General]\nLogFolder=" + c.folder + "\nTraceLog=" + c.traceLog + "\n");
         reportLines_.clear();
         EXPECT_EQ(Start(), 0);
-        EXPECT_NE(std::find(reportLines_.begin(), reportLines_.end(), "    [51071] " + c.error),
+        EXPECT_NE(std::find(reportLines_.begin(), reportLines_.end(),
+                            "    " + Numbered(kMsgErrorLine) + " " + c.error),
                   reportLines_.end())
             << Joined(reportLines_);
         ExpectNothingKept();
@@ -235,7 +241,8 @@ TEST_F(StartSafetyTest, LogFolderThatIsAFileFailsTheStartWithItsPath) {
         WriteSettings("[General]\nLogFolder=" + setting + "\nTraceLog=1\n");
         reportLines_.clear();
         EXPECT_EQ(Start(), 0);
-        EXPECT_EQ(reportLines_, Lines{"    [51071] The log folder " + file + " is not a folder"});
+        EXPECT_EQ(reportLines_, Lines{"    " + Numbered(kMsgErrorLine) + " The log folder " + file +
+                                      " is not a folder"});
         ExpectNothingKept();
     }
     EXPECT_EQ(folder_.Read("logs.txt"), "not a folder");

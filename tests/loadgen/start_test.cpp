@@ -20,6 +20,7 @@
 #include "loadgen/run/timer_tick.h"
 #include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/start_fixture.h"
+#include "tests/numbered_message.h"
 
 namespace loadgentest {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(StartTest, HeaderRecordsEverySettingAndTheCorrections) {
         "Encyclopedia " + storeFolder_,
         "Load Generation duration: 2:00, reporting interval: 0:01, logging interval: 1:00, "
         "Seed: 7, Before Log: 0",
-        "[51150] General Reporting 0 1",
+        Numbered(kMsgLoadGenSettingCorrected) + " General Reporting 0 1",
         "Diagrams; Sessions 2, Duration (Min: 60 secs, Max: 240 secs), Interval (Min: 30 secs, "
         "Max: 90 secs)",
         "Symbols; Dirty (Min: 5, Max: 15), Dirty Memo (20 percent))",
@@ -211,8 +212,10 @@ TEST_F(StartTest, FailedStartKeepsNothing) {
         std::string path;
         std::string error;
     } cases[] = {
-        {"locked", true, storeFolder_, "    [51071] Could not lock Encyclopedia"},
-        {"not opened", false, emptyFolder, "    [51071] [50948] " + emptyFolder},
+        {"locked", true, storeFolder_,
+         "    " + Numbered(kMsgErrorLine) + " Could not lock Encyclopedia"},
+        {"not opened", false, emptyFolder,
+         "    " + Numbered(kMsgErrorLine, kMsgStoreNotOpened) + " " + emptyFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,7 +278,9 @@ TEST_F(StartTest, RunNameThatCannotNameAFileIsRefused) {
         if (c.result == 0) {
             EXPECT_EQ(LoadGenState.clock, 0);
             ASSERT_EQ(reportLines_.size(), 1u);
-            EXPECT_EQ(reportLines_[0].rfind("    [51071] [51160] ", 0), 0u);
+            EXPECT_EQ(reportLines_[0].rfind(
+                          "    " + Numbered(kMsgErrorLine, kMsgRunNameRefused) + " ", 0),
+                      0u);
             EXPECT_EQ(std::count_if(reportLines_[0].begin(), reportLines_[0].end(),
                                     [](char c) { return static_cast<unsigned char>(c) < 0x20 ||
                                                         c == 0x7f; }),

@@ -14,6 +14,7 @@
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
 #include "host/store/lock_files.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 
 namespace {
@@ -112,7 +113,7 @@ protected:
         Close_dB3_Databases(0);
         const int errors = RunVerify(0);
         for (const std::string& line : lines_) {
-            if (line.rfind("    [51071]", 0) == 0) ADD_FAILURE() << line;
+            if (line.rfind("    " + Numbered(kMsgErrorLine), 0) == 0) ADD_FAILURE() << line;
         }
         return errors;
     }
@@ -135,7 +136,7 @@ TEST_F(DefinitionCreationTest, CreatedDefinitionIsFoundByNameAndKeyAndPassesVeri
     EXPECT_EQ(Create(kGeneric, "Billing 2", memo), kFirstNew + 1);
     // Verification finds each with a GUID of its own, though the memos gave none.
     EXPECT_EQ(VerifyErrors(), 0);
-    EXPECT_EQ(CountErrors(51083), 0);
+    EXPECT_EQ(CountErrors(kMsgMissingGuid), 0);
 }
 
 TEST_F(DefinitionCreationTest, QualifiedNamesTellApartDefinitionsOfOneName) {

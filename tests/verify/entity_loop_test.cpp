@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/store/encyclopedia.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/store_injection.h"
 #include "tests/verify/verify_fixture.h"
 
@@ -34,11 +35,11 @@ TEST_F(EntityLoopTest, HeadingsOnceEachAndTheCountsLine) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountLines("[50955]"), 1);
-    EXPECT_EQ(CountLines("[50962]"), 1);
-    EXPECT_EQ(CountLines("[50959]"), 1);
-    EXPECT_EQ(CountLines("[50971] 6 2 2 2 6"), 1);
-    EXPECT_EQ(CountLines("[50972] 1 6"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgDiagramsHeading)), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgSymbolsHeading)), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgDefinitionsHeading)), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgEntityCounts) + " 6 2 2 2 6"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgIdRangeSeen) + " 1 6"), 1);
 }
 
 // Entities of a class or type that the metamodel does not know are reported, counted apart
@@ -58,15 +59,22 @@ TEST_F(EntityLoopTest, UnknownClassesAndTypesAreReportedAndLeftAlone) {
     for (const int repair : {0, 1}) {
         lines_.clear();
         RunVerify(repair);
-        const int passes = CountLines("[51073] ");
+        const int passes = CountLines(Numbered(kMsgPassHeader) + " ");
         ASSERT_GE(passes, 1);
-        EXPECT_EQ(CountLines("    [51071] [51135] 3 Nine Definition unknown type 9999"), passes);
-        EXPECT_EQ(CountLines("    [51071] [51135] 4 Loose Symbol unknown type 3"), passes);
-        EXPECT_EQ(CountLines("    [51071] [51135] 9 Odd unknown class 7168 unknown type 5"), passes);
-        EXPECT_EQ(CountLines("[50971] 5 1 0 1 2"), passes) << repair;
-        EXPECT_EQ(CountLines("[51136] 3"), passes) << repair;
-        EXPECT_EQ(CountLines("[50972] 1 9"), passes) << repair;
-        EXPECT_EQ(CountLines("    [51071] [50963]"), 0) << "not queued for deletion";
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgEntityTypeUnknown) +
+                             " 3 Nine Definition unknown type 9999"),
+                  passes);
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgEntityTypeUnknown) +
+                             " 4 Loose Symbol unknown type 3"),
+                  passes);
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgEntityTypeUnknown) +
+                             " 9 Odd unknown class 7168 unknown type 5"),
+                  passes);
+        EXPECT_EQ(CountLines(Numbered(kMsgEntityCounts) + " 5 1 0 1 2"), passes) << repair;
+        EXPECT_EQ(CountLines(Numbered(kMsgUnknownTypeCount) + " 3"), passes) << repair;
+        EXPECT_EQ(CountLines(Numbered(kMsgIdRangeSeen) + " 1 9"), passes) << repair;
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgSymbolWithoutDiagram)), 0)
+            << "not queued for deletion";
         EXPECT_EQ(StoreInjection(folder_ + "/kivo.db").Snapshot(), before) << repair;
     }
 }
@@ -80,10 +88,10 @@ TEST_F(EntityLoopTest, FlaggedEntitiesArePassedOverEvenWhenFirst) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountErrors(50963), 0);
-    EXPECT_EQ(CountLines("[50962]"), 0);
-    EXPECT_EQ(CountLines("[50959]"), 0);
-    EXPECT_EQ(CountLines("[50971] 1 1 0 0 1"), 1);
+    EXPECT_EQ(CountErrors(kMsgSymbolWithoutDiagram), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgSymbolsHeading)), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgDefinitionsHeading)), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgEntityCounts) + " 1 1 0 0 1"), 1);
 }
 
 TEST_F(EntityLoopTest, UnreadableMemoIsAnErrorAndADiagramLacksItsFileName) {
@@ -93,10 +101,16 @@ TEST_F(EntityLoopTest, UnreadableMemoIsAnErrorAndADiagramLacksItsFileName) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountLines("    [51071] [50956] 1 D Diagram Data Model Diagram "), 1);
-    EXPECT_EQ(CountLines("    [51071] [50956] 2 F Definition Table "), 1);
-    EXPECT_EQ(CountLines("    [51071] [50958] 1 D Data Model Diagram 4"), 1);
-    EXPECT_EQ(CountErrors(50961), 0);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgMemoUnreadable) +
+                         " 1 D Diagram Data Model Diagram "),
+              1);
+    EXPECT_EQ(
+        CountLines("    " + Numbered(kMsgErrorLine, kMsgMemoUnreadable) + " 2 F Definition Table "),
+        1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgDiagramNoFileName) +
+                         " 1 D Data Model Diagram 4"),
+              1);
+    EXPECT_EQ(CountErrors(kMsgDefinitionTextFaulty), 0);
 }
 
 TEST_F(EntityLoopTest, DefinitionMemoChecks) {
@@ -107,17 +121,20 @@ TEST_F(EntityLoopTest, DefinitionMemoChecks) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountLines("    [51072] [50960] 1 Empty Table 15"), 1);
-    EXPECT_EQ(CountLines("    [51071] [50961] 2 Garbled Table 15"), 1);
-    EXPECT_EQ(CountWarnings(50960), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine, kMsgMemoEmpty) + " 1 Empty Table 15"),
+              1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgDefinitionTextFaulty) +
+                         " 2 Garbled Table 15"),
+              1);
+    EXPECT_EQ(CountWarnings(kMsgMemoEmpty), 1);
 }
 
 struct PlacementCase {
     const char* label;
     std::vector<DdId> diagrams;   // of symbol 10
     int repair;
-    const char* error;            // the error line expected, or nullptr
-    const char* queued;           // the queue line expected, or nullptr
+    std::string error;            // the error line expected, or ""
+    std::string queued;           // the queue line expected, or ""
 };
 
 class SymbolPlacementTest : public EntityLoopTest,
@@ -132,19 +149,19 @@ TEST_P(SymbolPlacementTest, ReportsAndQueuesOnlyInRepairMode) {
 
     RunVerify(c.repair);
 
-    const int errors = CountErrors(50963) + CountErrors(50966);
-    if (c.error != nullptr) {
+    const int errors = CountErrors(kMsgSymbolWithoutDiagram) + CountErrors(kMsgSymbolOnTwoDiagrams);
+    if (!c.error.empty()) {
         EXPECT_EQ(CountLines(c.error), 1);
     }
     // Repair mode reports the symbol in its first pass only: it is gone in the second.
-    EXPECT_EQ(errors, c.error != nullptr ? 1 : 0);
-    const bool deleted = c.queued != nullptr;
+    EXPECT_EQ(errors, c.error.empty() ? 0 : 1);
+    const bool deleted = !c.queued.empty();
     if (deleted) {
         EXPECT_EQ(CountLines(c.queued), 1);
-        EXPECT_EQ(CountLines("        [50969] 1"), 1);
-        EXPECT_EQ(CountLines("        [50970] 10"), 1);
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgDeletingSymbols) + " 1"), 1);
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgDeletingSymbol) + " 10"), 1);
     } else {
-        EXPECT_EQ(CountLines("        [50969]"), 0);
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgDeletingSymbols)), 0);
     }
     EXPECT_EQ(EntityExists(10), !deleted);
 }
@@ -152,15 +169,20 @@ TEST_P(SymbolPlacementTest, ReportsAndQueuesOnlyInRepairMode) {
 INSTANTIATE_TEST_SUITE_P(
     Placement, SymbolPlacementTest,
     ::testing::Values(
-        PlacementCase{"OnOneDiagram", {1}, 1, nullptr, nullptr},
-        PlacementCase{"TwiceOnTheSameDiagram", {1, 1}, 1, nullptr, nullptr},
-        PlacementCase{"OnNoDiagramVerifyOnly", {}, 0, "    [51071] [50963] 10 28 Sym", nullptr},
-        PlacementCase{"OnNoDiagramRepair", {}, 1, "    [51071] [50963] 10 28 Sym",
-                      "        [50964] 10 Sym"},
-        PlacementCase{"OnTwoDiagramsVerifyOnly", {1, 2}, 0, "    [51071] [50966] 10 28 Sym 1 2",
-                      nullptr},
-        PlacementCase{"OnTwoDiagramsRepair", {1, 2}, 1, "    [51071] [50966] 10 28 Sym 1 2",
-                      "        [50967] 10 Sym"}),
+        PlacementCase{"OnOneDiagram", {1}, 1, "", ""},
+        PlacementCase{"TwiceOnTheSameDiagram", {1, 1}, 1, "", ""},
+        PlacementCase{"OnNoDiagramVerifyOnly", {}, 0,
+                      "    " + Numbered(kMsgErrorLine, kMsgSymbolWithoutDiagram) + " 10 28 Sym",
+                      ""},
+        PlacementCase{"OnNoDiagramRepair", {}, 1,
+                      "    " + Numbered(kMsgErrorLine, kMsgSymbolWithoutDiagram) + " 10 28 Sym",
+                      "        " + Numbered(kMsgSymbolQueuedNoDiagram) + " 10 Sym"},
+        PlacementCase{"OnTwoDiagramsVerifyOnly", {1, 2}, 0,
+                      "    " + Numbered(kMsgErrorLine, kMsgSymbolOnTwoDiagrams) + " 10 28 Sym 1 2",
+                      ""},
+        PlacementCase{"OnTwoDiagramsRepair", {1, 2}, 1,
+                      "    " + Numbered(kMsgErrorLine, kMsgSymbolOnTwoDiagrams) + " 10 28 Sym 1 2",
+                      "        " + Numbered(kMsgSymbolQueuedTwoDiagrams) + " 10 Sym"}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frame/message_notes.h"
 #include "frame/messages.h"
 #include "frame/report_format.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/verify_run.h"
@@ -77,7 +78,7 @@ TEST_F(FindingSinkTest, EachLineComesWithItsMessageAndTypedArguments) {
     EXPECT_EQ(received_[0].arguments,
               (std::vector<std::string>{"u:313", "d:107", "s:Clerk", "u:102"}));
     EXPECT_EQ(received_[0].line, lines_[0]);
-    EXPECT_EQ(received_[0].text, "[51014] 313 107 Clerk 102");
+    EXPECT_EQ(received_[0].text, Numbered(kMsgSymbolNotOnDiagram) + " 313 107 Clerk 102");
     EXPECT_EQ(received_[1].kind, kKivoLineIndented);
     EXPECT_EQ(received_[1].number, kMsgSymbolNameReplaced);
     EXPECT_EQ(received_[2].kind, kKivoLinePlain);

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/messages.h"
 #include "host/store/encyclopedia.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/relationships/relationship_counts.h"
@@ -215,7 +216,12 @@ TEST_F(ReportEqualityTest, DamagedHubModel) {
     ASSERT_NO_FATAL_FAILURE(ImportPristine(DamagedHubModel()));
     VerifyCopy(true, 0);
     // Each kind of fault is found, so that the comparison covers the lines it brings.
-    for (const int number : {51047, 51049, 51050, 51063, 51064, 51081, 51082, 51091, 51100}) {
+    const int faults[] = {kMsgRelTypeInvalid,      kMsgRelToEndMissing,
+                          kMsgRelIdRange,          kMsgReverseRelMissing,
+                          kMsgReverseRelRepeated,  kMsgSharedMemoReference,
+                          kMsgSharedGuid,          kMsgStraySymbol,
+                          kMsgDiagramPropertySummary};
+    for (const int number : faults) {
         EXPECT_GT(CountErrors(number), 0) << number;
     }
     ExpectSameReports();

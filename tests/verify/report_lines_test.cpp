@@ -5,6 +5,7 @@
 #include "frame/host/kivo_store.h"
 #include "frame/path_helpers.h"
 #include "host/strings/string_table.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/verify_run.h"
@@ -38,8 +39,10 @@ TEST_F(ReportLinesTest, EachKindShowsItsFormAndCountsWhatItShould) {
     ReportError("broken");
     ReportWarning("odd");
     ReportWarningLine("detail");
-    EXPECT_EQ(lines_, (std::vector<std::string>{"plain", "        indented", "    [51071] broken",
-                                                "    [51072] odd", "    [51072] detail"}));
+    EXPECT_EQ(lines_, (std::vector<std::string>{"plain", "        indented",
+                                                "    " + Numbered(kMsgErrorLine) + " broken",
+                                                "    " + Numbered(kMsgWarningLine) + " odd",
+                                                "    " + Numbered(kMsgWarningLine) + " detail"}));
     EXPECT_EQ(VerifyRun.errorCount, 1);
     EXPECT_EQ(VerifyRun.warningCount, 1);
 }
@@ -55,7 +58,7 @@ TEST_F(ReportLinesTest, LogReceivesTheSameCharactersWithCrLf) {
     VerifyRun.logToFile = 1;
     ReportError("broken");
     ReportIndentedLine("indented");
-    EXPECT_EQ(LogBytes(), "    [51071] broken\r\n        indented\r\n");
+    EXPECT_EQ(LogBytes(), "    " + Numbered(kMsgErrorLine) + " broken\r\n        indented\r\n");
 }
 
 TEST_F(ReportLinesTest, LogIsNotTouchedWhenOff) {

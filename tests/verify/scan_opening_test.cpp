@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/report_format.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/run/verify_run.h"
 #include "verify/scan/identity_range.h"
@@ -28,9 +29,11 @@ TEST_F(ScanOpeningTest, RepairRenamesDuplicatesWithTheNextFreeSuffix) {
     RunVerify(1);
 
     EXPECT_EQ(DiagramNames(kDiagramType), (std::vector<std::string>{"A", "A_1", "A_2"}));
-    EXPECT_EQ(CountLines("        [51121] Data Model Diagram A A_1"), 1);
-    EXPECT_EQ(CountLines("        [51121] Data Model Diagram A A_2"), 1);
-    EXPECT_EQ(CountErrors(51108), 0);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgDiagramRenamed) + " Data Model Diagram A A_1"),
+              1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgDiagramRenamed) + " Data Model Diagram A A_2"),
+              1);
+    EXPECT_EQ(CountErrors(kMsgDuplicateDiagramNames), 0);
 }
 
 TEST_F(ScanOpeningTest, VerifyOnlyReportsEachGroupOnceAndFailsThePass) {
@@ -43,9 +46,13 @@ TEST_F(ScanOpeningTest, VerifyOnlyReportsEachGroupOnceAndFailsThePass) {
 
     EXPECT_EQ(RunVerify(0), -1);
 
-    EXPECT_EQ(CountLines("    [51071] [51108] Data Model Diagram A 2"), 1);
-    EXPECT_EQ(CountLines("    [51071] [51108] Data Model Diagram B 1"), 1);
-    EXPECT_EQ(CountLines("[51074]"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgDuplicateDiagramNames) +
+                         " Data Model Diagram A 2"),
+              1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgDuplicateDiagramNames) +
+                         " Data Model Diagram B 1"),
+              1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassFailed)), 1);
     EXPECT_EQ(DiagramNames(kDiagramType), (std::vector<std::string>{"A", "A", "A", "B", "B"}));
 }
 
@@ -59,7 +66,7 @@ TEST_F(ScanOpeningTest, SameNameInAnotherTypeOrCaseIsNoDuplicate) {
 
     RunVerify(0);
 
-    EXPECT_EQ(CountErrors(51108), 0);
+    EXPECT_EQ(CountErrors(kMsgDuplicateDiagramNames), 0);
 }
 
 struct CutCase {
@@ -112,8 +119,10 @@ TEST_F(ScanOpeningTest, NoFreeSuffixKeepsTheNameAndFailsThePass) {
 
     EXPECT_EQ(RunVerify(1), -1);
 
-    EXPECT_EQ(CountLines("    [51071] [51122] Data Model Diagram A"), 1);
-    EXPECT_EQ(CountLines("        [51121]"), 0);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgDiagramNotRenamed) +
+                         " Data Model Diagram A"),
+              1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgDiagramRenamed)), 0);
     const std::vector<std::string> names = DiagramNames(kDiagramType);
     EXPECT_EQ(std::count(names.begin(), names.end(), "A"), 2);
 }
@@ -139,11 +148,15 @@ TEST_F(ScanOpeningTest, IdentityCountersAboveTheLimitAreErrors) {
         SetCounters(c.first, c.second);
         WriteEncyclopedia();
         RunVerify(0);
-        EXPECT_EQ(CountLines("        [50949] " + std::to_string(c.first) + " " +
-                             std::to_string(c.second)),
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgIdentityCounters) + " " +
+                             std::to_string(c.first) + " " + std::to_string(c.second)),
                   1);
-        EXPECT_EQ(CountLines("    [51071] [50950] " + std::to_string(c.first)), c.firstErrors);
-        EXPECT_EQ(CountLines("    [51071] [50951] " + std::to_string(c.second)), c.secondErrors);
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgIdentityCounterHigh) + " " +
+                             std::to_string(c.first)),
+                  c.firstErrors);
+        EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgSecondCounterHigh) + " " +
+                             std::to_string(c.second)),
+                  c.secondErrors);
     }
 }
 
@@ -154,10 +167,10 @@ TEST_F(ScanOpeningTest, CheckIdRangeValidatesAndTracksTheRangeSeen) {
 
     std::strcpy(text, "x");
     EXPECT_EQ(CheckIdRange(text, 0, 10), 0);
-    EXPECT_STREQ(text, "x [50944] 0");
+    EXPECT_EQ(text, "x " + Numbered(kMsgIdZero) + " 0");
     std::strcpy(text, "x");
     EXPECT_EQ(CheckIdRange(text, 11, 10), 0);
-    EXPECT_STREQ(text, "x [50945] 11 10");
+    EXPECT_EQ(text, "x " + Numbered(kMsgIdAboveCounter) + " 11 10");
     std::strcpy(text, "x");
     EXPECT_EQ(CheckIdRange(text, 99, 0), 1);  // a counter of 0 validates, tracks nothing
     EXPECT_STREQ(text, "x");
@@ -178,9 +191,11 @@ TEST_F(ScanOpeningTest, EntitiesBeyondTheCounterAreErrorsAndTheRangeIsReported) 
 
     RunVerify(0);
 
-    EXPECT_EQ(CountLines("    [51071] [50953] Beyond 101 Diagram 1 Data Model Diagram 4 [50945] 101 100"),
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgEntityIdRange) +
+                         " Beyond 101 Diagram 1 Data Model Diagram 4 " +
+                         Numbered(kMsgIdAboveCounter) + " 101 100"),
               1);
-    EXPECT_EQ(CountLines("[50972] 40 60"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgIdRangeSeen) + " 40 60"), 1);
 }
 
 struct LimitCase {

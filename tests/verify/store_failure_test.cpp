@@ -7,6 +7,7 @@
 
 #include "frame/messages.h"
 #include "host/platform/quit_message.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/store_injection.h"
 #include "tests/verify/verify_fixture.h"
 
@@ -57,8 +58,8 @@ protected:
     // No deletion of the sample's faults was started: what was queued before the failure
     // stays queued.
     void ExpectNoDeletions() const {
-        EXPECT_EQ(CountLines("        [50969]"), 0);
-        EXPECT_EQ(CountLines("        [51055]"), 0);
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgDeletingSymbols)), 0);
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleting)), 0);
     }
 };
 
@@ -88,11 +89,12 @@ TEST_P(InjectedFailureTest, FailsThePassWithTheStoreTextAndRepairsNothing) {
 
     EXPECT_EQ(RunVerify(repair), -1);
 
-    const std::string failure = FirstLine("    [51071] [" + std::to_string(c.message) + "]");
+    const std::string failure =
+        FirstLine("    " + Numbered(kMsgErrorLine) + " [" + std::to_string(c.message) + "]");
     EXPECT_EQ(CountErrors(c.message), 1);
     EXPECT_NE(failure.find("kivo.db: malformed JSON"), std::string::npos) << failure;
-    EXPECT_EQ(CountLines("[51074]"), 1);
-    EXPECT_EQ(CountLines(repair != 0 ? "[51077]" : "[51079]"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassFailed)), 1);
+    EXPECT_EQ(CountLines(repair != 0 ? Numbered(kMsgRepairFailed) : Numbered(kMsgVerifyFailed)), 1);
     ExpectNoDeletions();
     injection.Remove();
     EXPECT_EQ(injection.Snapshot(), before);
@@ -136,7 +138,8 @@ TEST_F(StoreFailureFixture, CommandExitsWithTwoAndTheStoreText) {
                         folder_ + " --repair --strings " + BuildDir() + "/numbered.strings");
 
     EXPECT_EQ(outcome.status, 2) << outcome.output;
-    EXPECT_NE(outcome.output.find("    [51071] [51125] 21 " + DatabasePath() + ": malformed JSON"),
+    EXPECT_NE(outcome.output.find("    " + Numbered(kMsgErrorLine, kMsgStoreFailedMemo) + " 21 " +
+                                  DatabasePath() + ": malformed JSON"),
               std::string::npos)
         << outcome.output;
     injection.Remove();
@@ -150,8 +153,8 @@ TEST_F(StoreFailureFixture, SampleWithoutFailuresIsRepaired) {
 
     RunVerify(1);
 
-    EXPECT_EQ(CountLines("        [50969] 1"), 1);
-    EXPECT_EQ(CountLines("        [51055] 4"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgDeletingSymbols) + " 1"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgRelDeleting) + " 4"), 1);
 }
 
 class StoreHangTest : public StoreFailureFixture, public ::testing::WithParamInterface<int> {};
@@ -173,8 +176,8 @@ TEST_P(StoreHangTest, IterationThatDeliversAnEntityAgainStops) {
 
     EXPECT_EQ(RunVerify(GetParam()), -1);
 
-    EXPECT_EQ(CountLines("    [51071] [51130] 303 S"), 1);
-    EXPECT_EQ(CountLines("[51074]"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgIterationStuck) + " 303 S"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassFailed)), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoreHangTest, ::testing::Values(0, 1),
@@ -192,7 +195,7 @@ TEST_P(HostQuitTest, EndsThePassAtOnceAndRepairsNothing) {
     const int result = RunVerify(GetParam());
     kivohost::ForgetQuitRequest();
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(CountLines("    [51071] [51134]"), 1);
+    EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgVerificationStopped)), 1);
     ExpectNoDeletions();
 }
 
@@ -230,11 +233,12 @@ TEST_P(StoreHangTest, MalformedDatabaseIsReportedOnceWithTheQuickCheck) {
     EXPECT_EQ(RunVerify(GetParam()), -1);
 
     EXPECT_EQ(CountErrors(kMsgStoreFailedMemo), 1);
-    const std::string failure = FirstLine("    [51071] [51125] 20 ");
+    const std::string failure =
+        FirstLine("    " + Numbered(kMsgErrorLine, kMsgStoreFailedMemo) + " 20 ");
     EXPECT_NE(failure.find("database disk image is malformed (quick check: "), std::string::npos)
         << failure;
-    EXPECT_EQ(CountLines("        [50969]"), 0);
-    EXPECT_EQ(CountLines("[51074]"), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgDeletingSymbols)), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassFailed)), 1);
 }
 
 }  // namespace

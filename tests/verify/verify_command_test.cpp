@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 
 namespace verifytest {
@@ -39,7 +40,8 @@ TEST_P(VerifyExitStatusTest, ExitStatusFollowsTheResult) {
     WriteEncyclopedia();
     const CommandOutcome outcome = RunKivo(folder_ + " " + c.options);
     EXPECT_EQ(outcome.status, c.status) << outcome.output;
-    EXPECT_NE(outcome.output.find("[51073] "), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(Numbered(kMsgPassHeader) + " "), std::string::npos)
+        << outcome.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,10 +67,15 @@ TEST_F(VerifyCommandTest, OptionsReachTheVerification) {
         RunKivo(folder_ + " --title Nightly --warnings --log night.log");
 
     EXPECT_EQ(outcome.output.rfind("Nightly\n\nNightly\n", 0), 0u) << outcome.output;
-    EXPECT_NE(outcome.output.find("    [51072] [50960] 2 EmptyMemo"), std::string::npos)
+    EXPECT_NE(
+        outcome.output.find("    " + Numbered(kMsgWarningLine, kMsgMemoEmpty) + " 2 EmptyMemo"),
+        std::string::npos)
         << outcome.output;
     const std::string log = ReadFileBytes(folder_ + "/night.log");
-    EXPECT_NE(log.find("    [51072] [50960] 2 EmptyMemo Table Icon 28\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("    " + Numbered(kMsgWarningLine, kMsgMemoEmpty) +
+                       " 2 EmptyMemo Table Icon 28\r\n"),
+              std::string::npos)
+        << log;
 }
 
 // A table whose text reads texts where the module passes an integer would crash the run.
@@ -76,7 +83,7 @@ TEST_F(VerifyCommandTest, TableWhoseTextsTakeOtherArgumentsIsRefusedBeforeVerify
     AddEntity({kMajorDiagram, kDiagramType, "D", 1});
     WriteEncyclopedia();
     std::string table = ReadFileBytes(BuildDir() + "/numbered.strings");
-    const std::string entry = "\n51054\t[51054] %d\n";
+    const std::string entry = "\n51054\t" + Numbered(kMsgRelCount) + " %d\n";
     const std::size_t at = table.find(entry);
     ASSERT_NE(at, std::string::npos);
     const int line = static_cast<int>(std::count(table.begin(), table.begin() + at, '\n')) + 2;
@@ -92,7 +99,8 @@ TEST_F(VerifyCommandTest, TableWhoseTextsTakeOtherArgumentsIsRefusedBeforeVerify
                                   ": message 51054 (kMsgRelCount) takes \"%d\""),
               std::string::npos)
         << outcome.output;
-    EXPECT_EQ(outcome.output.find("[51073]"), std::string::npos) << "nothing was verified";
+    EXPECT_EQ(outcome.output.find(Numbered(kMsgPassHeader)), std::string::npos)
+        << "nothing was verified";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
 #include "host/strings/string_table.h"
+#include "tests/numbered_message.h"
 
 namespace verifytest {
 
@@ -116,11 +117,11 @@ int VerifyFixture::CountLines(const std::string& prefix) const {
 }
 
 int VerifyFixture::CountErrors(int number) const {
-    return CountLines("    [51071] [" + std::to_string(number) + "]");
+    return CountLines("    " + Numbered(kMsgErrorLine, number));
 }
 
 int VerifyFixture::CountWarnings(int number) const {
-    return CountLines("    [51072] [" + std::to_string(number) + "]");
+    return CountLines("    " + Numbered(kMsgWarningLine, number));
 }
 
 std::string VerifyFixture::FirstLine(const std::string& prefix) const {

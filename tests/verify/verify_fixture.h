@@ -54,7 +54,8 @@ protected:
 
     // Report lines that begin with the text.
     int CountLines(const std::string& prefix) const;
-    // Error and warning lines of message `number`: "    [51071] [number]...".
+    // Error and warning lines of message `number`: four spaces, then
+    // Numbered(kMsgErrorLine, number) (or kMsgWarningLine), then its arguments.
     int CountErrors(int number) const;
     int CountWarnings(int number) const;
     // The first line that begins with the text, or "" when none does.

@@ -7,6 +7,7 @@
 #include "frame/kivoverify.h"
 #include "host/design/report_window.h"
 #include "host/settings/host_settings.h"
+#include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/run/verify_run.h"
 
@@ -28,7 +29,7 @@ struct PassCase {
     bool beyondCounter;       // an error that stays
     int passes;
     int resultSign;           // -1, 0 or 1
-    const char* closing;
+    std::string closing;
 };
 
 class PassLoopTest : public VerifyFixture, public ::testing::WithParamInterface<PassCase> {
@@ -37,8 +38,8 @@ protected:
     int ErrorsOfLastPass() const {
         int errors = 0;
         for (const std::string& line : lines_) {
-            if (line.rfind("[51073]", 0) == 0) errors = 0;
-            if (line.rfind("    [51071]", 0) == 0) ++errors;
+            if (line.rfind(Numbered(kMsgPassHeader), 0) == 0) errors = 0;
+            if (line.rfind("    " + Numbered(kMsgErrorLine), 0) == 0) ++errors;
         }
         return errors;
     }
@@ -53,23 +54,25 @@ TEST_P(PassLoopTest, RunsPassesAsRepairModeAndResultsDemand) {
 
     const int result = RunVerify(c.repair);
 
-    EXPECT_EQ(CountLines("[51073]"), c.passes);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), c.passes);
     EXPECT_EQ(CountLines(c.closing), 1);
     EXPECT_EQ(result < 0 ? -1 : result > 0 ? 1 : 0, c.resultSign);
     if (c.beyondCounter) {
-        EXPECT_EQ(CountErrors(50953), c.passes);
+        EXPECT_EQ(CountErrors(kMsgEntityIdRange), c.passes);
     }
     if (result != -1) {
         EXPECT_EQ(result, ErrorsOfLastPass());
-        EXPECT_EQ(CountLines("        [50927] 0"), 1);
-        EXPECT_EQ(CountLines("        [50928] " + std::to_string(result)), 1);
-        const std::string summary = c.repair != 0 ? "[51075] 0 " : "[51076] 0 ";
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgTotalWarnings) + " 0"), 1);
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgTotalErrors) + " " + std::to_string(result)),
+                  1);
+        const std::string summary = c.repair != 0 ? Numbered(kMsgRepairSummary) + " 0 "
+                                                  : Numbered(kMsgVerifySummary) + " 0 ";
         EXPECT_NE(ReadFileBytes(folder_ + "/error.log").find(summary + std::to_string(result)),
                   std::string::npos);
     } else {
-        EXPECT_EQ(CountLines("        [50928]"), 0);
+        EXPECT_EQ(CountLines("        " + Numbered(kMsgTotalErrors)), 0);
     }
-    EXPECT_EQ(CountLines("[51080] "), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgFinishedAt) + " "), 1);
     EXPECT_EQ(kivohost::LastEndReportFlag(), 0);
     const int switchesOn = c.repair != 0 && c.passes > 0 ? 1 : 0;
     for (int repairSwitch : VerifyRun.repairSwitches) EXPECT_EQ(repairSwitch, switchesOn);
@@ -78,17 +81,19 @@ TEST_P(PassLoopTest, RunsPassesAsRepairModeAndResultsDemand) {
 INSTANTIATE_TEST_SUITE_P(
     Passes, PassLoopTest,
     ::testing::Values(
-        PassCase{"VerifyOnlyIgnoresPassCount", 0, "5", true, false, 1, 1, "[50929]"},
-        PassCase{"RepairStopsWhenAPassFindsNothing", 1, "3", true, false, 2, 0, "[51078]"},
-        PassCase{"RepairEndsAtPassCount", 1, "2", true, true, 2, 1, "[51078]"},
-        PassCase{"RepairPassCountBelowOneRunsOne", 1, "0", true, false, 1, 1, "[51078]"},
+        PassCase{"VerifyOnlyIgnoresPassCount", 0, "5", true, false, 1, 1, Numbered(kMsgVerifyDone)},
+        PassCase{"RepairStopsWhenAPassFindsNothing", 1, "3", true, false, 2, 0,
+                 Numbered(kMsgRepairDone)},
+        PassCase{"RepairEndsAtPassCount", 1, "2", true, true, 2, 1, Numbered(kMsgRepairDone)},
+        PassCase{"RepairPassCountBelowOneRunsOne", 1, "0", true, false, 1, 1,
+                 Numbered(kMsgRepairDone)},
         PassCase{"RepairStopsWhenAPassChangedNothing", 1, "1000000", false, true, 1, 1,
-                 "[51078]"}),
+                 Numbered(kMsgRepairDone)}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.label); });
 
 struct PassCountCase {
     const char* setting;
-    const char* correction;  // the line that reports the corrected count, "" for none
+    std::string correction;  // the line that reports the corrected count, "" for none
     bool secondPassDue;      // the count allows a second pass, which the first makes needless
 };
 
@@ -103,23 +108,25 @@ TEST_P(PassCountTest, CountIsBoundedAndRepairStopsWhenNothingChanged) {
     EXPECT_EQ(RunVerify(1), 1);
 
     const std::string correction = GetParam().correction;
-    EXPECT_EQ(CountLines("[51131]"), correction.empty() ? 0 : 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgRepairPassesCorrected)), correction.empty() ? 0 : 1);
     if (!correction.empty()) {
         EXPECT_EQ(CountLines(correction), 1);
     }
-    EXPECT_EQ(CountLines("[51073]"), 1);
-    EXPECT_EQ(CountLines("[51133] 1"), GetParam().secondPassDue ? 1 : 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgRepairChangedNothing) + " 1"),
+              GetParam().secondPassDue ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, PassCountTest,
-                         ::testing::Values(PassCountCase{"-3", "[51131] -3 1", false},
-                                           PassCountCase{"1", "", false},
-                                           PassCountCase{"10", "", true},
-                                           PassCountCase{"11", "[51131] 11 10", true},
-                                           PassCountCase{"1000000", "[51131] 1000000 10", true}),
-                         [](const ::testing::TestParamInfo<PassCountCase>& info) {
-                             return "Setting" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PassCountTest,
+    ::testing::Values(PassCountCase{"-3", Numbered(kMsgRepairPassesCorrected) + " -3 1", false},
+                      PassCountCase{"1", "", false}, PassCountCase{"10", "", true},
+                      PassCountCase{"11", Numbered(kMsgRepairPassesCorrected) + " 11 10", true},
+                      PassCountCase{"1000000", Numbered(kMsgRepairPassesCorrected) + " 1000000 10",
+                                    true}),
+    [](const ::testing::TestParamInfo<PassCountCase>& info) {
+        return "Setting" + std::to_string(info.index);
+    });
 
 TEST_F(VerifyRunTest, VerifyOnlyChangesNothingInTheStore) {
     SetSetting("RepairPasses", "4");
@@ -135,9 +142,11 @@ TEST_F(VerifyRunTest, VerifyOnlyChangesNothingInTheStore) {
     RunVerify(0);
 
     EXPECT_EQ(ReadFileBytes(folder_ + "/kivo.db"), before);
-    EXPECT_EQ(CountLines("[51073]"), 1);
-    EXPECT_EQ(CountLines("        [50964]") + CountLines("        [50967]") +
-                  CountLines("        [50969]") + CountLines("        [51121]"),
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgSymbolQueuedNoDiagram)) +
+                  CountLines("        " + Numbered(kMsgSymbolQueuedTwoDiagrams)) +
+                  CountLines("        " + Numbered(kMsgDeletingSymbols)) +
+                  CountLines("        " + Numbered(kMsgDiagramRenamed)),
               0);
 }
 
@@ -148,12 +157,12 @@ TEST_F(VerifyRunTest, FailingPassStopsTheLoopAndForcesTheEndReportFlag) {
 
     EXPECT_EQ(RunVerify(1), -1);
 
-    EXPECT_EQ(CountLines("[51073]"), 1);
-    EXPECT_EQ(CountErrors(50923), 1);
-    EXPECT_EQ(CountErrors(50948), 1);
-    EXPECT_EQ(CountLines("[51074]"), 1);
-    EXPECT_EQ(CountLines("[51077]"), 1);
-    EXPECT_EQ(CountLines("        [50928]"), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), 1);
+    EXPECT_EQ(CountErrors(kMsgDirectoryMissing), 1);
+    EXPECT_EQ(CountErrors(kMsgStoreNotOpened), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassFailed)), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgRepairFailed)), 1);
+    EXPECT_EQ(CountLines("        " + Numbered(kMsgTotalErrors)), 0);
     EXPECT_EQ(kivohost::LastEndReportFlag(), 1);
 }
 
@@ -161,8 +170,8 @@ TEST_F(VerifyRunTest, EmptyPathFailsAtOnceWithoutAHeader) {
     WriteEncyclopedia();
     char empty[kStorePathSize] = {};
     EXPECT_EQ(KivoVerify(empty, 0, "T", 0, 0, nullptr, tableA_.data(), tableB_.data()), -1);
-    EXPECT_EQ(CountLines("[51073]"), 0);
-    EXPECT_EQ(CountLines("[51079]"), 1);
+    EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), 0);
+    EXPECT_EQ(CountLines(Numbered(kMsgVerifyFailed)), 1);
     EXPECT_EQ(kivohost::LastEndReportFlag(), 1);
 }
 
@@ -179,7 +188,8 @@ TEST_F(VerifyRunTest, HostTablesHoldOnesDuringPassesAndAreRestoredAfter) {
         kivohost::SetReportSink([&](const std::string& line) {
             lines_.push_back(line);
             const auto one = [](unsigned char b) { return b == 1; };
-            if (line.rfind("[51073]", 0) == 0 && std::all_of(tableA_.begin(), tableA_.end(), one) &&
+            if (line.rfind(Numbered(kMsgPassHeader), 0) == 0 &&
+                std::all_of(tableA_.begin(), tableA_.end(), one) &&
                 std::all_of(tableB_.begin(), tableB_.end(), one)) {
                 ++headersWithOnes;
             }
@@ -198,10 +208,10 @@ TEST_F(VerifyRunTest, TitleOpensTheWindowAndHeadsEveryPass) {
         RunVerify(0, title);
         const bool titled = title != nullptr && title[0] != '\0';
         ASSERT_GE(lines_.size(), 4u);
-        EXPECT_EQ(lines_[0], titled ? title : "[50926]");
+        EXPECT_EQ(lines_[0], titled ? title : Numbered(kMsgDefaultTitle));
         EXPECT_EQ(lines_[1], "");
         EXPECT_EQ(lines_[2], titled ? title : "");
-        EXPECT_EQ(lines_[3].rfind("[51073] ", 0), 0u);
+        EXPECT_EQ(lines_[3].rfind(Numbered(kMsgPassHeader) + " ", 0), 0u);
     }
 }
 
@@ -209,7 +219,7 @@ TEST_F(VerifyRunTest, DirectoryPathComesBackWithTheSeparator) {
     WriteEncyclopedia();
     RunVerify(0);
     EXPECT_EQ(std::string(path_), folder_ + "/");
-    EXPECT_EQ(CountErrors(50923), 0);
+    EXPECT_EQ(CountErrors(kMsgDirectoryMissing), 0);
 }
 
 TEST_F(VerifyRunTest, WarningsSettingShowsAndCountsWarnings) {
@@ -220,7 +230,7 @@ TEST_F(VerifyRunTest, WarningsSettingShowsAndCountsWarnings) {
         lines_.clear();
         SetSetting("Warnings", setting);
         RunVerify(0);
-        EXPECT_EQ(CountWarnings(50960), setting[0] == 'y' ? 1 : 0);
+        EXPECT_EQ(CountWarnings(kMsgMemoEmpty), setting[0] == 'y' ? 1 : 0);
     }
 }
 
@@ -235,7 +245,7 @@ TEST_F(VerifyRunTest, RepairRunParsesTheSettingsFileOnce) {
         << "[Verify]\nWarnings=Y\nRepairPasses=3\n[Design]\nDebugFlags2=0\n";
     const unsigned before = kivohost::SettingsFileParses();
     RunVerify(1);
-    EXPECT_GT(CountWarnings(50960), 0) << "the settings file was read";
+    EXPECT_GT(CountWarnings(kMsgMemoEmpty), 0) << "the settings file was read";
     EXPECT_EQ(kivohost::SettingsFileParses() - before, 1u);
 }
 
