@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing kivoverify needs on a Debian machine:
-# the i386 architecture, a multilib compiler and the 32-bit development packages.
+# the i386 architecture, a multilib compiler, the 32-bit development packages (the
+# PostgreSQL client library among them) and a PostgreSQL server, 64-bit as any server, for
+# server encyclopedias and their tests.
 # Safe to run again: it does nothing (and says nothing) when all is present.
 set -euo pipefail
 
@@ -11,8 +13,10 @@ packages=(
   libgtest-dev:i386
   libinih-dev:i386
   libssl-dev:i386
+  libpq-dev:i386
   libjs-chart.js
   nlohmann-json3-dev
+  postgresql
   python3-jsonschema
   time
 )
