@@ -4,9 +4,12 @@
 
 #include "frame/host/records.h"
 
+struct LoadRun;
+
 // The encyclopedia's name as the run names it: the store name of a named store, else its
 // directory path.
 const char* EncyclopediaNameOf(const ControlBlock* cb);
 
-// Writes the header lines, including one line for each setting mended when read.
-void WriteRunHeader(const ControlBlock* cb);
+// Writes the header lines of the run's settings, including one line for each setting mended
+// when read.
+void WriteRunHeader(LoadRun& run, const ControlBlock* cb);
