@@ -68,10 +68,11 @@ void TakeEntity(LoadRun& run, const EntityRecord& record) {
     if (record.majorType == kMajorDefinition) TakeDefinition(run, record);
 }
 
-// Every diagram and every definition, no symbol.
+// Every diagram and every definition, no symbol. The mask holds its own bits: the tables it is
+// built from are needed only for the call.
 EntityTypeMask DiagramsAndDefinitions() {
-    static unsigned char diagramTypes[kDiagramTypeTableSize];
-    static unsigned char definitionTypes[kDefinitionTypeTableSize];
+    unsigned char diagramTypes[kDiagramTypeTableSize];
+    unsigned char definitionTypes[kDefinitionTypeTableSize];
     std::memset(diagramTypes, 1, sizeof diagramTypes);
     std::memset(definitionTypes, 1, sizeof definitionTypes);
     EntityTypeMask mask{};
