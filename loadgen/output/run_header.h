@@ -1,5 +1,5 @@
-// The header of a run: the lines that record every setting of the run, written through
-// LGPrintInfo at every start, each beginning with one time text taken before the first.
+// The header of a run: the lines that record every setting of the run, written as the run's
+// lines at every start, each beginning with one time text taken before the first.
 #pragma once
 
 #include "frame/host/records.h"

@@ -16,7 +16,7 @@ inline constexpr std::size_t kLogFolderSize = 260;  // 259 characters and the te
 inline constexpr int kDefaultLockWait = 60;    // seconds
 inline constexpr int kLongestLockWait = 3600;  // seconds
 
-// TraceLog flags: where LGPrintInfo sends a line.
+// TraceLog flags: where a line of the run (LGPrintInfo's too) is sent.
 inline constexpr int kTraceReportWindow = 1;
 inline constexpr int kTraceSharedLog = 2;
 inline constexpr int kTraceRunLog = 4;
