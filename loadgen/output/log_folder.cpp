@@ -5,7 +5,6 @@
 #include "frame/host/win32.h"
 #include "frame/path_helpers.h"
 #include "frame/text_helpers.h"
-#include "loadgen/settings/load_gen_settings.h"
 
 namespace {
 
@@ -33,8 +32,7 @@ void MakeLogFolder(char* folder, std::size_t size) {
     EnsureTrailingSeparator(folder, size);
 }
 
-bool LogFolderIsNotAFolder(char (&path)[kLogPathSize]) {
-    const char* folder = LoadGenSettings.general.logFolder;
+bool LogFolderIsNotAFolder(const char* folder, char (&path)[kLogPathSize]) {
     if (std::strlen(folder) >= sizeof path) return false;
     std::strcpy(path, folder);
     // The root keeps its separator, which is all it is.
@@ -43,9 +41,9 @@ bool LogFolderIsNotAFolder(char (&path)[kLogPathSize]) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool BuildLogPath(char (&path)[kLogPathSize], const char* name, const char* extension) {
+bool BuildLogPath(char (&path)[kLogPathSize], const char* folder, const char* name,
+                  const char* extension) {
     path[0] = '\0';
-    const char* folder = LoadGenSettings.general.logFolder;
     if (std::strlen(folder) + std::strlen(name) + std::strlen(extension) >= kLogPathSize) {
         return false;
     }

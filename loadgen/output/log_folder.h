@@ -15,12 +15,14 @@ inline constexpr std::size_t kLogPathSize = 260;
 // buffer's capacity.
 void MakeLogFolder(char* folder, std::size_t size);
 
-// True when the log folder names something that exists and is not a folder, so that no file
-// can be made in it; `path` then holds that thing's path (the folder without its final
-// separator). A folder that does not exist is not caught here: opening the run's files tells.
-bool LogFolderIsNotAFolder(char (&path)[kLogPathSize]);
+// True when the log folder `folder` (as the settings hold it) names something that exists and
+// is not a folder, so that no file can be made in it; `path` then holds that thing's path (the
+// folder without its final separator). A folder that does not exist is not caught here:
+// opening the run's files tells.
+bool LogFolderIsNotAFolder(const char* folder, char (&path)[kLogPathSize]);
 
-// The path of a file in the log folder: the folder, the name and the extension ("" for
-// none). False, with an empty path, when it would be longer than 259 characters: a path is
-// refused, never cut.
-bool BuildLogPath(char (&path)[kLogPathSize], const char* name, const char* extension);
+// The path of a file in the log folder `folder` (as the settings hold it): the folder, the
+// name and the extension ("" for none). False, with an empty path, when it would be longer
+// than 259 characters: a path is refused, never cut.
+bool BuildLogPath(char (&path)[kLogPathSize], const char* folder, const char* name,
+                  const char* extension);

@@ -5,7 +5,8 @@
 #include "frame/kivoverify.h"
 #include "frame/report_format.h"
 #include "loadgen/output/time_text.h"
-#include "loadgen/settings/load_gen_settings.h"
+#include "loadgen/output/run_line.h"
+#include "loadgen/run/load_run.h"
 
 namespace {
 
@@ -14,17 +15,18 @@ using Line = char[kReportTextSize];
 // The host's version text fills up to this many bytes.
 constexpr int kVersionTextSize = 1024;
 
-void WriteRestrictedTypes(const char* format, const char* time, const RestrictedTypeList& list) {
+void WriteRestrictedTypes(LoadRun& run, const char* format, const char* time,
+                          const RestrictedTypeList& list) {
     for (int i = 0; i < list.count; ++i) {
         const char* name = lpGetMinorTypeName(kMajorDefinition, list.types[i]);
         Line line;
         wsprintfA(line, format, time, list.types[i], name != nullptr ? name : "");
-        LGPrintInfo(line);
+        WriteRunLine(run, line);
     }
 }
 
-void WriteGeneralLines(const char* time, const ControlBlock* cb) {
-    const GeneralSettings& general = LoadGenSettings.general;
+void WriteGeneralLines(LoadRun& run, const char* time, const ControlBlock* cb) {
+    const GeneralSettings& general = run.settings.general;
     char date[kTimeTextSize];
     TakeDateText(date);
     char version[kVersionTextSize] = {};
@@ -32,52 +34,52 @@ void WriteGeneralLines(const char* time, const ControlBlock* cb) {
     version[kVersionTextSize - 1] = '\0';
     Line line;
     wsprintfA(line, "%s %s Product Version %s", time, date, version);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line, "%s Encyclopedia %s", time, EncyclopediaNameOf(cb));
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line,
               "%s Load Generation duration: %d:%2.2d, reporting interval: %d:%2.2d, logging "
               "interval: %d:%2.2d, Seed: %u, Before Log: %d",
               time, general.duration / 60, general.duration % 60, general.reporting / 60,
               general.reporting % 60, general.logging / 60, general.logging % 60, general.seed,
               general.beforeLog);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     // What was mended when read, so that the header shows the values the run works with.
-    const SettingCorrections& corrections = LoadGenSettings.corrections;
+    const SettingCorrections& corrections = run.settings.corrections;
     for (int i = 0; i < corrections.count; ++i) {
         wsprintfA(line, "%s %s", time, corrections.texts[i]);
-        LGPrintInfo(line);
+        WriteRunLine(run, line);
     }
 }
 
-void WriteDiagramAndDefinitionLines(const char* time) {
-    const DiagramSettings& diagram = LoadGenSettings.diagram;
-    const DefinitionSettings& definition = LoadGenSettings.definition;
+void WriteDiagramAndDefinitionLines(LoadRun& run, const char* time) {
+    const DiagramSettings& diagram = run.settings.diagram;
+    const DefinitionSettings& definition = run.settings.definition;
     Line line;
     wsprintfA(line,
               "%s Diagrams; Sessions %d, Duration (Min: %d secs, Max: %d secs), Interval (Min: "
               "%d secs, Max: %d secs)",
               time, diagram.sessions, diagram.durationMin, diagram.durationMax,
               diagram.intervalMin, diagram.intervalMax);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line, "%s Symbols; Dirty (Min: %d, Max: %d), Dirty Memo (%d percent))", time,
               diagram.symbolMin, diagram.symbolMax, diagram.symbolMemo);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line,
               "%s Definitions; Sessions %d, Duration (Min: %d secs, Max: %d secs), Interval "
               "(Min: %d secs, Max: %d secs)",
               time, definition.sessions, definition.durationMin, definition.durationMax,
               definition.intervalMin, definition.intervalMax);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line, "%s Definition Save Percent %d%%, Cancel Percent %d%%, Rename Percent %d%%",
               time, definition.savePercent, definition.cancelPercent, definition.renamePercent);
-    LGPrintInfo(line);
-    WriteRestrictedTypes("%s Definition Restricted Type %d, %s", time,
+    WriteRunLine(run, line);
+    WriteRestrictedTypes(run, "%s Definition Restricted Type %d, %s", time,
                          definition.restrictedTypes);
 }
 
-void WriteOtherKindLines(const char* time) {
-    const LoadGenSettingsRecord& s = LoadGenSettings;
+void WriteOtherKindLines(LoadRun& run, const char* time) {
+    const LoadGenSettingsRecord& s = run.settings;
     Line line;
     wsprintfA(line,
               "%s Browser Open; Sessions %d, Items (Max Levels: %u, Min Nodes: %d, Max Nodes: "
@@ -85,28 +87,28 @@ void WriteOtherKindLines(const char* time) {
               time, s.browser.sessions, static_cast<unsigned>(s.browser.maxLevel),
               s.browser.openNodeMin, s.browser.openNodeMax, s.browser.intervalMin,
               s.browser.intervalMax);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line,
               "%s Browser Refresh; Sessions %d, Items (Min: %d%%, Max: %d%%), Interval (Min: "
               "%d secs, Max: %d secs)",
               time, s.refresh.sessions, 0, 100, s.refresh.intervalMin, s.refresh.intervalMax);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line,
               "%s Add Definition; Sessions %d, Interval (Min: %d secs, Max: %d secs), Start "
               "Delay %d",
               time, s.addDefinition.sessions, s.addDefinition.intervalMin,
               s.addDefinition.intervalMax, s.addDefinition.startDelay);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line,
               "%s Delete Definition; Sessions %d, Interval (Min: %d secs, Max: %d secs), Start "
               "Delay %d",
               time, s.deleteDefinition.sessions, s.deleteDefinition.intervalMin,
               s.deleteDefinition.intervalMax, s.deleteDefinition.startDelay);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line, "%s FKProp; Sessions %d, Interval (Min: %d secs, Max: %d secs)", time,
               s.fkProp.sessions, s.fkProp.intervalMin, s.fkProp.intervalMax);
-    LGPrintInfo(line);
-    WriteRestrictedTypes("%s Add Definition Restricted Type %d, %s", time,
+    WriteRunLine(run, line);
+    WriteRestrictedTypes(run, "%s Add Definition Restricted Type %d, %s", time,
                          s.addDefinition.restrictedTypes);
 }
 
@@ -116,10 +118,10 @@ const char* EncyclopediaNameOf(const ControlBlock* cb) {
     return cb->namedStore != 0 ? cb->storeName : cb->storePath;
 }
 
-void WriteRunHeader(const ControlBlock* cb) {
+void WriteRunHeader(LoadRun& run, const ControlBlock* cb) {
     char time[kTimeTextSize];
     TakeTimeText(time);
-    WriteGeneralLines(time, cb);
-    WriteDiagramAndDefinitionLines(time);
-    WriteOtherKindLines(time);
+    WriteGeneralLines(run, time, cb);
+    WriteDiagramAndDefinitionLines(run, time);
+    WriteOtherKindLines(run, time);
 }

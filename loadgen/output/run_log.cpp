@@ -7,8 +7,7 @@
 #include "frame/report_format.h"
 #include "loadgen/output/log_folder.h"
 #include "loadgen/output/start_errors.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/settings/load_gen_settings.h"
+#include "loadgen/run/load_run.h"
 
 namespace {
 
@@ -32,14 +31,14 @@ void ReportNotOpened(const char* what, const char* path) {
 // Opens <logFolder><runName><extension> for reading and writing, or creates it when it
 // cannot be opened. A file still open from an earlier start is closed first. False, with an
 // error line that names the file `what`, when neither worked.
-bool OpenRunFile(HFILE* file, const char* extension, const char* what) {
+bool OpenRunFile(const LoadRun& run, HFILE* file, const char* extension, const char* what) {
     CloseFile(file);
+    const char* folder = run.settings.general.logFolder;
     char path[kLogPathSize];
-    if (!BuildLogPath(path, LoadGenState.runName, extension)) {
+    if (!BuildLogPath(path, folder, run.state.runName, extension)) {
         char text[kReportTextSize];
         wsprintfA(text, "The %s of the run %s cannot be named: with the log folder %s its path "
-                  "is longer than 259 characters", what, LoadGenState.runName,
-                  LoadGenSettings.general.logFolder);
+                  "is longer than 259 characters", what, run.state.runName, folder);
         ReportStartError(text);
         return false;
     }
@@ -60,24 +59,26 @@ void AppendToFile(HFILE file, const char* text, const char* ending) {
 
 }  // namespace
 
-bool OpenRunLog() {
-    if ((LoadGenSettings.general.traceLog & kTraceRunLog) == 0) {
-        CloseFile(&LoadGenState.runLogFile);
+bool OpenRunLog(LoadRun& run) {
+    if ((run.settings.general.traceLog & kTraceRunLog) == 0) {
+        CloseFile(&run.state.runLogFile);
         return true;
     }
-    return OpenRunFile(&LoadGenState.runLogFile, ".LOG", "run log");
+    return OpenRunFile(run, &run.state.runLogFile, ".LOG", "run log");
 }
 
-bool OpenStatisticsFile() {
-    return OpenRunFile(&LoadGenState.csvFile, ".CSV", "statistics file");
+bool OpenStatisticsFile(LoadRun& run) {
+    return OpenRunFile(run, &run.state.csvFile, ".CSV", "statistics file");
 }
 
-void CloseRunLog() { CloseFile(&LoadGenState.runLogFile); }
+void CloseRunLog(LoadGenRunState& state) { CloseFile(&state.runLogFile); }
 
-void CloseStatisticsFile() { CloseFile(&LoadGenState.csvFile); }
+void CloseStatisticsFile(LoadGenRunState& state) { CloseFile(&state.csvFile); }
 
-void WriteRunLogLine(const char* text) {
-    AppendToFile(LoadGenState.runLogFile, text, MessageText(kMsgLineEnd));
+void WriteRunLogLine(const LoadGenRunState& state, const char* text) {
+    AppendToFile(state.runLogFile, text, MessageText(kMsgLineEnd));
 }
 
-void WriteStatisticsText(const char* text) { AppendToFile(LoadGenState.csvFile, text, ""); }
+void WriteStatisticsText(const LoadGenRunState& state, const char* text) {
+    AppendToFile(state.csvFile, text, "");
+}

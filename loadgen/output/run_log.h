@@ -6,16 +6,20 @@
 // one write.
 #pragma once
 
-// Opens the run log when TraceLog includes the run log; otherwise leaves it closed. False,
-// with an error line, when it was to be opened and could not be.
-bool OpenRunLog();
-// Opens the statistics file, whatever TraceLog says. False, with an error line, when it
+#include "loadgen/run/load_gen_state.h"
+
+struct LoadRun;
+
+// Opens the run's run log when TraceLog includes the run log; otherwise leaves it closed.
+// False, with an error line, when it was to be opened and could not be.
+bool OpenRunLog(LoadRun& run);
+// Opens the run's statistics file, whatever TraceLog says. False, with an error line, when it
 // could not be.
-bool OpenStatisticsFile();
-void CloseRunLog();
-void CloseStatisticsFile();
+bool OpenStatisticsFile(LoadRun& run);
+void CloseRunLog(LoadGenRunState& state);
+void CloseStatisticsFile(LoadGenRunState& state);
 
 // The text and the line end at the end of the run log.
-void WriteRunLogLine(const char* text);
+void WriteRunLogLine(const LoadGenRunState& state, const char* text);
 // The text, as it is, at the end of the statistics file.
-void WriteStatisticsText(const char* text);
+void WriteStatisticsText(const LoadGenRunState& state, const char* text);

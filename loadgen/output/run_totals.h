@@ -6,10 +6,13 @@
 
 #include "loadgen/output/time_text.h"
 
-// Writes the lines with `time` as their time text; utilizations are over `seconds` served.
-void WriteRunTotals(const char (&time)[kTimeTextSize], std::int32_t seconds);
+struct LoadRun;
+
+// Writes the run's lines with `time` as their time text; utilizations are over `seconds`
+// served.
+void WriteRunTotals(LoadRun& run, const char (&time)[kTimeTextSize], std::int32_t seconds);
 
 // When operations of the run failed: "<time> Failures; Count: <all> (<kind> <count>, ...)"
 // with every kind that had failures, in the order of the totals. A run without failures
 // writes nothing.
-void WriteRunFailures(const char (&time)[kTimeTextSize]);
+void WriteRunFailures(LoadRun& run, const char (&time)[kTimeTextSize]);

@@ -7,7 +7,7 @@
 #include "frame/host/win32.h"
 #include "loadgen/output/log_folder.h"
 #include "loadgen/output/time_text.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/load_run.h"
 
 namespace {
 
@@ -45,15 +45,16 @@ HFILE OpenSharedLog(const char* path) {
     return HFILE_ERROR;
 }
 
-void FormatSharedLine(char (&line)[kSharedLineSize], const char* text) {
+void FormatSharedLine(const LoadGenRunState& state, char (&line)[kSharedLineSize],
+                      const char* text) {
     char date[kTimeTextSize];
     char time[kTimeTextSize];
     TakeDateText(date);
     TakeTimeText(time);
     char lost[16];
-    std::snprintf(lost, sizeof lost, "%d", static_cast<int>(LoadGenState.sharedLogFailures));
+    std::snprintf(lost, sizeof lost, "%d", static_cast<int>(state.sharedLogFailures));
     const int length = std::snprintf(line, sizeof line, "%s %s %7.7s %s %s\r\n", date, time,
-                                     LoadGenState.runName, lost, text);
+                                     state.runName, lost, text);
     if (length >= static_cast<int>(sizeof line)) {
         // A text too long for the line is cut; the line still ends.
         line[sizeof line - 3] = '\r';
@@ -61,13 +62,13 @@ void FormatSharedLine(char (&line)[kSharedLineSize], const char* text) {
     }
 }
 
-bool WriteSharedLine(const char* text) {
+bool WriteSharedLine(const LoadRun& run, const char* text) {
     char path[kLogPathSize];
-    if (!BuildLogPath(path, kSharedLogName, "")) return false;
+    if (!BuildLogPath(path, run.settings.general.logFolder, kSharedLogName, "")) return false;
     const HFILE file = OpenSharedLog(path);
     if (file == HFILE_ERROR) return false;
     char line[kSharedLineSize];
-    FormatSharedLine(line, text);
+    FormatSharedLine(run.state, line, text);
     const UINT length = static_cast<UINT>(std::strlen(line));
     const bool written = _llseek(file, 0, FILE_END) != -1 && _lwrite(file, line, length) == length;
     const bool closed = _lclose(file) != HFILE_ERROR;
@@ -76,11 +77,11 @@ bool WriteSharedLine(const char* text) {
 
 }  // namespace
 
-int AppendSharedLogLine(const char* text) {
-    if (WriteSharedLine(text)) {
-        LoadGenState.sharedLogFailures = 0;
+int AppendSharedLogLine(LoadRun& run, const char* text) {
+    if (WriteSharedLine(run, text)) {
+        run.state.sharedLogFailures = 0;
         return 1;
     }
-    LoadGenState.sharedLogFailures += 1;
+    run.state.sharedLogFailures += 1;
     return 0;
 }

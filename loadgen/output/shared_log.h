@@ -4,10 +4,12 @@
 // line names its run, and carries the number of lines lost just before it.
 #pragma once
 
+struct LoadRun;
+
 inline constexpr char kSharedLogName[] = "loadgen.log";
 // How long one line waits for the file, in milliseconds.
 inline constexpr unsigned kSharedLogPatienceMs = 250;
 
-// Appends "date time runName lost text" and CR LF. Returns 1 when the line was written and 0
-// when it was lost.
-int AppendSharedLogLine(const char* text);
+// Appends "date time runName lost text" and CR LF to the run's log folder's shared log.
+// Returns 1 when the line was written and 0 when it was lost.
+int AppendSharedLogLine(LoadRun& run, const char* text);

@@ -1,16 +1,16 @@
 #include "loadgen/output/statistics_sets.h"
 
-#include "frame/host/kivo_store.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/run/run_figures.h"
+#include <initializer_list>
 
-StatisticsSet RunStats{};
-StatisticsSet ReportStats{};
-StatisticsSet LogStats{};
+#include "frame/host/kivo_store.h"
+#include "loadgen/run/load_run.h"
 
 namespace {
 
-StatisticsSet* const kAllSets[] = {&RunStats, &ReportStats, &LogStats};
+template <typename Action>
+void ForEachSet(StatisticsSets& sets, Action action) {
+    for (StatisticsSet* set : {&sets.run, &sets.report, &sets.log}) action(*set);
+}
 
 void Add(OperationStats* stats, std::uint32_t elapsedMs) {
     stats->count += 1;
@@ -26,26 +26,25 @@ const char* LoadKindName(LoadKind kind) {
     return kNames[kind];
 }
 
-void RecordOperation(LoadKind kind, std::uint32_t elapsedMs) {
-    RecordOperationTime(kind, elapsedMs);
-    for (StatisticsSet* set : kAllSets) Add(&(*set)[kind], elapsedMs);
+void RecordOperation(LoadRun& run, LoadKind kind, std::uint32_t elapsedMs) {
+    RecordOperationTime(run.figures, kind, elapsedMs);
+    ForEachSet(run.stats, [&](StatisticsSet& set) { Add(&set[kind], elapsedMs); });
 }
 
-void RecordClosedSymbols(std::uint32_t symbolCount) {
-    for (StatisticsSet* set : kAllSets) set->symbols += symbolCount;
+void RecordClosedSymbols(StatisticsSets& sets, std::uint32_t symbolCount) {
+    ForEachSet(sets, [&](StatisticsSet& set) { set.symbols += symbolCount; });
 }
 
-void RecordCloseAction(DefinitionCloseAction action, std::uint32_t elapsedMs) {
-    for (StatisticsSet* set : kAllSets) Add(&set->closeActions[action], elapsedMs);
+void RecordCloseAction(StatisticsSets& sets, DefinitionCloseAction action,
+                       std::uint32_t elapsedMs) {
+    ForEachSet(sets, [&](StatisticsSet& set) { Add(&set.closeActions[action], elapsedMs); });
 }
 
-void CountDefinitionUnavailable() {
-    for (StatisticsSet* set : kAllSets) set->definitionUnavailable += 1;
+void CountDefinitionUnavailable(StatisticsSets& sets) {
+    ForEachSet(sets, [](StatisticsSet& set) { set.definitionUnavailable += 1; });
 }
 
-void ClearStatistics() {
-    for (StatisticsSet* set : kAllSets) *set = StatisticsSet{};
-}
+void ClearStatistics(StatisticsSets& sets) { sets = StatisticsSets{}; }
 
 std::uint32_t Utilization(std::uint32_t timeMs, std::int32_t periodSeconds) {
     // In 64 bits: a summed time of 11.9 hours or more times 100 does not fit 32.
@@ -61,9 +60,9 @@ OperationStats SumOf(const OperationStats& a, const OperationStats& b) {
     return {a.count + b.count, a.timeMs + b.timeMs};
 }
 
-PerfCounters ReadPerfCounters() {
+PerfCounters ReadPerfCounters(ControlBlock* cb) {
     PerfCounters counters;
-    vKIVODBIO_GetPerformanceData(LoadGenState.controlBlock, &counters.openCount,
+    vKIVODBIO_GetPerformanceData(cb, &counters.openCount,
                                  &counters.openTimeMs, &counters.ioTimeMs, &counters.lockCount,
                                  &counters.lockTimeMs, &counters.waitCount, &counters.waitTimeMs);
     return counters;

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "frame/host/records.h"
 #include "frame/kivoverify.h"
+
+struct LoadRun;
 
 // One kind of operation: how many were done and their summed elapsed milliseconds.
 struct OperationStats {
@@ -39,29 +42,34 @@ struct StatisticsSet {
     const OperationStats& operator[](LoadKind kind) const { return kinds[kind]; }
 };
 
-// The whole run, written by the stop.
-extern StatisticsSet RunStats;
-// The reporting interval: each kind's figures are written and cleared by that kind's session
-// 0 at every reporting second.
-extern StatisticsSet ReportStats;
-// The logging interval: written and cleared by the statistics row, which writes of the close
-// actions their counts only, and nothing of FK propagation or of the unavailable count.
-extern StatisticsSet LogStats;
+// The three sets of a run.
+struct StatisticsSets {
+    // The whole run, written by the stop.
+    StatisticsSet run;
+    // The reporting interval: each kind's figures are written and cleared by that kind's
+    // session 0 at every reporting second.
+    StatisticsSet report;
+    // The logging interval: written and cleared by the statistics row, which writes of the
+    // close actions their counts only, and nothing of FK propagation or of the unavailable
+    // count.
+    StatisticsSet log;
+};
 
 // The name of a kind as the run's lines write it.
 const char* LoadKindName(LoadKind kind);
 
 // Every recording feeds all three sets. An operation done: 1 to its kind's count and its
 // elapsed milliseconds to the kind's time, and the time to the run's figures.
-void RecordOperation(LoadKind kind, std::uint32_t elapsedMs);
+void RecordOperation(LoadRun& run, LoadKind kind, std::uint32_t elapsedMs);
 // What a diagram close adds beside RecordOperation: the diagram's symbol count.
-void RecordClosedSymbols(std::uint32_t symbolCount);
+void RecordClosedSymbols(StatisticsSets& sets, std::uint32_t symbolCount);
 // What a definition close adds beside RecordOperation: its action, counted and timed.
-void RecordCloseAction(DefinitionCloseAction action, std::uint32_t elapsedMs);
-void CountDefinitionUnavailable();
+void RecordCloseAction(StatisticsSets& sets, DefinitionCloseAction action,
+                       std::uint32_t elapsedMs);
+void CountDefinitionUnavailable(StatisticsSets& sets);
 
 // Clears all three sets, as every start does.
-void ClearStatistics();
+void ClearStatistics(StatisticsSets& sets);
 
 // Thousandths of a percent: time (ms) x 100 / period (s), truncated.
 std::uint32_t Utilization(std::uint32_t timeMs, std::int32_t periodSeconds);
@@ -82,6 +90,6 @@ struct PerfCounters {
 };
 
 // A fresh reading of the counters of the run's encyclopedia.
-PerfCounters ReadPerfCounters();
+PerfCounters ReadPerfCounters(ControlBlock* cb);
 // What the counters grew by since the baseline.
 PerfCounters PerfGrowth(const PerfCounters& fresh, const PerfCounters& baseline);

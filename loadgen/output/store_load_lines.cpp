@@ -4,12 +4,12 @@
 #include "frame/kivoverify.h"
 #include "frame/report_format.h"
 #include "loadgen/output/time_text.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/settings/load_gen_settings.h"
+#include "loadgen/output/run_line.h"
+#include "loadgen/run/load_run.h"
 
 namespace {
 
-void WriteIntervalLines(const PerfCounters& growth, std::int32_t reporting) {
+void WriteIntervalLines(LoadRun& run, const PerfCounters& growth, std::int32_t reporting) {
     char time[kTimeTextSize];
     TakeTimeText(time);
     const int minutes = reporting / 60;
@@ -22,7 +22,7 @@ void WriteIntervalLines(const PerfCounters& growth, std::int32_t reporting) {
               "Utilization: %u.%3.3u%%)",
               time, minutes, growth.openCount, growth.openTimeMs / 1000, growth.openTimeMs % 1000,
               growth.ioTimeMs / 1000, growth.ioTimeMs % 1000, io / 1000, io % 1000);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     // The wait group lacks its opening parenthesis; scripts read the line as it stands.
     wsprintfA(line,
               "%s %d Minute Network; Lock (Count: %u, Time: %u.%3.3u Utilization: %u.%3.3u%%), "
@@ -30,20 +30,21 @@ void WriteIntervalLines(const PerfCounters& growth, std::int32_t reporting) {
               time, minutes, growth.lockCount, growth.lockTimeMs / 1000, growth.lockTimeMs % 1000,
               lock / 1000, lock % 1000, growth.waitCount, growth.waitTimeMs / 1000,
               growth.waitTimeMs % 1000, wait / 1000, wait % 1000);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
 }
 
 }  // namespace
 
-void WriteReportingLines() {
-    const PerfCounters current = ReadPerfCounters();
-    WriteIntervalLines(PerfGrowth(current, LoadGenState.reportBaseline),
-                       LoadGenSettings.general.reporting);
-    LoadGenState.reportBaseline = current;
+void WriteReportingLines(LoadRun& run) {
+    const PerfCounters current = ReadPerfCounters(run.state.controlBlock);
+    WriteIntervalLines(run, PerfGrowth(current, run.state.reportBaseline),
+                       run.settings.general.reporting);
+    run.state.reportBaseline = current;
 }
 
-void WriteRunStoreLines(std::int32_t seconds) {
-    const PerfCounters growth = PerfGrowth(ReadPerfCounters(), LoadGenState.runBaseline);
+void WriteRunStoreLines(LoadRun& run, std::int32_t seconds) {
+    const PerfCounters growth =
+        PerfGrowth(ReadPerfCounters(run.state.controlBlock), run.state.runBaseline);
     char time[kTimeTextSize];
     TakeTimeText(time);
     const std::uint32_t io = Utilization(growth.ioTimeMs, seconds);
@@ -55,12 +56,12 @@ void WriteRunStoreLines(std::int32_t seconds) {
               "Utilization: %u.%3.3u%%)",
               time, growth.openCount, growth.openTimeMs / 1000, growth.openTimeMs % 1000,
               growth.ioTimeMs / 1000, growth.ioTimeMs % 1000, io / 1000, io % 1000);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     wsprintfA(line,
               "%s Network; Lock (Count: %u, Time: %u.%3.3u Utilization: %u.%3.3u%%), Wait "
               "(Count: %u, Time: %u.%3.3u Utilization: %u.%3.3u%%)",
               time, growth.lockCount, growth.lockTimeMs / 1000, growth.lockTimeMs % 1000,
               lock / 1000, lock % 1000, growth.waitCount, growth.waitTimeMs / 1000,
               growth.waitTimeMs % 1000, wait / 1000, wait % 1000);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
 }

@@ -7,10 +7,12 @@
 
 #include "loadgen/output/statistics_sets.h"
 
+struct LoadRun;
+
 // Every Reporting seconds: the two lines of the interval that just ended, naming its length
 // in whole minutes, with utilizations over Reporting; then the reporting baseline moves on to
 // this reading.
-void WriteReportingLines();
+void WriteReportingLines(LoadRun& run);
 
 // At the stop: the two lines of the whole run, with utilizations over `seconds` served.
-void WriteRunStoreLines(std::int32_t seconds);
+void WriteRunStoreLines(LoadRun& run, std::int32_t seconds);

@@ -1,7 +1,7 @@
 #include "frame/kivoverify.h"
 
-#include "loadgen/settings/load_gen_settings.h"
+#include "loadgen/run/current_run.h"
 
 int KIVO_STDCALL bKivoLoadGenerationAutoExit(void) {
-    return LoadGenSettings.general.autoExit != 0 ? 1 : 0;
+    return CurrentLoadRun().settings.general.autoExit != 0 ? 1 : 0;
 }

@@ -6,6 +6,6 @@ inline constexpr const char kWaitFileName[] = "wait.tmp";
 inline constexpr const char kStopFileName[] = "stop.tmp";
 inline constexpr const char kPauseFileName[] = "pause.tmp";
 
-// True when the log folder's file can be opened for reading with sharing allowed. A missing
-// or unreadable log folder makes every marker file absent.
-bool IsControlFilePresent(const char* name);
+// True when the file of the log folder `folder` can be opened for reading with sharing
+// allowed. A missing or unreadable log folder makes every marker file absent.
+bool IsControlFilePresent(const char* folder, const char* name);

@@ -1,5 +1,5 @@
-// The state of the one load run at a time: what the start sets up, and what its outputs and
-// statistics need. The tick adds its own fields here.
+// The state of a load run: what the start sets up, and what its outputs and statistics need.
+// The tick adds its own fields here.
 #pragma once
 
 #include <cstddef>
@@ -49,5 +49,3 @@ struct LoadGenRunState {
     PerfCounters reportBaseline;
     PerfCounters logBaseline;
 };
-
-extern LoadGenRunState LoadGenState;

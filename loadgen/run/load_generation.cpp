@@ -9,21 +9,18 @@
 #include "loadgen/output/interval_statistics.h"
 #include "loadgen/output/log_folder.h"
 #include "loadgen/output/run_header.h"
+#include "loadgen/output/run_line.h"
 #include "loadgen/output/run_log.h"
 #include "loadgen/output/shared_log.h"
 #include "loadgen/output/start_errors.h"
-#include "loadgen/output/statistics_sets.h"
 #include "loadgen/output/time_text.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/run/pools.h"
+#include "loadgen/run/current_run.h"
+#include "loadgen/run/load_gen_stop.h"
 #include "loadgen/run/population_scan.h"
-#include "loadgen/run/run_figures.h"
 #include "loadgen/run/run_name.h"
 #include "loadgen/run/run_release.h"
 #include "loadgen/run/schedule.h"
-#include "loadgen/run/session_table.h"
 #include "loadgen/run/timer_tick.h"
-#include "loadgen/settings/load_gen_settings.h"
 
 namespace {
 
@@ -42,9 +39,9 @@ void RefuseRunName(const char* runName) {
 }
 
 // A log folder that names a file holds neither the run's files nor its control files.
-bool RefuseLogFolderThatIsAFile() {
+bool RefuseLogFolderThatIsAFile(const LoadGenSettingsRecord& settings) {
     char path[kLogPathSize];
-    if (!LogFolderIsNotAFolder(path)) return false;
+    if (!LogFolderIsNotAFolder(settings.general.logFolder, path)) return false;
     char text[kReportTextSize];
     wsprintfA(text, "The log folder %s is not a folder", path);
     ReportStartError(text);
@@ -52,64 +49,67 @@ bool RefuseLogFolderThatIsAFile() {
 }
 
 // Steps 3 to 6 of a start: what the run begins from.
-void BeginRun(HWND window, ControlBlock* cb, const char* runName) {
-    LoadGenState.missedTicks = 0;
-    LoadGenState.paused = 0;
-    crt::srand(LoadGenSettings.general.seed);
-    LoadGenState.window = window;
-    LoadGenState.controlBlock = cb;
-    LoadGenState.previousControlBlock = KIVODBIO_SetControlBlock(cb);
-    LoadGenState.controlBlockSet = true;
-    CopyBounded(LoadGenState.runName, sizeof LoadGenState.runName, runName);
-    ClearSchedule();
-    LoadGenState.earliestAction = kNoEarliestAction;
-    LoadGenState.entitiesScanned = 0;
-    ClearStatistics();
-    ClearRunFigures();
+void BeginRun(LoadRun& run, HWND window, ControlBlock* cb, const char* runName) {
+    LoadGenRunState& state = run.state;
+    state.missedTicks = 0;
+    state.paused = 0;
+    crt::srand(run.settings.general.seed);
+    state.window = window;
+    state.controlBlock = cb;
+    state.previousControlBlock = KIVODBIO_SetControlBlock(cb);
+    state.controlBlockSet = true;
+    CopyBounded(state.runName, sizeof state.runName, runName);
+    ClearSchedule(run.sessions);
+    state.earliestAction = kNoEarliestAction;
+    state.entitiesScanned = 0;
+    ClearStatistics(run.stats);
+    ClearRunFigures(run.figures);
 }
 
 // False when the run log was to be written and could not be opened.
-bool OpenRunOutputs() {
-    if ((LoadGenSettings.general.traceLog & kTraceReportWindow) != 0) {
+bool OpenRunOutputs(LoadRun& run) {
+    if ((run.settings.general.traceLog & kTraceReportWindow) != 0) {
         bStartDisplayReportExt("Load Generation", nullptr, 1, 0, 0);
-        LoadGenState.reportWindowOpen = true;
+        run.state.reportWindowOpen = true;
     }
-    return OpenRunLog();
+    return OpenRunLog(run);
 }
 
 // Tells the run's figures where its files are: those the start opened, and the shared log
 // when lines go to it.
-void NoteOpenedFiles() {
+void NoteOpenedFiles(LoadRun& run) {
     char runLog[kLogPathSize] = {};
     char statistics[kLogPathSize] = {};
     char sharedLog[kLogPathSize] = {};
-    const int traceLog = LoadGenSettings.general.traceLog;
-    if ((traceLog & kTraceRunLog) != 0) BuildLogPath(runLog, LoadGenState.runName, ".LOG");
-    BuildLogPath(statistics, LoadGenState.runName, ".CSV");
-    if ((traceLog & kTraceSharedLog) != 0) BuildLogPath(sharedLog, kSharedLogName, "");
-    NoteRunFilePaths(runLog, statistics, sharedLog);
+    const int traceLog = run.settings.general.traceLog;
+    const char* folder = run.settings.general.logFolder;
+    const char* runName = run.state.runName;
+    if ((traceLog & kTraceRunLog) != 0) BuildLogPath(runLog, folder, runName, ".LOG");
+    BuildLogPath(statistics, folder, runName, ".CSV");
+    if ((traceLog & kTraceSharedLog) != 0) BuildLogPath(sharedLog, folder, kSharedLogName, "");
+    NoteRunFilePaths(run.figures, runLog, statistics, sharedLog);
 }
 
 // The whole run, and the reporting interval until its first line, are measured from the
 // first reading; the logging interval from a second one.
-void TakePerformanceBaselines() {
-    LoadGenState.runBaseline = ReadPerfCounters();
-    LoadGenState.reportBaseline = LoadGenState.runBaseline;
-    LoadGenState.logBaseline = ReadPerfCounters();
+void TakePerformanceBaselines(LoadGenRunState& state) {
+    state.runBaseline = ReadPerfCounters(state.controlBlock);
+    state.reportBaseline = state.runBaseline;
+    state.logBaseline = ReadPerfCounters(state.controlBlock);
 }
 
-void WritePoolSizes() {
+void WritePoolSizes(LoadRun& run) {
     char time[kTimeTextSize];
     TakeTimeText(time);
     char line[kReportTextSize];
     wsprintfA(line, "%s Load Generation set: Diagrams %d, Definitions %d, FKProps %d", time,
-              DiagramPool.count, DefinitionPool.count, FkPropPool.count);
-    LGPrintInfo(line);
+              run.pools.diagrams.count, run.pools.definitions.count, run.pools.fkProps.count);
+    WriteRunLine(run, line);
 }
 
 // A start that fails keeps nothing it took.
-int FailStart() {
-    ReleaseRun();
+int FailStart(LoadRun& run) {
+    ReleaseRun(run);
     return 0;
 }
 
@@ -118,42 +118,44 @@ int FailStart() {
 int KIVO_STDCALL KivoLoadGeneration(HWND window, const DefinitionTypeEntry* typeTable,
                                     std::uint32_t reserved, ControlBlock* controlBlock,
                                     const char* runName) {
-    if (LoadGenState.clock >= 1) {
-        KivoStopLoadGeneration(window);
+    LoadRun& run = CurrentLoadRun();
+    LoadGenRunState& state = run.state;
+    if (state.clock >= 1) {
+        StopLoadRun(run);
         return 0;
     }
-    if (LoadGenState.clock < 0) {
+    if (state.clock < 0) {
         // The run still waiting at its start gate gives way: its timer and all it took.
-        KillTimer(LoadGenState.window, kLoadTimerId);
-        ReleaseRun();
+        KillTimer(state.window, kLoadTimerId);
+        ReleaseRun(run);
     }
-    LoadGenSettings.general.autoExit = 0;
-    LoadGenSettings.general.beforeLog = 0;
-    LoadGenState.typeTable = typeTable;
-    LoadGenState.reserved = reserved;
-    ReadLoadGenSettings();
+    run.settings.general.autoExit = 0;
+    run.settings.general.beforeLog = 0;
+    state.typeTable = typeTable;
+    state.reserved = reserved;
+    ReadLoadGenSettings(run.settings);
     if (controlBlock == nullptr) return 0;
-    if (!IsUsableRunName(runName)) {
+    if (!IsUsableRunName(run.settings.general.logFolder, runName)) {
         RefuseRunName(runName);
         return 0;
     }
-    if (RefuseLogFolderThatIsAFile()) return 0;
-    BeginRun(window, controlBlock, runName);
-    if (!OpenRunOutputs()) return FailStart();
-    WriteRunHeader(controlBlock);
-    if (!AllocatePools()) {
+    if (RefuseLogFolderThatIsAFile(run.settings)) return 0;
+    BeginRun(run, window, controlBlock, runName);
+    if (!OpenRunOutputs(run)) return FailStart(run);
+    WriteRunHeader(run, controlBlock);
+    if (!AllocatePools(run.pools)) {
         ReportStartError(MessageText(kMsgPoolsNotAllocated));
-        return FailStart();
+        return FailStart(run);
     }
-    if (!ScanPopulation(controlBlock)) return FailStart();
-    TakePerformanceBaselines();
-    WritePoolSizes();
-    DrawSchedule();
-    if (!OpenStatisticsFile()) return FailStart();
-    NoteOpenedFiles();
-    WriteIntervalStatistics(1);
-    LoadGenState.clock = -1;
-    LoadGenState.waitAnnounced = 0;
+    if (!ScanPopulation(run, controlBlock)) return FailStart(run);
+    TakePerformanceBaselines(state);
+    WritePoolSizes(run);
+    DrawSchedule(run);
+    if (!OpenStatisticsFile(run)) return FailStart(run);
+    NoteOpenedFiles(run);
+    WriteIntervalStatistics(run, 1);
+    state.clock = -1;
+    state.waitAnnounced = 0;
     SetTimer(window, kLoadTimerId, kTickMs, MyTimerProc);
     return 1;
 }

@@ -4,7 +4,6 @@
 
 #include "frame/host/win32.h"
 #include "frame/host_quit.h"
-#include "loadgen/settings/load_gen_settings.h"
 
 namespace {
 
@@ -12,12 +11,11 @@ constexpr DWORD kRetryMs = 100;
 
 }  // namespace
 
-LockWait TakeLockWaiting(const std::function<bool()>& take,
+LockWait TakeLockWaiting(std::int32_t lockWait, const std::function<bool()>& take,
                          const std::function<void()>& announce) {
     if (take()) return LockWait::kTaken;
     if (announce) announce();
-    const std::uint64_t waitMs = std::uint64_t{1000} *
-                                 static_cast<std::uint32_t>(LoadGenSettings.general.lockWait);
+    const std::uint64_t waitMs = std::uint64_t{1000} * static_cast<std::uint32_t>(lockWait);
     const DWORD start = GetTickCount();
     while (static_cast<DWORD>(GetTickCount() - start) < waitMs) {
         if (HostAskedToQuit()) return LockWait::kStopped;

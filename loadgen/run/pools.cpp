@@ -2,20 +2,10 @@
 
 #include <new>
 
-DdIdPool DiagramPool{};
-DdIdPool DefinitionPool{};
-DdIdPool FkPropPool{};
-AddedRing AddedPool{};
-
 namespace {
 
-void FreePool(DdIdPool* pool) {
-    delete[] pool->ids;
-    *pool = DdIdPool{};
-}
-
 bool AllocatePool(DdIdPool* pool, std::int32_t capacity) {
-    pool->ids = new (std::nothrow) DdId[capacity]();
+    pool->ids.reset(new (std::nothrow) DdId[capacity]());
     pool->count = 0;
     pool->capacity = pool->ids != nullptr ? capacity : 0;
     return pool->ids != nullptr;
@@ -23,26 +13,19 @@ bool AllocatePool(DdIdPool* pool, std::int32_t capacity) {
 
 }  // namespace
 
-bool AllocatePools() {
-    FreePools();
-    if (AllocatePool(&DiagramPool, kDiagramPoolSize) &&
-        AllocatePool(&DefinitionPool, kDefinitionPoolSize) &&
-        AllocatePool(&FkPropPool, kFkPropPoolSize) &&
-        AllocatePool(&AddedPool.pool, kAddedPoolSize)) {
+bool AllocatePools(RunPools& pools) {
+    FreePools(pools);
+    if (AllocatePool(&pools.diagrams, kDiagramPoolSize) &&
+        AllocatePool(&pools.definitions, kDefinitionPoolSize) &&
+        AllocatePool(&pools.fkProps, kFkPropPoolSize) &&
+        AllocatePool(&pools.added.pool, kAddedPoolSize)) {
         return true;
     }
-    FreePools();
+    FreePools(pools);
     return false;
 }
 
-void FreePools() {
-    FreePool(&DiagramPool);
-    FreePool(&DefinitionPool);
-    FreePool(&FkPropPool);
-    FreePool(&AddedPool.pool);
-    AddedPool.addIndex = 0;
-    AddedPool.deleteIndex = 0;
-}
+void FreePools(RunPools& pools) { pools = RunPools{}; }
 
 bool AppendToPool(DdIdPool* pool, DdId ddId) {
     if (pool->ids == nullptr || pool->count >= pool->capacity) return false;

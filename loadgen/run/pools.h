@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "frame/host/kivo_types.h"
 
@@ -12,7 +13,7 @@ inline constexpr int kFkPropPoolSize = 5000;
 inline constexpr int kAddedPoolSize = 10000;
 
 struct DdIdPool {
-    DdId* ids = nullptr;
+    std::unique_ptr<DdId[]> ids;
     std::int32_t count = 0;
     std::int32_t capacity = 0;
 };
@@ -25,14 +26,16 @@ struct AddedRing {
     std::int32_t deleteIndex = 0;
 };
 
-extern DdIdPool DiagramPool;
-extern DdIdPool DefinitionPool;
-extern DdIdPool FkPropPool;
-extern AddedRing AddedPool;
+struct RunPools {
+    DdIdPool diagrams;
+    DdIdPool definitions;
+    DdIdPool fkProps;  // the diagrams FK-propagation sessions draw from
+    AddedRing added;
+};
 
-// Allocates the four pools empty (AddedPool filled with 0, its indices 0), freeing any
+// Allocates the four pools empty (the added ring filled with 0, its indices 0), freeing any
 // earlier ones first. False, with every pool freed, when one cannot be allocated.
-bool AllocatePools();
-void FreePools();
+bool AllocatePools(RunPools& pools);
+void FreePools(RunPools& pools);
 // Appends while the pool has room; false when it is full or not allocated.
 bool AppendToPool(DdIdPool* pool, DdId ddId);

@@ -12,10 +12,9 @@
 #include "loadgen/output/run_header.h"
 #include "loadgen/output/start_errors.h"
 #include "loadgen/output/time_text.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/output/run_line.h"
+#include "loadgen/run/load_run.h"
 #include "loadgen/run/lock_wait.h"
-#include "loadgen/run/pools.h"
-#include "loadgen/settings/load_gen_settings.h"
 
 namespace {
 
@@ -39,40 +38,41 @@ bool InList(const RestrictedTypeList& list, int type) {
     return false;
 }
 
-void TakeDiagram(const EntityRecord& record) {
-    AppendToPool(&DiagramPool, record.ddId);
-    const FkPropSettings& fkProp = LoadGenSettings.fkProp;
+void TakeDiagram(LoadRun& run, const EntityRecord& record) {
+    AppendToPool(&run.pools.diagrams, record.ddId);
+    const FkPropSettings& fkProp = run.settings.fkProp;
     const int type = record.minorType;
     if (type != kFkPropDiagramType && type != kFkPropOtherDiagramType) return;
     if (fkProp.restrictedType != 0 && fkProp.restrictedType != type) return;
     if (fkProp.restrictedDdId != 0 && static_cast<DdId>(fkProp.restrictedDdId) != record.ddId) {
         return;
     }
-    AppendToPool(&FkPropPool, record.ddId);
+    AppendToPool(&run.pools.fkProps, record.ddId);
 }
 
-void TakeDefinition(const EntityRecord& record) {
-    const RestrictedTypeList& allowed = LoadGenSettings.definition.restrictedTypes;
+void TakeDefinition(LoadRun& run, const EntityRecord& record) {
+    const RestrictedTypeList& allowed = run.settings.definition.restrictedTypes;
     const bool taken = allowed.count > 0
                            ? InList(allowed, record.minorType)
                            : Slct4ClassTypeMayBeNewed(kMajorDefinition, record.minorType) != 0;
-    if (taken) AppendToPool(&DefinitionPool, record.ddId);
+    if (taken) AppendToPool(&run.pools.definitions, record.ddId);
 }
 
-void TakeEntity(const EntityRecord& record) {
-    ++LoadGenState.entitiesScanned;
+void TakeEntity(LoadRun& run, const EntityRecord& record) {
+    ++run.state.entitiesScanned;
     char name[kEntityNameMax + 1];
     std::memcpy(name, record.name, kEntityNameMax);
     name[kEntityNameMax] = '\0';
     SetKivoStatline(name);
-    if (record.majorType == kMajorDiagram) TakeDiagram(record);
-    if (record.majorType == kMajorDefinition) TakeDefinition(record);
+    if (record.majorType == kMajorDiagram) TakeDiagram(run, record);
+    if (record.majorType == kMajorDefinition) TakeDefinition(run, record);
 }
 
-// Every diagram and every definition, no symbol.
+// Every diagram and every definition, no symbol. The mask holds its own bits: the tables it is
+// built from are needed only for the call.
 EntityTypeMask DiagramsAndDefinitions() {
-    static unsigned char diagramTypes[kDiagramTypeTableSize];
-    static unsigned char definitionTypes[kDefinitionTypeTableSize];
+    unsigned char diagramTypes[kDiagramTypeTableSize];
+    unsigned char definitionTypes[kDefinitionTypeTableSize];
     std::memset(diagramTypes, 1, sizeof diagramTypes);
     std::memset(definitionTypes, 1, sizeof definitionTypes);
     EntityTypeMask mask{};
@@ -89,7 +89,7 @@ void ReportStartStopped() {
 
 // Reads every entity into the pools. False when a read failed, which is no end: the error
 // line gives the store's own text; false too when the host is asked to quit meanwhile.
-bool ReadEntities(ControlBlock* cb) {
+bool ReadEntities(LoadRun& run, ControlBlock* cb) {
     const EntityTypeMask mask = DiagramsAndDefinitions();
     const char* startName = MessageText(kMsgPlaceholder);
     EntityRecord record{};
@@ -100,7 +100,7 @@ bool ReadEntities(ControlBlock* cb) {
             ReportStartStopped();
             return false;
         }
-        TakeEntity(record);
+        TakeEntity(run, record);
         result = KIVODBIO_NextEntity(cb, &record, startName, 0, 0, &mask, kTagScanNext);
     }
     // The store's text is taken before any other store call.
@@ -119,24 +119,25 @@ bool ReadEntities(ControlBlock* cb) {
 
 // The first refusal is said at once, in the run's outputs and on the status line: a start
 // that waits is not a start that hangs.
-void AnnounceLockWait() {
+void AnnounceLockWait(LoadRun& run) {
     char time[kTimeTextSize];
     TakeTimeText(time);
     char line[kReportTextSize];
     wsprintfA(line, "%s Load Generation waiting for the encyclopedia lock held by another user...",
               time);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     SetKivoStatline(line);
 }
 
 // Another start scanning, or a session's reorganization or creation, holds the lock for a
 // while: the scan waits for it up to LockWait seconds before the start fails.
-bool LockForScan(ControlBlock* cb, const char* path) {
+bool LockForScan(LoadRun& run, ControlBlock* cb, const char* path) {
+    const std::int32_t lockWait = run.settings.general.lockWait;
     const auto take = [&] {
         return bGetLockEncyclopediaPath_E(path, 1, kLockMode, kLockId, cb) != 0;
     };
     const DWORD start = GetTickCount();
-    const LockWait wait = TakeLockWaiting(take, AnnounceLockWait);
+    const LockWait wait = TakeLockWaiting(lockWait, take, [&run] { AnnounceLockWait(run); });
     if (wait == LockWait::kTaken) return true;
     if (wait == LockWait::kStopped) {
         ReportStartStopped();
@@ -149,16 +150,16 @@ bool LockForScan(ControlBlock* cb, const char* path) {
     wsprintfA(text,
               "Waited %u.%3.3u seconds (LockWait %d) for the encyclopedia lock: another start "
               "or session held it all that time",
-              waitedMs / 1000, waitedMs % 1000, LoadGenSettings.general.lockWait);
+              waitedMs / 1000, waitedMs % 1000, lockWait);
     ReportStartError(text);
     return false;
 }
 
 }  // namespace
 
-bool ScanPopulation(ControlBlock* cb) {
+bool ScanPopulation(LoadRun& run, ControlBlock* cb) {
     const char* path = cb->storePath;
-    if (!LockForScan(cb, path)) return false;
+    if (!LockForScan(run, cb, path)) return false;
     if (Open_dB3_Databases_E(path, cb, 0, 0, 1) != 0) {
         // The lock must not outlive a scan that never ran.
         bGetLockEncyclopediaPath_E(path, 0, kLockMode, kLockId, cb);
@@ -167,7 +168,7 @@ bool ScanPopulation(ControlBlock* cb) {
         ReportStartError(text);
         return false;
     }
-    const bool read = ReadEntities(cb);
+    const bool read = ReadEntities(run, cb);
     Close_dB3_Databases_E(cb, kCloseTag);
     bGetLockEncyclopediaPath_E(path, 0, kLockMode, kLockId, cb);
     return read;

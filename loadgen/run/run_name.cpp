@@ -4,7 +4,7 @@
 
 #include "loadgen/output/log_folder.h"
 
-bool IsUsableRunName(const char* runName) {
+bool IsUsableRunName(const char* folder, const char* runName) {
     if (runName == nullptr) return false;
     // Read no further than this, so that an unterminated or overlong name is refused safely.
     const void* end = std::memchr(runName, '\0', kLongestRunName + 1);
@@ -14,5 +14,5 @@ bool IsUsableRunName(const char* runName) {
     }
     char path[kLogPathSize];
     // Both files have four-character extensions: one test covers both.
-    return BuildLogPath(path, runName, ".LOG");
+    return BuildLogPath(path, folder, runName, ".LOG");
 }

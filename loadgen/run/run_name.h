@@ -6,6 +6,6 @@
 #include "frame/kivoverify.h"
 
 // The start's check of the name it is passed: a plain run name (read no further than the
-// longest one and its terminator), and the log folder, the name and a four-character
+// longest one and its terminator), and the log folder `folder`, the name and a four-character
 // extension together fit 259 characters. A name that does not fit is refused, never cut.
-bool IsUsableRunName(const char* runName);
+bool IsUsableRunName(const char* folder, const char* runName);

@@ -3,19 +3,18 @@
 #include "frame/host/kivo_design.h"
 #include "frame/host/kivo_store.h"
 #include "loadgen/output/run_log.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/run/pools.h"
-#include "loadgen/run/session_table.h"
+#include "loadgen/run/load_run.h"
 
-void ReleaseRun() {
-    ClearSchedule();
-    LoadGenState.clock = 0;
-    CloseStatisticsFile();
-    CloseRunLog();
-    if (LoadGenState.reportWindowOpen) EndDisplayReport(0, 1);
-    LoadGenState.reportWindowOpen = false;
-    FreePools();
-    if (LoadGenState.controlBlockSet) KIVODBIO_SetControlBlock(LoadGenState.previousControlBlock);
-    LoadGenState.controlBlockSet = false;
-    LoadGenState.previousControlBlock = nullptr;
+void ReleaseRun(LoadRun& run) {
+    LoadGenRunState& state = run.state;
+    ClearSchedule(run.sessions);
+    state.clock = 0;
+    CloseStatisticsFile(state);
+    CloseRunLog(state);
+    if (state.reportWindowOpen) EndDisplayReport(0, 1);
+    state.reportWindowOpen = false;
+    FreePools(run.pools);
+    if (state.controlBlockSet) KIVODBIO_SetControlBlock(state.previousControlBlock);
+    state.controlBlockSet = false;
+    state.previousControlBlock = nullptr;
 }

@@ -2,7 +2,9 @@
 // once, and a second start for a run still waiting at its start gate.
 #pragma once
 
-// Clears the schedule and the clock, closes the statistics file, the run log and the report
-// window the start opened, frees the pools and gives the store its previous control block
+struct LoadRun;
+
+// Of the run: clears the schedule and the clock, closes the statistics file, the run log and the
+// report window the start opened, frees the pools and gives the store its previous control block
 // back. Kills no timer: the caller knows whether one is set.
-void ReleaseRun();
+void ReleaseRun(LoadRun& run);

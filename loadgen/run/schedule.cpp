@@ -3,35 +3,32 @@
 #include <cstdint>
 
 #include "frame/host/win32.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/run/pools.h"
-#include "loadgen/run/session_table.h"
-#include "loadgen/settings/load_gen_settings.h"
+#include "loadgen/run/load_run.h"
 
 namespace {
 
-void KeepEarliest(std::int32_t nextAction) {
-    if (nextAction < LoadGenState.earliestAction) LoadGenState.earliestAction = nextAction;
+void KeepEarliest(LoadGenRunState& state, std::int32_t nextAction) {
+    if (nextAction < state.earliestAction) state.earliestAction = nextAction;
 }
 
 // Sessions that open something and close it later: both draws of one session are taken
 // before the next session's.
-void DrawOpenClose(SessionKind kind, std::int32_t intervalMin, std::int32_t intervalMax,
-                   std::int32_t durationMin, std::int32_t durationMax) {
-    for (int i = 0; i < SessionCount(kind); ++i) {
-        SessionSlot& slot = SessionTable[kind][i];
+void DrawOpenClose(LoadRun& run, SessionKind kind, std::int32_t intervalMin,
+                   std::int32_t intervalMax, std::int32_t durationMin, std::int32_t durationMax) {
+    for (int i = 0; i < SessionCount(run.settings, kind); ++i) {
+        SessionSlot& slot = run.sessions[kind][i];
         slot.nextAction = draw(intervalMin, intervalMax) + kStartOffset;
         slot.closeAt = slot.nextAction + draw(durationMin, durationMax);
-        KeepEarliest(slot.nextAction);
+        KeepEarliest(run.state, slot.nextAction);
     }
 }
 
-void DrawActions(SessionKind kind, std::int32_t intervalMin, std::int32_t intervalMax,
-                 std::int32_t startDelay) {
-    for (int i = 0; i < SessionCount(kind); ++i) {
-        SessionSlot& slot = SessionTable[kind][i];
+void DrawActions(LoadRun& run, SessionKind kind, std::int32_t intervalMin,
+                 std::int32_t intervalMax, std::int32_t startDelay) {
+    for (int i = 0; i < SessionCount(run.settings, kind); ++i) {
+        SessionSlot& slot = run.sessions[kind][i];
         slot.nextAction = draw(intervalMin, intervalMax) + startDelay + kStartOffset;
-        KeepEarliest(slot.nextAction);
+        KeepEarliest(run.state, slot.nextAction);
     }
 }
 
@@ -44,22 +41,22 @@ std::int32_t draw(std::int32_t min, std::int32_t max) {
     return static_cast<std::int32_t>(min + crt::rand() % span);
 }
 
-void DrawSchedule() {
-    const LoadGenSettingsRecord& s = LoadGenSettings;
-    if (DiagramPool.count > 0) {
-        DrawOpenClose(kDiagramSession, s.diagram.intervalMin, s.diagram.intervalMax,
+void DrawSchedule(LoadRun& run) {
+    const LoadGenSettingsRecord& s = run.settings;
+    if (run.pools.diagrams.count > 0) {
+        DrawOpenClose(run, kDiagramSession, s.diagram.intervalMin, s.diagram.intervalMax,
                       s.diagram.durationMin, s.diagram.durationMax);
     }
-    if (DefinitionPool.count > 0) {
-        DrawOpenClose(kDefinitionSession, s.definition.intervalMin, s.definition.intervalMax,
+    if (run.pools.definitions.count > 0) {
+        DrawOpenClose(run, kDefinitionSession, s.definition.intervalMin, s.definition.intervalMax,
                       s.definition.durationMin, s.definition.durationMax);
     }
-    if (LoadGenState.entitiesScanned <= 0) return;
-    DrawActions(kBrowserOpenSession, s.browser.intervalMin, s.browser.intervalMax, 0);
-    DrawActions(kBrowserRefreshSession, s.refresh.intervalMin, s.refresh.intervalMax, 0);
-    DrawActions(kAddDefinitionSession, s.addDefinition.intervalMin, s.addDefinition.intervalMax,
-                s.addDefinition.startDelay);
-    DrawActions(kDeleteDefinitionSession, s.deleteDefinition.intervalMin,
+    if (run.state.entitiesScanned <= 0) return;
+    DrawActions(run, kBrowserOpenSession, s.browser.intervalMin, s.browser.intervalMax, 0);
+    DrawActions(run, kBrowserRefreshSession, s.refresh.intervalMin, s.refresh.intervalMax, 0);
+    DrawActions(run, kAddDefinitionSession, s.addDefinition.intervalMin,
+                s.addDefinition.intervalMax, s.addDefinition.startDelay);
+    DrawActions(run, kDeleteDefinitionSession, s.deleteDefinition.intervalMin,
                 s.deleteDefinition.intervalMax, s.deleteDefinition.startDelay);
-    DrawActions(kFkPropSession, s.fkProp.intervalMin, s.fkProp.intervalMax, 0);
+    DrawActions(run, kFkPropSession, s.fkProp.intervalMin, s.fkProp.intervalMax, 0);
 }

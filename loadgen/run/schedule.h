@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct LoadRun;
+
 // Every first action lies this many seconds beyond what its draws give.
 inline constexpr std::int32_t kStartOffset = 15;
 // earliestAction before any draw.
@@ -14,8 +16,8 @@ inline constexpr std::int32_t kNoEarliestAction = 10000;
 // settings reader makes sure of that).
 std::int32_t draw(std::int32_t min, std::int32_t max);
 
-// Draws every scheduled session's nextAction (and closeAt for diagram and definition
+// Draws every scheduled session's nextAction of the run (and closeAt for diagram and definition
 // sessions) in the fixed order, and keeps the smallest nextAction as earliestAction. Diagram
 // and definition sessions are drawn only when their pool holds something, the other kinds only
 // when the population scan saw at least one diagram or definition.
-void DrawSchedule();
+void DrawSchedule(LoadRun& run);

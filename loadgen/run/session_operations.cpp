@@ -7,42 +7,42 @@
 #include "loadgen/sessions/fk_propagation_session.h"
 
 // One entry per kind, in SessionKind order.
-SessionKindOperations SessionOperations[kSessionKindCount] = {
+const SessionOperationsTable kSimulatedSessions = {{
     /* kDiagramSession */
-    {[](int index) {
-         RunDiagramSession(index, 1);
+    {[](LoadRun& run, int index) {
+         RunDiagramSession(run, index, 1);
          return 1;
      },
-     [](int index) { RunDiagramSession(index, 0); }},
+     [](LoadRun& run, int index) { RunDiagramSession(run, index, 0); }},
     /* kDefinitionSession */
-    {[](int index) {
-         RunDefinitionSession(index, 1);
+    {[](LoadRun& run, int index) {
+         RunDefinitionSession(run, index, 1);
          return 1;
      },
-     [](int index) { RunDefinitionSession(index, 0); }},
+     [](LoadRun& run, int index) { RunDefinitionSession(run, index, 0); }},
     /* kBrowserOpenSession */
-    {[](int index) {
-         RunBrowserOpen(index);
+    {[](LoadRun& run, int index) {
+         RunBrowserOpen(run, index);
          return 1;
      },
      nullptr},
     /* kBrowserRefreshSession */
-    {[](int index) {
-         RunBrowserRefresh(index);
+    {[](LoadRun& run, int index) {
+         RunBrowserRefresh(run, index);
          return 1;
      },
      nullptr},
     /* kAddDefinitionSession */
-    {[](int index) {
-         RunAddDefinition(index);
+    {[](LoadRun& run, int index) {
+         RunAddDefinition(run, index);
          return 1;
      },
      nullptr},
     /* kDeleteDefinitionSession */
-    {[](int index) {
-         RunDeleteDefinition(index);
+    {[](LoadRun& run, int index) {
+         RunDeleteDefinition(run, index);
          return 1;
      },
      nullptr},
     /* kFkPropSession */ {RunFkPropagation, nullptr},
-};
+}};

@@ -1,9 +1,6 @@
 #include "loadgen/run/session_table.h"
 
-SessionSlot SessionTable[kSessionKindCount][kMaxSessionsPerKind] = {};
-
-int SessionCount(SessionKind kind) {
-    const LoadGenSettingsRecord& settings = LoadGenSettings;
+int SessionCount(const LoadGenSettingsRecord& settings, SessionKind kind) {
     switch (kind) {
         case kDiagramSession: return settings.diagram.sessions;
         case kDefinitionSession: return settings.definition.sessions;
@@ -17,8 +14,8 @@ int SessionCount(SessionKind kind) {
     return 0;
 }
 
-void ClearSchedule() {
-    for (auto& kind : SessionTable) {
+void ClearSchedule(SessionTable& sessions) {
+    for (SessionKindSlots& kind : sessions) {
         for (SessionSlot& slot : kind) {
             slot.nextAction = 0;
             slot.closeAt = 0;

@@ -2,6 +2,7 @@
 // i of that kind. The kinds are listed in the order in which the tick serves them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "frame/host/kivo_types.h"
@@ -26,9 +27,10 @@ struct SessionSlot {
     DdId openId = 0;
 };
 
-extern SessionSlot SessionTable[kSessionKindCount][kMaxSessionsPerKind];
+using SessionKindSlots = std::array<SessionSlot, kMaxSessionsPerKind>;
+using SessionTable = std::array<SessionKindSlots, kSessionKindCount>;
 
 // The number of sessions of a kind, as the settings give it (0 to 16).
-int SessionCount(SessionKind kind);
+int SessionCount(const LoadGenSettingsRecord& settings, SessionKind kind);
 // Clears nextAction and closeAt of every slot; openId stays.
-void ClearSchedule();
+void ClearSchedule(SessionTable& sessions);

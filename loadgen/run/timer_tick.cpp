@@ -5,76 +5,83 @@
 #include "frame/kivoverify.h"
 #include "frame/report_format.h"
 #include "loadgen/output/interval_statistics.h"
+#include "loadgen/output/run_line.h"
 #include "loadgen/output/store_load_lines.h"
 #include "loadgen/output/time_text.h"
 #include "loadgen/run/control_files.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/run/run_figures.h"
-#include "loadgen/run/session_operations.h"
-#include "loadgen/settings/load_gen_settings.h"
+#include "loadgen/run/current_run.h"
+#include "loadgen/run/load_gen_stop.h"
 
 namespace {
 
 // A line of the run that the status line shows too: "%s <what>" with the time text.
-void AnnounceRunEvent(const char* what) {
+void AnnounceRunEvent(LoadRun& run, const char* what) {
     char time[kTimeTextSize];
     TakeTimeText(time);
     char line[kReportTextSize];
     wsprintfA(line, "%s %s", time, what);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     SetKivoStatline(line);
 }
 
 // The load clock as the status line shows it, whole minutes and remaining seconds.
-void ShowClock(const char* prefix) {
-    const auto clock = static_cast<std::uint32_t>(LoadGenState.clock);
+void ShowClock(const LoadGenRunState& state, const char* prefix) {
+    const auto clock = static_cast<std::uint32_t>(state.clock);
     char text[64];
     wsprintfA(text, "%s%u:%2.2u", prefix, clock / 60, clock % 60);
     SetKivoStatline(text);
 }
 
 // Holds a run at its start gate while the wait file exists; true when the gate is open.
-bool WaitFileGate() {
-    if (LoadGenState.clock >= 0) return true;
-    if (IsControlFilePresent(kWaitFileName)) {
-        if (LoadGenState.waitAnnounced == 0) {
-            AnnounceRunEvent("Load Generation waiting on deletion of WAIT.TMP to start...");
-            LoadGenState.waitAnnounced = 1;
+bool WaitFileGate(LoadRun& run) {
+    LoadGenRunState& state = run.state;
+    if (state.clock >= 0) return true;
+    if (IsControlFilePresent(run.settings.general.logFolder, kWaitFileName)) {
+        if (state.waitAnnounced == 0) {
+            AnnounceRunEvent(run, "Load Generation waiting on deletion of WAIT.TMP to start...");
+            state.waitAnnounced = 1;
         }
         return false;
     }
-    LoadGenState.clock = 0;
+    state.clock = 0;
     char time[kTimeTextSize];
     TakeTimeText(time);
     char line[kReportTextSize];
     wsprintfA(line, "%s Load Generation starting with first action in %d seconds", time,
-              LoadGenState.earliestAction);
-    LGPrintInfo(line);
+              state.earliestAction);
+    WriteRunLine(run, line);
     SetKivoStatline(line);
     return true;
 }
 
 // The marker files are looked for every tenth second only, so that a run costs the file
 // system little; a paused run stands at such a second and looks every tick.
-bool IsControlSecond() { return LoadGenState.clock > 0 && LoadGenState.clock % 10 == 0; }
+bool IsControlSecond(const LoadGenRunState& state) {
+    return state.clock > 0 && state.clock % 10 == 0;
+}
 
-void StopRun(HWND window) {
-    KivoStopLoadGeneration(window);
+// Whether the control second has come and the marker file is in the run's log folder.
+bool ControlFileFound(const LoadRun& run, const char* name) {
+    return IsControlSecond(run.state) && IsControlFilePresent(run.settings.general.logFolder, name);
+}
+
+void StopRun(LoadRun& run) {
+    StopLoadRun(run);
     KivoLoadGenerationStopped();
 }
 
-bool StopFileFound(HWND window) {
-    if (!IsControlSecond() || !IsControlFilePresent(kStopFileName)) return false;
-    AnnounceRunEvent("Load Generation will stop, found STOP.TMP...");
-    StopRun(window);
+bool StopFileFound(LoadRun& run) {
+    if (!ControlFileFound(run, kStopFileName)) return false;
+    AnnounceRunEvent(run, "Load Generation will stop, found STOP.TMP...");
+    StopRun(run);
     return true;
 }
 
-bool PauseFileFound() {
-    if (!IsControlSecond() || !IsControlFilePresent(kPauseFileName)) return false;
-    if (LoadGenState.paused == 0) AnnounceRunEvent("Load Generation paused, found PAUSE.TMP...");
-    ShowClock("Paused at ");
-    LoadGenState.paused = 1;
+bool PauseFileFound(LoadRun& run) {
+    if (!ControlFileFound(run, kPauseFileName)) return false;
+    if (run.state.paused == 0) AnnounceRunEvent(run, "Load Generation paused, found PAUSE.TMP...");
+    ShowClock(run.state, "Paused at ");
+    run.state.paused = 1;
     return true;
 }
 
@@ -83,15 +90,16 @@ bool PauseFileFound() {
 // that lets the host's message loop run may meet a nested tick that stops the run, and the
 // host may be asked to quit while a session acts: then nothing more is served, so that the
 // host's stop comes at once however many sessions this second has.
-int ServeSessions() {
+int ServeSessions(LoadRun& run) {
     int status = 1;
     for (int kind = 0; kind < kSessionKindCount; ++kind) {
-        const SessionKindOperations& operations = SessionOperations[kind];
+        const SessionKindOperations& operations = run.operations[kind];
         if (operations.serve == nullptr) continue;
-        for (int index = 0; index < SessionCount(static_cast<SessionKind>(kind)); ++index) {
-            const int result = operations.serve(index);
+        for (int index = 0; index < SessionCount(run.settings, static_cast<SessionKind>(kind));
+             ++index) {
+            const int result = operations.serve(run, index);
             if (kind == kFkPropSession) status = result;
-            if (LoadGenState.clock < 1) return 1;
+            if (run.state.clock < 1) return 1;
             if (HostAskedToQuit()) return status;
         }
     }
@@ -99,43 +107,48 @@ int ServeSessions() {
 }
 
 // One served second: the sessions, the interval lines and row, and the end of the run.
-void ServeSecond(HWND window) {
-    ++LoadGenState.clock;
-    LoadGenState.paused = 0;
-    ShowClock("");
-    const int status = ServeSessions();
-    if (LoadGenState.clock < 1) return;
-    if (LoadGenState.clock % LoadGenSettings.general.reporting == 0) WriteReportingLines();
-    WriteIntervalStatistics(0);
-    const std::int32_t duration = LoadGenSettings.general.duration;
-    if (duration != 0 && LoadGenState.clock > duration) {
-        StopRun(window);
+void ServeSecond(LoadRun& run) {
+    LoadGenRunState& state = run.state;
+    ++state.clock;
+    state.paused = 0;
+    ShowClock(state, "");
+    const int status = ServeSessions(run);
+    if (state.clock < 1) return;
+    if (state.clock % run.settings.general.reporting == 0) WriteReportingLines(run);
+    WriteIntervalStatistics(run, 0);
+    const std::int32_t duration = run.settings.general.duration;
+    if (duration != 0 && state.clock > duration) {
+        StopRun(run);
         return;  // a run that ended is not halted again
     }
     if (status == 0) {
         // The failing session names its failure; a halt is never left without a reason.
-        if (!RunHaltNoted()) NoteRunHalt("an FK propagation failed");
+        if (!RunHaltNoted(run.figures)) NoteRunHalt(run.figures, "an FK propagation failed");
         char time[kTimeTextSize];
         TakeTimeText(time);
         char line[kReportTextSize];
         wsprintfA(line, "%s ERROR Load Generation halted", time);
-        LGPrintInfo(line);
-        StopRun(window);
+        WriteRunLine(run, line);
+        StopRun(run);
     }
+}
+
+void ServeTick(LoadRun& run) {
+    LoadGenRunState& state = run.state;
+    // No run: the stop kills the timer, but a tick already on its way may still arrive.
+    if (state.clock == 0) return;
+    if (!WaitFileGate(run)) return;
+    if (StopFileFound(run)) return;
+    if (state.tickBusy != 0) {
+        state.missedTicks += 1;
+        return;
+    }
+    state.tickBusy = 1;
+    if (!PauseFileFound(run)) ServeSecond(run);
+    state.tickBusy = 0;
 }
 
 }  // namespace
 
-void KIVO_STDCALL MyTimerProc(HWND window, UINT, UINT, DWORD) {
-    // No run: the stop kills the timer, but a tick already on its way may still arrive.
-    if (LoadGenState.clock == 0) return;
-    if (!WaitFileGate()) return;
-    if (StopFileFound(window)) return;
-    if (LoadGenState.tickBusy != 0) {
-        LoadGenState.missedTicks += 1;
-        return;
-    }
-    LoadGenState.tickBusy = 1;
-    if (!PauseFileFound()) ServeSecond(window);
-    LoadGenState.tickBusy = 0;
-}
+// The window is not needed: the stop kills the timer on the window the run was started with.
+void KIVO_STDCALL MyTimerProc(HWND, UINT, UINT, DWORD) { ServeTick(CurrentLoadRun()); }

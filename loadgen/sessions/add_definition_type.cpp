@@ -4,8 +4,7 @@
 #include "frame/host/kivo_edit.h"
 #include "frame/host/records.h"
 #include "frame/host/win32.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/settings/load_gen_settings.h"
+#include "loadgen/run/load_run.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ constexpr TypeRange kExcludedRanges[] = {
     {612, 661}, {698, 797}, {843, 1042}, {1098, 1247},
 };
 
-bool IsUsableInTable(int type) {
-    const auto* table = static_cast<const DefinitionTypeEntry*>(LoadGenState.typeTable);
+bool IsUsableInTable(const void* typeTable, int type) {
+    const auto* table = static_cast<const DefinitionTypeEntry*>(typeTable);
     if (table == nullptr || type < 0 || type >= static_cast<int>(kDefinitionTypeTableSize)) {
         return false;
     }
@@ -36,20 +35,22 @@ bool IsExcludedFromDraw(int type) {
     return false;
 }
 
-bool MayCreateType(int type) {
-    return IsUsableInTable(type) && bClassTypeMayBeNewed(kMajorDefinition, type, 0, 0) != 0 &&
+bool MayCreateType(const void* typeTable, int type) {
+    return IsUsableInTable(typeTable, type) &&
+           bClassTypeMayBeNewed(kMajorDefinition, type, 0, 0) != 0 &&
            Slct4ClassTypeMayBeNewed(kMajorDefinition, type) != 0;
 }
 
-int DrawAddDefinitionType() {
-    const RestrictedTypeList& list = LoadGenSettings.addDefinition.restrictedTypes;
+int DrawAddDefinitionType(const LoadRun& run) {
+    const RestrictedTypeList& list = run.settings.addDefinition.restrictedTypes;
+    const void* typeTable = run.state.typeTable;
     if (list.count > 0) {
         const int type = list.types[crt::rand() % list.count];
-        return MayCreateType(type) ? type : 0;
+        return MayCreateType(typeTable, type) ? type : 0;
     }
     for (int i = 0; i < kMaxTypeDraws; ++i) {
         const int type = crt::rand() % kHighestDrawnType + 1;
-        if (!IsExcludedFromDraw(type) && MayCreateType(type)) return type;
+        if (!IsExcludedFromDraw(type) && MayCreateType(typeTable, type)) return type;
     }
     return 0;
 }

@@ -8,10 +8,8 @@
 #include "loadgen/output/session_lines.h"
 #include "loadgen/output/statistics_sets.h"
 #include "loadgen/output/time_text.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/load_run.h"
 #include "loadgen/run/schedule.h"
-#include "loadgen/run/session_table.h"
-#include "loadgen/settings/load_gen_settings.h"
 
 namespace {
 
@@ -21,7 +19,7 @@ struct BrowserKind {
     LoadKind kind;
     const char* beginFormat;
     const char* doneFormat;
-    bool (*act)();  // false when the host's quit cut it short
+    bool (*act)(const BrowserSettings& browser);  // false when the host's quit cut it short
     std::int32_t intervalMin;
     std::int32_t intervalMax;
 };
@@ -37,12 +35,11 @@ bool OpenNodes(int level, int last) {
 
 // Collapses the top, refreshes, expands all of level 1, then the first OpenNodeMin nodes of
 // each deeper level up to MaxLevel, asking each level's count after the levels above opened.
-bool LookThroughTree() {
+bool LookThroughTree(const BrowserSettings& browser) {
     Slct4OpenCloseNode(1, 2, 0);
     Slct4OpenCloseNode(1, 1, 0);
     Slct4Refresh();
     if (!OpenNodes(1, Slct4NodeCountAtLevel(1))) return false;
-    const BrowserSettings& browser = LoadGenSettings.browser;
     for (int level = 2; level <= browser.maxLevel; ++level) {
         const int count = Slct4NodeCountAtLevel(level);
         if (!OpenNodes(level, count < browser.openNodeMin ? count : browser.openNodeMin)) {
@@ -52,53 +49,55 @@ bool LookThroughTree() {
     return true;
 }
 
-bool Refresh() {
+bool Refresh(const BrowserSettings&) {
     Slct4Refresh();
     return true;
 }
 
-void RunBrowserSession(int index, const BrowserKind& kind) {
-    const std::int32_t clock = LoadGenState.clock;
-    if (index == 0 && clock > 0 && clock % LoadGenSettings.general.reporting == 0) {
-        WriteKindIntervalLine(kind.kind);
+void RunBrowserSession(LoadRun& run, int index, const BrowserKind& kind) {
+    const std::int32_t clock = run.state.clock;
+    if (index == 0 && clock > 0 && clock % run.settings.general.reporting == 0) {
+        WriteKindIntervalLine(run, kind.kind);
     }
-    SessionSlot& slot = SessionTable[kind.session][index];
+    SessionSlot& slot = run.sessions[kind.session][index];
     if (clock != slot.nextAction) return;
     char time[kTimeTextSize];
     char line[kReportTextSize];
-    if (LoadGenSettings.general.beforeLog != 0) {
+    if (run.settings.general.beforeLog != 0) {
         TakeTimeText(time);
         wsprintfA(line, kind.beginFormat, time, index);
-        LGPrintInfo(line);
+        WriteRunLine(run, line);
     }
     const DWORD start = GetTickCount();
-    if (!kind.act()) {
-        WriteStoppedLine(index, LoadKindName(kind.kind));
+    if (!kind.act(run.settings.browser)) {
+        WriteStoppedLine(run, index, LoadKindName(kind.kind));
         return;
     }
     const std::uint32_t elapsed = ElapsedMs(start, GetTickCount());
-    RecordOperation(kind.kind, elapsed);
-    if (LoadGenState.entitiesScanned > 0) {
+    RecordOperation(run, kind.kind, elapsed);
+    if (run.state.entitiesScanned > 0) {
         slot.nextAction = clock + draw(kind.intervalMin, kind.intervalMax);
     }
     TakeTimeText(time);
     wsprintfA(line, kind.doneFormat, time, index, elapsed / 1000, elapsed % 1000,
               slot.nextAction - clock);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
 }
 
 }  // namespace
 
-void RunBrowserOpen(int index) {
+void RunBrowserOpen(LoadRun& run, int index) {
+    const BrowserSettings& browser = run.settings.browser;
     RunBrowserSession(
-        index, {kBrowserOpenSession, kLoadBrowserOpen, "%s [%d] BEGIN Browser Open",
-                "%s [%d] Browser Open (%u.%3.3u), next in %d secs", LookThroughTree,
-                LoadGenSettings.browser.intervalMin, LoadGenSettings.browser.intervalMax});
+        run, index, {kBrowserOpenSession, kLoadBrowserOpen, "%s [%d] BEGIN Browser Open",
+                     "%s [%d] Browser Open (%u.%3.3u), next in %d secs", LookThroughTree,
+                     browser.intervalMin, browser.intervalMax});
 }
 
-void RunBrowserRefresh(int index) {
+void RunBrowserRefresh(LoadRun& run, int index) {
+    const RefreshSettings& refresh = run.settings.refresh;
     RunBrowserSession(
-        index, {kBrowserRefreshSession, kLoadBrowserRefresh, "%s [%d] BEGIN Browser Refresh",
-                "%s [%d] Browser Refresh (%u.%3.3u), next in %d secs", Refresh,
-                LoadGenSettings.refresh.intervalMin, LoadGenSettings.refresh.intervalMax});
+        run, index, {kBrowserRefreshSession, kLoadBrowserRefresh, "%s [%d] BEGIN Browser Refresh",
+                     "%s [%d] Browser Refresh (%u.%3.3u), next in %d secs", Refresh,
+                     refresh.intervalMin, refresh.intervalMax});
 }

@@ -2,7 +2,9 @@
 // only refresh it (refresh), each in the second its slot names.
 #pragma once
 
-// Serve browser-open or browser-refresh session `index` (0 to the kind's Sessions - 1) in
-// the current second of the load clock.
-void RunBrowserOpen(int index);
-void RunBrowserRefresh(int index);
+struct LoadRun;
+
+// Serve browser-open or browser-refresh session `index` (0 to the kind's Sessions - 1) of the
+// run in the current second of its load clock.
+void RunBrowserOpen(LoadRun& run, int index);
+void RunBrowserRefresh(LoadRun& run, int index);

@@ -12,12 +12,8 @@
 #include "loadgen/output/session_lines.h"
 #include "loadgen/output/statistics_sets.h"
 #include "loadgen/output/time_text.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/run/pools.h"
-#include "loadgen/run/run_figures.h"
+#include "loadgen/run/load_run.h"
 #include "loadgen/run/schedule.h"
-#include "loadgen/run/session_table.h"
-#include "loadgen/settings/load_gen_settings.h"
 
 namespace {
 
@@ -37,10 +33,10 @@ constexpr CloseAction kSaveAction{kDefinitionSave, "Save", 1, kEditSave};
 constexpr CloseAction kCancelAction{kDefinitionCancel, "Cancel", 0, kEditCancel};
 constexpr CloseAction kRenameAction{kDefinitionRename, "Rename", 1, kEditRename};
 
-void WriteReportingLines() {
-    const std::int32_t reporting = LoadGenSettings.general.reporting;
+void WriteReportingLines(LoadRun& run) {
+    const std::int32_t reporting = run.settings.general.reporting;
     const int minutes = reporting / 60;
-    StatisticsSet& r = ReportStats;
+    StatisticsSet& r = run.stats.report;
     char time[kTimeTextSize];
     TakeTimeText(time);
     char line[kReportTextSize];
@@ -49,7 +45,7 @@ void WriteReportingLines() {
     wsprintfA(line, "%s %d Minute Definition Open; Count: %u Time: %u.%3.3u Average: %u.%3.3u",
               time, minutes, open.count, open.timeMs / 1000, open.timeMs % 1000,
               openAverage / 1000, openAverage % 1000);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     const OperationStats& close = r[kLoadDefinitionClose];
     const std::uint32_t closeAverage = AverageMs(close.timeMs, close.count);
     wsprintfA(line,
@@ -58,7 +54,7 @@ void WriteReportingLines() {
               time, minutes, close.count, close.timeMs / 1000, close.timeMs % 1000,
               closeAverage / 1000, closeAverage % 1000, r.closeActions[kDefinitionSave].count,
               r.closeActions[kDefinitionCancel].count, r.closeActions[kDefinitionRename].count);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     const OperationStats total = SumOf(open, close);
     const std::uint32_t utilization = Utilization(total.timeMs, reporting);
     const std::uint32_t totalAverage = AverageMs(total.timeMs, total.count);
@@ -67,15 +63,14 @@ void WriteReportingLines() {
               "%u.%3.3u%% Average: %u.%3.3u",
               time, minutes, total.count, total.timeMs / 1000, total.timeMs % 1000,
               utilization / 1000, utilization % 1000, totalAverage / 1000, totalAverage % 1000);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     r[kLoadDefinitionOpen] = {};
     r[kLoadDefinitionClose] = {};
     for (OperationStats& action : r.closeActions) action = {};
 }
 
-const CloseAction& ChooseCloseAction() {
+const CloseAction& ChooseCloseAction(const DefinitionSettings& s) {
     const int r = crt::rand() % 100 + 1;
-    const DefinitionSettings& s = LoadGenSettings.definition;
     if (r <= s.savePercent) return kSaveAction;
     if (r <= s.savePercent + s.cancelPercent) return kCancelAction;
     return kRenameAction;
@@ -90,21 +85,21 @@ void BuildNewName(char (&name)[kEditNameBufferSize]) {
     std::snprintf(name, sizeof name, "%c%c-REN-%s", letter, digit, guid);
 }
 
-void WriteBeginLine(int index, const char* what, DdId ddId) {
+void WriteBeginLine(LoadRun& run, int index, const char* what, DdId ddId) {
     char time[kTimeTextSize];
     TakeTimeText(time);
     char line[kReportTextSize];
     wsprintfA(line, "%s [%d] BEGIN %s Definition <%d>", time, index, what,
               static_cast<int>(ddId));
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
 }
 
 // Holding time as planned when the definition was opened.
 std::int32_t PlannedHolding(const SessionSlot& slot) { return slot.closeAt - slot.nextAction + 1; }
 
-void CloseHeldDefinition(int index, SessionSlot& slot, std::int32_t nextGap) {
+void CloseHeldDefinition(LoadRun& run, int index, SessionSlot& slot, std::int32_t nextGap) {
     const DdId ddId = slot.openId;
-    const CloseAction& action = ChooseCloseAction();
+    const CloseAction& action = ChooseCloseAction(run.settings.definition);
     char newName[kEditNameBufferSize] = {};
     if (action.code == kEditRename) {
         // The editor is asked for the name it holds before a rename, as a user's rename
@@ -113,56 +108,59 @@ void CloseHeldDefinition(int index, SessionSlot& slot, std::int32_t nextGap) {
         GetNameIdKivoEditSession(ddId, current);
         BuildNewName(newName);
     }
-    if (LoadGenSettings.general.beforeLog != 0) WriteBeginLine(index, action.name, ddId);
-    const PerfCounters before = ReadPerfCounters();
+    if (run.settings.general.beforeLog != 0) WriteBeginLine(run, index, action.name, ddId);
+    ControlBlock* cb = run.state.controlBlock;
+    const PerfCounters before = ReadPerfCounters(cb);
     const DWORD start = GetTickCount();
     const int result = ExecutedIdKivoEditSession(ddId, action.commit, action.code, newName);
     const DWORD end = GetTickCount();
-    const PerfCounters growth = PerfGrowth(ReadPerfCounters(), before);
+    const PerfCounters growth = PerfGrowth(ReadPerfCounters(cb), before);
     const std::uint32_t elapsed = ElapsedMs(start, end);
     char time[kTimeTextSize];
     char line[kReportTextSize];
     if (result == 0) {
         ExecutedIdKivoEditSession(ddId, 0, kEditCancel, newName);
-        CountDefinitionUnavailable();
+        CountDefinitionUnavailable(run.stats);
         // The edit session holds the definition's lock already, so the end was not refused
         // by another user: the host found no edit session, or could not write the change.
-        CountOperationFailure(kLoadDefinitionClose);
+        CountOperationFailure(run.figures, kLoadDefinitionClose);
         TakeTimeText(time);
         wsprintfA(line, "%s [%d] Definition <%d> %s unavailable, canceled edit session", time,
                   index, static_cast<int>(ddId), action.name);
-        LGPrintInfo(line);
+        WriteRunLine(run, line);
     }
     TakeTimeText(time);
     wsprintfA(line,
               "%s [%d] %s Definition <%d> (%u.%3.3u, Opens %u, %u) after %d secs, next in %d secs",
               time, index, action.name, static_cast<int>(ddId), elapsed / 1000, elapsed % 1000,
               growth.openCount, growth.lockCount, PlannedHolding(slot), nextGap);
-    LGPrintInfo(line);
+    WriteRunLine(run, line);
     slot.openId = 0;
-    RecordOperation(kLoadDefinitionClose, elapsed);
-    RecordCloseAction(action.action, elapsed);
+    RecordOperation(run, kLoadDefinitionClose, elapsed);
+    RecordCloseAction(run.stats, action.action, elapsed);
 }
 
-void OpenDefinition(int index, SessionSlot& slot) {
-    if (DefinitionPool.count <= 0) return;
+void OpenDefinition(LoadRun& run, int index, SessionSlot& slot) {
+    const DdIdPool& pool = run.pools.definitions;
+    if (pool.count <= 0) return;
+    ControlBlock* cb = run.state.controlBlock;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        slot.openId = DefinitionPool.ids[crt::rand() % DefinitionPool.count];
-        if (LoadGenSettings.general.beforeLog != 0) WriteBeginLine(index, "Open", slot.openId);
-        const PerfCounters before = ReadPerfCounters();
+        slot.openId = pool.ids[crt::rand() % pool.count];
+        if (run.settings.general.beforeLog != 0) WriteBeginLine(run, index, "Open", slot.openId);
+        const PerfCounters before = ReadPerfCounters(cb);
         const DWORD start = GetTickCount();
         KivoWindow cell = 0;
         const int result = KivoS_OpenDefinition(slot.openId, 0, &cell);
         const DWORD end = GetTickCount();
-        const PerfCounters growth = PerfGrowth(ReadPerfCounters(), before);
+        const PerfCounters growth = PerfGrowth(ReadPerfCounters(cb), before);
         char time[kTimeTextSize];
         TakeTimeText(time);
         char line[kReportTextSize];
         if (result == kDefinitionLocked) {
             wsprintfA(line, "%s [%d] Open Definition <%d> unavailable (locked)", time, index,
                       static_cast<int>(slot.openId));
-            LGPrintInfo(line);
-            CountLockConflict(kLoadDefinitionOpen);
+            WriteRunLine(run, line);
+            CountLockConflict(run.figures, kLoadDefinitionOpen);
             slot.openId = 0;
             continue;
         }
@@ -170,11 +168,11 @@ void OpenDefinition(int index, SessionSlot& slot) {
             // Holding nothing, the session only reschedules at closeAt and tries again at
             // its next interval.
             char reason[kFailureReasonSize];
-            DescribeDefinitionOpenFailure(result, reason);
+            DescribeDefinitionOpenFailure(cb, result, reason);
             wsprintfA(line, "%s [%d] Open Definition <%d> failed (%s)", time, index,
                       static_cast<int>(slot.openId), reason);
-            LGPrintInfo(line);
-            CountOperationFailure(kLoadDefinitionOpen);
+            WriteRunLine(run, line);
+            CountOperationFailure(run.figures, kLoadDefinitionOpen);
             slot.openId = 0;
             return;
         }
@@ -182,30 +180,30 @@ void OpenDefinition(int index, SessionSlot& slot) {
         wsprintfA(line, "%s [%d] Open Definition <%d> (%u.%3.3u, Opens %u, %u) for %d secs",
                   time, index, static_cast<int>(slot.openId), elapsed / 1000, elapsed % 1000,
                   growth.openCount, growth.lockCount, PlannedHolding(slot));
-        LGPrintInfo(line);
-        RecordOperation(kLoadDefinitionOpen, elapsed);
+        WriteRunLine(run, line);
+        RecordOperation(run, kLoadDefinitionOpen, elapsed);
         return;
     }
 }
 
 }  // namespace
 
-void RunDefinitionSession(int index, int fromTick) {
-    const std::int32_t clock = LoadGenState.clock;
+void RunDefinitionSession(LoadRun& run, int index, int fromTick) {
+    const std::int32_t clock = run.state.clock;
     if (fromTick == 1 && index == 0 && clock > 0 &&
-        clock % LoadGenSettings.general.reporting == 0) {
-        WriteReportingLines();
+        clock % run.settings.general.reporting == 0) {
+        WriteReportingLines(run);
     }
-    SessionSlot& slot = SessionTable[kDefinitionSession][index];
-    const DefinitionSettings& s = LoadGenSettings.definition;
+    SessionSlot& slot = run.sessions[kDefinitionSession][index];
+    const DefinitionSettings& s = run.settings.definition;
     if (fromTick == 0 || clock == slot.closeAt) {
         const std::int32_t nextGap = draw(s.intervalMin, s.intervalMax);
-        if (slot.openId != 0) CloseHeldDefinition(index, slot, nextGap);
+        if (slot.openId != 0) CloseHeldDefinition(run, index, slot, nextGap);
         if (fromTick == 0) return;
-        if (DefinitionPool.count > 0) {
+        if (run.pools.definitions.count > 0) {
             slot.nextAction = clock + nextGap;
             slot.closeAt = slot.nextAction + draw(s.durationMin, s.durationMax);
         }
     }
-    if (clock == slot.nextAction) OpenDefinition(index, slot);
+    if (clock == slot.nextAction) OpenDefinition(run, index, slot);
 }

@@ -2,5 +2,3 @@
 
 const DiagramEditorOperations kHostDiagramEditor = {KivoS_OpenDiagram, hFindWindowById,
                                                      iDirtySymbol, SaveDiagram, CloseDiagram};
-
-DiagramEditorOperations DiagramEditorCalls = kHostDiagramEditor;

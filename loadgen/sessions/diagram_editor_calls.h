@@ -1,6 +1,6 @@
-// The host's diagram editor as the diagram sessions reach it. It holds the design library's
-// own calls; a test puts calls of its own in their place to make the editor answer as it
-// needs (a diagram locked by someone else, an editor that lost its window).
+// The host's diagram editor as the diagram sessions reach it. A run holds the design library's
+// own calls; a test gives its run calls of its own to make the editor answer as it needs (a
+// diagram locked by someone else, an editor that lost its window).
 #pragma once
 
 #include "frame/host/kivo_design.h"
@@ -13,6 +13,5 @@ struct DiagramEditorOperations {
     decltype(&CloseDiagram) close;
 };
 
-extern DiagramEditorOperations DiagramEditorCalls;
-// The design library's calls, which DiagramEditorCalls holds unless a test replaced them.
+// The design library's calls, which a run holds unless a test gave it others.
 extern const DiagramEditorOperations kHostDiagramEditor;

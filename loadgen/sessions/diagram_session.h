@@ -3,9 +3,12 @@
 // again and again.
 #pragma once
 
-// Serves session `index` (0 to Sessions - 1): its part of the reporting lines, its close and
+struct LoadRun;
+
+// Serves session `index` (0 to Sessions - 1) of the run, through the run's diagram editor: its
+// part of the reporting lines, its close and
 // its open when the load clock reaches them. fromTick is 1 from the tick and 0 from the stop,
 // which only closes what the session holds open. An open that the editor cannot do (the
 // diagram is missing or unreadable) is a failure: the line says why, and the session tries
 // again at its next interval.
-void RunDiagramSession(int index, int fromTick);
+void RunDiagramSession(LoadRun& run, int index, int fromTick);

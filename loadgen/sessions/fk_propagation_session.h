@@ -4,8 +4,10 @@
 // the run.
 #pragma once
 
-// Serves FK-propagation session `index` (0 to Sessions - 1) in the current second of the load
-// clock. Returns 1 to go on, 0 when the session's action failed and the run must halt; the
-// action's DONE line and statistics are written either way. A failure is counted, and the
-// failure's line becomes the run's halt reason when the tick halts on it.
-int RunFkPropagation(int index);
+struct LoadRun;
+
+// Serves FK-propagation session `index` (0 to Sessions - 1) of the run in the current second of its
+// load clock. Returns 1 to go on, 0 when the session's action failed and the run must halt; the
+// action's DONE line and statistics are written either way. A failure is counted, and the failure's
+// line becomes the run's halt reason when the tick halts on it.
+int RunFkPropagation(LoadRun& run, int index);

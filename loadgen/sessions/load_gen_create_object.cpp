@@ -8,6 +8,7 @@
 #include "frame/host/kivo_naming.h"
 #include "frame/host/kivo_store.h"
 #include "frame/text_helpers.h"
+#include "loadgen/run/current_run.h"
 #include "loadgen/run/lock_wait.h"
 #include "loadgen/sessions/reference_value.h"
 
@@ -110,9 +111,9 @@ DdId CreateUnlessFound(int majorType, int minorType, KivoKey* key, CreationTexts
 
 // Takes a lock of other users' kind, waiting while another user holds it; `what` names it to
 // `waiting`.
-LockWait TakeShared(const std::function<bool()>& take, const char* what,
+LockWait TakeShared(std::int32_t lockWait, const std::function<bool()>& take, const char* what,
                     const std::function<void(const char*)>& waiting) {
-    return TakeLockWaiting(take, [&] {
+    return TakeLockWaiting(lockWait, take, [&] {
         if (waiting) waiting(what);
     });
 }
@@ -123,7 +124,7 @@ CreationRefusal RefusalOf(LockWait wait, CreationRefusal notFree) {
 
 }  // namespace
 
-DdId CreateLoadObject(int majorType, int minorType, const char* nameText,
+DdId CreateLoadObject(std::int32_t lockWait, int majorType, int minorType, const char* nameText,
                       const std::function<void(const char*)>& waiting, CreationRefusal* refusal) {
     *refusal = CreationRefusal::kNotCreated;
     std::unique_ptr<CreationTexts> texts(new (std::nothrow) CreationTexts);
@@ -136,14 +137,14 @@ DdId CreateLoadObject(int majorType, int minorType, const char* nameText,
     KivoKey* key = lpKivoKeyFromCTNA(majorType, minorType, texts->name, texts->memo);
     BuildQuotedQualifiedNameFromKey(key, texts->name, kNameSize - 1, 0);
     const LockWait lock =
-        TakeShared([] { return OpenLockEncyclopediaModeId(kLockMode, kLockId) != 0; },
+        TakeShared(lockWait, [] { return OpenLockEncyclopediaModeId(kLockMode, kLockId) != 0; },
                    "the encyclopedia lock", waiting);
     if (lock != LockWait::kTaken) {
         DestroyKivoKey(key);
         *refusal = RefusalOf(lock, CreationRefusal::kLockNotFree);
         return 0;
     }
-    const LockWait region = TakeShared([] { return CriticalRegion(1, kRegionId) == 0; },
+    const LockWait region = TakeShared(lockWait, [] { return CriticalRegion(1, kRegionId) == 0; },
                                        "the critical region", waiting);
     if (region != LockWait::kTaken) {
         DestroyKivoKey(key);
@@ -162,5 +163,6 @@ DdId CreateLoadObject(int majorType, int minorType, const char* nameText,
 extern "C" KIVO_EXPORT DdId KIVO_STDCALL LoadGenCreateObject(int majorType, int minorType,
                                                              const char* nameText, int) {
     CreationRefusal refusal = CreationRefusal::kNone;
-    return CreateLoadObject(majorType, minorType, nameText, {}, &refusal);
+    return CreateLoadObject(CurrentLoadRun().settings.general.lockWait, majorType, minorType,
+                            nameText, {}, &refusal);
 }

@@ -3,6 +3,7 @@
 // encyclopedia lock and the host's critical region.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "frame/host/kivo_types.h"
@@ -18,8 +19,8 @@ enum class CreationRefusal {
 };
 
 // LoadGenCreateObject's work, telling its caller why nothing was created. A lock or region
-// that another user holds is waited for (up to the LockWait setting); `waiting` is called
-// with what is waited for ("the encyclopedia lock", "the critical region") when a wait
-// begins.
-DdId CreateLoadObject(int majorType, int minorType, const char* nameText,
+// that another user holds is waited for (up to `lockWait` seconds, the LockWait setting);
+// `waiting` is called with what is waited for ("the encyclopedia lock", "the critical region")
+// when a wait begins.
+DdId CreateLoadObject(std::int32_t lockWait, int majorType, int minorType, const char* nameText,
                       const std::function<void(const char*)>& waiting, CreationRefusal* refusal);

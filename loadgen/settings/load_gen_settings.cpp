@@ -11,8 +11,6 @@
 #include "frame/text_helpers.h"
 #include "loadgen/output/log_folder.h"
 
-LoadGenSettingsRecord LoadGenSettings{};
-
 namespace {
 
 constexpr std::size_t kSettingTextSize = 260;
@@ -249,8 +247,7 @@ void ReadLockWait(GeneralSettings* general, SettingCorrections* corrections) {
 
 }  // namespace
 
-void ReadLoadGenSettings() {
-    LoadGenSettingsRecord& settings = LoadGenSettings;
+void ReadLoadGenSettings(LoadGenSettingsRecord& settings) {
     settings.corrections = SettingCorrections{};
     ReadGeneral(&settings.general, &settings.corrections);
     ReadDiagram(&settings.diagram, &settings.corrections);

@@ -1,6 +1,7 @@
-// The settings of load generation, read from KIVOLOADGN.INI at every start. The record lives
-// as long as the module: its initial values are the defaults of a freshly loaded module, and
-// most keys default to what the previous start read (see ReadLoadGenSettings).
+// The settings of load generation, read from KIVOLOADGN.INI at every start into the run's
+// record, which lives as long as the module's run: its initial values are the defaults of a
+// freshly loaded module, and most keys default to what the previous start read (see
+// ReadLoadGenSettings).
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,7 @@ inline constexpr std::size_t kLogFolderSize = 260;  // 259 characters and the te
 inline constexpr int kDefaultLockWait = 60;    // seconds
 inline constexpr int kLongestLockWait = 3600;  // seconds
 
-// TraceLog flags: where LGPrintInfo sends a line.
+// TraceLog flags: where a line of the run (LGPrintInfo's too) is sent.
 inline constexpr int kTraceReportWindow = 1;
 inline constexpr int kTraceSharedLog = 2;
 inline constexpr int kTraceRunLog = 4;
@@ -126,13 +127,11 @@ struct LoadGenSettingsRecord {
     SettingCorrections corrections;
 };
 
-extern LoadGenSettingsRecord LoadGenSettings;
-
-// Fills LoadGenSettings from KIVOLOADGN.INI through the host's settings reader. A missing
+// Fills `settings` from KIVOLOADGN.INI through the host's settings reader. A missing
 // file or key keeps the value the field holds (the previous start's, or the default of a
 // freshly loaded module), except the FKProp section, BeforeLog and Seed, which fall back to
 // their own defaults, and the log folder and lists, which are read afresh. Values that later
 // steps cannot use are mended and each mending noted in `corrections`: a Reporting or Logging
 // below 1 becomes 1, a kind's Sessions is kept within 0 to 16, and a minimum above its maximum
 // is swapped with it.
-void ReadLoadGenSettings();
+void ReadLoadGenSettings(LoadGenSettingsRecord& settings);

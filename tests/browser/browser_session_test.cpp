@@ -88,14 +88,14 @@ protected:
         gCounts.clear();
         gCalls.clear();
         gQuitAtCount = 0;
-        LoadGenSettings.general.traceLog = kTraceReportWindow;
-        LoadGenSettings.browser.intervalMin = LoadGenSettings.browser.intervalMax = 200;
-        LoadGenSettings.refresh.intervalMin = LoadGenSettings.refresh.intervalMax = 150;
-        LoadGenState.entitiesScanned = 5;
-        LoadGenState.clock = 100;
+        run_.settings.general.traceLog = kTraceReportWindow;
+        run_.settings.browser.intervalMin = run_.settings.browser.intervalMax = 200;
+        run_.settings.refresh.intervalMin = run_.settings.refresh.intervalMax = 150;
+        run_.state.entitiesScanned = 5;
+        run_.state.clock = 100;
         for (SessionKind kind : {kBrowserOpenSession, kBrowserRefreshSession}) {
-            SessionTable[kind][0].nextAction = 100;
-            SessionTable[kind][1].nextAction = 100;
+            run_.sessions[kind][0].nextAction = 100;
+            run_.sessions[kind][1].nextAction = 100;
         }
     }
     // The report window's lines without their time text.
@@ -114,10 +114,10 @@ class BrowserOpenTest : public BrowserSessionTest,
 
 TEST_P(BrowserOpenTest, ExpandsLevelByLevel) {
     const OpenCase& c = GetParam();
-    LoadGenSettings.browser.maxLevel = c.maxLevel;
-    LoadGenSettings.browser.openNodeMin = c.openNodeMin;
+    run_.settings.browser.maxLevel = c.maxLevel;
+    run_.settings.browser.openNodeMin = c.openNodeMin;
     gCounts = c.counts;
-    RunBrowserOpen(0);
+    RunBrowserOpen(run_, 0);
     EXPECT_EQ(gCalls, c.expected);
     EXPECT_EQ(Texts(), Lines{"[0] Browser Open (T), next in 200 secs"});
 }
@@ -128,64 +128,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowserOpenTest, ::testing::ValuesIn(kOpenCases)
 // A tree of many levels and nodes takes a while: the host's quit ends the walk before the
 // next node, and the walk is not counted as a browser open.
 TEST_F(BrowserSessionTest, HostsQuitEndsTheWalkUncounted) {
-    LoadGenSettings.browser.maxLevel = 64;
-    LoadGenSettings.browser.openNodeMin = 5;
+    run_.settings.browser.maxLevel = 64;
+    run_.settings.browser.openNodeMin = 5;
     gCounts = {3, 7, 7};
     gQuitAtCount = 2;
-    RunBrowserOpen(0);
+    RunBrowserOpen(run_, 0);
     EXPECT_EQ(gCalls, Join({kTop, Opens(1, 3), {"count 2"}}));
     EXPECT_EQ(Texts(),
               Lines{"[0] Browser Open stopped before it ended: the host was asked to quit"});
-    EXPECT_EQ(RunStats[kLoadBrowserOpen].count, 0u);
-    EXPECT_EQ(ReportStats[kLoadBrowserOpen].count, 0u);
+    EXPECT_EQ(run_.stats.run[kLoadBrowserOpen].count, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadBrowserOpen].count, 0u);
 }
 
 TEST_F(BrowserSessionTest, RefreshOnlyRefreshes) {
-    LoadGenSettings.general.beforeLog = 1;
-    RunBrowserRefresh(1);
+    run_.settings.general.beforeLog = 1;
+    RunBrowserRefresh(run_, 1);
     EXPECT_EQ(gCalls, Lines{"refresh"});
     EXPECT_EQ(Texts(), (Lines{"[1] BEGIN Browser Refresh",
                               "[1] Browser Refresh (T), next in 150 secs"}));
-    EXPECT_EQ(SessionTable[kBrowserRefreshSession][1].nextAction, 250);
-    EXPECT_EQ(RunStats[kLoadBrowserRefresh].count, 1u);
-    EXPECT_EQ(LogStats[kLoadBrowserRefresh].count, 1u);
-    EXPECT_EQ(ReportStats[kLoadBrowserRefresh].count, 1u);
-    EXPECT_EQ(RunStats[kLoadBrowserOpen].count, 0u);
+    EXPECT_EQ(run_.sessions[kBrowserRefreshSession][1].nextAction, 250);
+    EXPECT_EQ(run_.stats.run[kLoadBrowserRefresh].count, 1u);
+    EXPECT_EQ(run_.stats.log[kLoadBrowserRefresh].count, 1u);
+    EXPECT_EQ(run_.stats.report[kLoadBrowserRefresh].count, 1u);
+    EXPECT_EQ(run_.stats.run[kLoadBrowserOpen].count, 0u);
 }
 
 TEST_F(BrowserSessionTest, OutsideItsSecondNothingHappens) {
-    LoadGenState.clock = 101;
-    RunBrowserOpen(0);
-    RunBrowserRefresh(0);
+    run_.state.clock = 101;
+    RunBrowserOpen(run_, 0);
+    RunBrowserRefresh(run_, 0);
     EXPECT_TRUE(gCalls.empty());
     EXPECT_TRUE(reportLines_.empty());
 }
 
 TEST_F(BrowserSessionTest, WithoutScannedEntitiesTheSessionIsNotRescheduled) {
-    LoadGenState.entitiesScanned = 0;
-    RunBrowserRefresh(0);
+    run_.state.entitiesScanned = 0;
+    RunBrowserRefresh(run_, 0);
     EXPECT_EQ(Texts(), Lines{"[0] Browser Refresh (T), next in 0 secs"});
-    EXPECT_EQ(SessionTable[kBrowserRefreshSession][0].nextAction, 100);
+    EXPECT_EQ(run_.sessions[kBrowserRefreshSession][0].nextAction, 100);
 }
 
 TEST_F(BrowserSessionTest, SessionZeroReportsEachKindFromItsOwnFigures) {
-    LoadGenSettings.general.reporting = 60;
-    LoadGenState.clock = 120;
-    ReportStats[kLoadBrowserRefresh] = {2, 41 + 61};
-    ReportStats[kLoadBrowserOpen] = {1, 900};
-    RunBrowserRefresh(1);
-    RunBrowserOpen(1);
+    run_.settings.general.reporting = 60;
+    run_.state.clock = 120;
+    run_.stats.report[kLoadBrowserRefresh] = {2, 41 + 61};
+    run_.stats.report[kLoadBrowserOpen] = {1, 900};
+    RunBrowserRefresh(run_, 1);
+    RunBrowserOpen(run_, 1);
     EXPECT_TRUE(reportLines_.empty()) << "only session 0 reports";
-    RunBrowserRefresh(0);
-    RunBrowserOpen(0);
+    RunBrowserRefresh(run_, 0);
+    RunBrowserOpen(run_, 0);
     EXPECT_EQ(Texts(),
               (Lines{"1 Minute Browser Refresh; Count: 2 Time: 0.102 Utilization: 0.170% "
                      "Average: 0.051",
                      "1 Minute Browser Open; Count: 1 Time: 0.900 Utilization: 1.500% "
                      "Average: 0.900"}));
-    EXPECT_EQ(ReportStats[kLoadBrowserRefresh].count, 0u);
-    EXPECT_EQ(ReportStats[kLoadBrowserRefresh].timeMs, 0u);
-    EXPECT_EQ(ReportStats[kLoadBrowserOpen].count, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadBrowserRefresh].count, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadBrowserRefresh].timeMs, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadBrowserOpen].count, 0u);
 }
 
 }  // namespace

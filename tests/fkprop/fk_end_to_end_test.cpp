@@ -33,7 +33,7 @@ TEST_F(FkRunFixture, ReorganizedPropagatedAndVerifiedByTheHostsOwnServices) {
     EXPECT_NE(MemoOf(kOrders).find("[[[Foreign Keys]]]\r\nCustomers.Customer Id\r\n"),
               std::string::npos);
     EXPECT_EQ(hFindWindowById(kOrderModel), 0u) << "the diagram was closed";
-    EXPECT_NE(LoadGenState.clock, 0);
+    EXPECT_NE(run_.state.clock, 0);
 }
 
 TEST_F(FkRunFixture, DiagramHeldOpenByAnotherProcessIsLockedAtEveryAttempt) {
@@ -64,8 +64,8 @@ TEST_F(FkRunFixture, DiagramHeldOpenByAnotherProcessIsLockedAtEveryAttempt) {
     }
     expected.push_back("[0] DONE FKProp Diagram ddId = 101 (T), next in 45 secs");
     EXPECT_EQ(ActionLines(), expected);
-    EXPECT_NE(LoadGenState.clock, 0) << "the run goes on";
-    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 1u);
+    EXPECT_NE(run_.state.clock, 0) << "the run goes on";
+    EXPECT_EQ(run_.stats.run[kLoadFkPropagation].count, 1u);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 

@@ -1,6 +1,5 @@
 #include "tests/fkprop/fk_run_fixture.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -23,20 +22,13 @@ std::string BuildDir() {
 
 void FkRunFixture::SetUp() {
     StartFixture::SetUp();
-    std::copy(std::begin(SessionOperations), std::end(SessionOperations), saved_);
-    std::fill(std::begin(SessionOperations), std::end(SessionOperations),
-              SessionKindOperations{});
-    SessionOperations[kFkPropSession] = {RunFkPropagation, nullptr};
+    run_.operations = {};
+    run_.operations[kFkPropSession] = {RunFkPropagation, nullptr};
     const std::string command = BuildDir() + "/kivo import " + storeFolder_ + " " +
                                 KIVO_SOURCE_DIR "/examples/sample-model.json >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::string error;
     ASSERT_TRUE(kivohost::AttachEncyclopedia({false, storeFolder_}, &error)) << error;
-}
-
-void FkRunFixture::TearDown() {
-    std::copy(std::begin(saved_), std::end(saved_), SessionOperations);
-    StartFixture::TearDown();
 }
 
 void FkRunFixture::StartRun(const std::string& general, const std::string& fkProp,
@@ -50,7 +42,7 @@ void FkRunFixture::StartRun(const std::string& general, const std::string& fkPro
 }
 
 void FkRunFixture::TickToAction() {
-    LoadGenState.clock = SessionTable[kFkPropSession][0].nextAction - 1;
+    run_.state.clock = run_.sessions[kFkPropSession][0].nextAction - 1;
     MyTimerProc(kTestWindow, 0x113, 7, 0);
 }
 

@@ -15,7 +15,6 @@ inline const std::string kHaltLine = "ERROR Load Generation halted";
 class FkRunFixture : public StartFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Starts a run of FK-propagation sessions only, acting every 45 seconds.
     void StartRun(const std::string& general, const std::string& fkProp, int sessions = 1);
@@ -25,9 +24,6 @@ protected:
     // elapsed time of a DONE line written "(T)".
     std::vector<std::string> ActionLines() const;
     std::string MemoOf(DdId ddId);
-
-private:
-    SessionKindOperations saved_[kSessionKindCount];
 };
 
 }  // namespace loadgentest

@@ -17,7 +17,7 @@
 #include "host/platform/quit_message.h"
 #include "host/store/store_database.h"
 #include "loadgen/output/statistics_sets.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/current_run.h"
 #include "loadgen/run/pools.h"
 #include "loadgen/run/run_figures.h"
 #include "loadgen/run/session_table.h"
@@ -93,9 +93,10 @@ const ActionCase kActionCases[] = {
     {"NamedStoreIsNeverReorganized", "", "RunReorg=Y\n",
      [] {
          static ControlBlock named;
-         named = *LoadGenState.controlBlock;
+         LoadGenRunState& state = CurrentLoadRun().state;
+         named = *state.controlBlock;
          named.namedStore = 1;
-         LoadGenState.controlBlock = &named;
+         state.controlBlock = &named;
      },
      {kOpen, kPropagate, kClose, kDone}, false},
     {"CloseFailureIsNoFailure", "", "", [] { fakeeditor::Editor().closeError = 3; },
@@ -134,9 +135,9 @@ TEST_P(FkActionTest, WritesItsLinesAndHaltsOnlyOnFailure) {
     TickToAction();
     EXPECT_EQ(ActionLines(), c.expected);
     EXPECT_EQ(fakeeditor::Editor().open.count(kOrderModel) != 0, c.diagramLeftOpen);
-    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 1u) << "failures are counted too";
+    EXPECT_EQ(run_.stats.run[kLoadFkPropagation].count, 1u) << "failures are counted too";
     const bool halted = c.expected.back() == kHalted;
-    EXPECT_EQ(LoadGenState.clock == 0, halted);
+    EXPECT_EQ(run_.state.clock == 0, halted);
     const LoadRunFigures figures = RunFigures();
     EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, halted ? 1u : 0u);
     if (halted) {
@@ -146,8 +147,8 @@ TEST_P(FkActionTest, WritesItsLinesAndHaltsOnlyOnFailure) {
         EXPECT_EQ(RunLogTexts().back(), "Failures; Count: 1 (FKProp 1)");
     } else {
         EXPECT_STREQ(figures.haltReason, "");
-        EXPECT_EQ(SessionTable[kFkPropSession][0].nextAction,
-                  LoadGenState.clock + 45);
+        EXPECT_EQ(run_.sessions[kFkPropSession][0].nextAction,
+                  run_.state.clock + 45);
     }
 }
 
@@ -186,7 +187,7 @@ TEST_F(FkSessionTest, MissingHostRecordsAreNamedAndHaltTheRun) {
         gMissingRecords = c.missing;
         TickToAction();
         EXPECT_EQ(ActionLines(), c.lines);
-        EXPECT_EQ(LoadGenState.clock, 0);
+        EXPECT_EQ(run_.state.clock, 0);
         const LoadRunFigures figures = RunFigures();
         EXPECT_EQ(figures.phase, kLoadRunHalted);
         EXPECT_EQ(figures.haltReason, c.lines.front());
@@ -199,9 +200,9 @@ TEST_F(FkSessionTest, MissingHostRecordsAreNamedAndHaltTheRun) {
 TEST_F(FkSessionTest, FailureOfAnEarlierSessionIsCountedAndTheRunGoesOn) {
     StartRun("", "", 2);
     fakeeditor::Editor().minorTexts[kOrderModel] = "999";
-    SessionTable[kFkPropSession][1].nextAction = SessionTable[kFkPropSession][0].nextAction + 1;
+    run_.sessions[kFkPropSession][1].nextAction = run_.sessions[kFkPropSession][0].nextAction + 1;
     TickToAction();
-    EXPECT_NE(LoadGenState.clock, 0);
+    EXPECT_NE(run_.state.clock, 0);
     LoadRunFigures figures = RunFigures();
     EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, 1u);
     EXPECT_EQ(figures.phase, kLoadRunRunning);
@@ -223,8 +224,8 @@ TEST_F(FkSessionTest, TenLockedDiagramsStillCountAndReschedule) {
     }
     expected.push_back(kDone);
     EXPECT_EQ(ActionLines(), expected);
-    EXPECT_NE(LoadGenState.clock, 0);
-    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 1u);
+    EXPECT_NE(run_.state.clock, 0);
+    EXPECT_EQ(run_.stats.run[kLoadFkPropagation].count, 1u);
     // Each diagram that another user held is a lock conflict, as the report counts them.
     EXPECT_EQ(RunFigures().kinds[kLoadFkPropagation].conflicts, 10u);
 }
@@ -290,24 +291,24 @@ TEST_F(FkSessionTest, ActionThatTheHostsQuitCutsShortIsNeitherCountedNorHalted) 
         kivohost::ForgetQuitRequest();
         c.hold(0);
         EXPECT_EQ(ActionLines(), c.lines);
-        EXPECT_NE(LoadGenState.clock, 0) << "not halted";
+        EXPECT_NE(run_.state.clock, 0) << "not halted";
         const LoadRunFigures figures = RunFigures();
         EXPECT_EQ(figures.phase, kLoadRunRunning);
         EXPECT_EQ(figures.kinds[kLoadFkPropagation].failures, 0u);
-        EXPECT_EQ(RunStats[kLoadFkPropagation].count, 0u);
+        EXPECT_EQ(run_.stats.run[kLoadFkPropagation].count, 0u);
         ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
     }
 }
 
 TEST_F(FkSessionTest, OnlySessionZeroWritesTheReportingLineAndClearsIt) {
     StartRun("Reporting=60\n", "", 2);
-    ReportStats[kLoadFkPropagation] = {2, 41 + 61};
-    LoadGenState.clock = 120;  // a reporting second that is neither session's action
-    EXPECT_EQ(RunFkPropagation(1), 1);
-    EXPECT_EQ(ReportStats[kLoadFkPropagation].count, 2u);
-    EXPECT_EQ(RunFkPropagation(0), 1);
-    EXPECT_EQ(ReportStats[kLoadFkPropagation].count, 0u);
-    EXPECT_EQ(ReportStats[kLoadFkPropagation].timeMs, 0u);
+    run_.stats.report[kLoadFkPropagation] = {2, 41 + 61};
+    run_.state.clock = 120;  // a reporting second that is neither session's action
+    EXPECT_EQ(RunFkPropagation(run_, 1), 1);
+    EXPECT_EQ(run_.stats.report[kLoadFkPropagation].count, 2u);
+    EXPECT_EQ(RunFkPropagation(run_, 0), 1);
+    EXPECT_EQ(run_.stats.report[kLoadFkPropagation].count, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadFkPropagation].timeMs, 0u);
     Lines reporting;
     for (const std::string& text : RunLogTexts()) {
         if (text.find("Minute FKProp") != std::string::npos) reporting.push_back(text);
@@ -318,14 +319,14 @@ TEST_F(FkSessionTest, OnlySessionZeroWritesTheReportingLineAndClearsIt) {
 
 TEST_F(FkSessionTest, EmptyPoolWarnsOnceAndStaysIdle) {
     StartRun("", "");
-    FkPropPool.count = 0;
-    const std::int32_t action = SessionTable[kFkPropSession][0].nextAction;
-    for (LoadGenState.clock = action; LoadGenState.clock < action + 3; ++LoadGenState.clock) {
-        EXPECT_EQ(RunFkPropagation(0), 1);
+    run_.pools.fkProps.count = 0;
+    const std::int32_t action = run_.sessions[kFkPropSession][0].nextAction;
+    for (run_.state.clock = action; run_.state.clock < action + 3; ++run_.state.clock) {
+        EXPECT_EQ(RunFkPropagation(run_, 0), 1);
     }
     EXPECT_EQ(ActionLines(), Lines{"[0] Warning no diagrams were found for FKProp"});
-    EXPECT_EQ(SessionTable[kFkPropSession][0].nextAction, action);
-    EXPECT_EQ(RunStats[kLoadFkPropagation].count, 0u);
+    EXPECT_EQ(run_.sessions[kFkPropSession][0].nextAction, action);
+    EXPECT_EQ(run_.stats.run[kLoadFkPropagation].count, 0u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "frame/text_helpers.h"
 #include "host/metamodel/metamodel.h"
 #include "host/platform/platform_locale.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/load_run.h"
 #include "loadgen/sessions/add_definition_type.h"
 #include "loadgen/sessions/reference_value.h"
 #include "loadgen/settings/load_gen_settings.h"
@@ -26,19 +26,16 @@ constexpr int kReviewNote = 164;  // a type the metamodel may create, inside an 
 class AddDefinitionTypeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadGenSettings = LoadGenSettingsRecord{};
-        LoadGenState.typeTable = kivohost::DefinitionTypeTable();
+        run_.state.typeTable = kivohost::DefinitionTypeTable();
         crt::srand(11);
     }
-    void TearDown() override {
-        LoadGenSettings = LoadGenSettingsRecord{};
-        LoadGenState.typeTable = nullptr;
-    }
     void Restrict(std::vector<int> types) {
-        RestrictedTypeList& list = LoadGenSettings.addDefinition.restrictedTypes;
+        RestrictedTypeList& list = run_.settings.addDefinition.restrictedTypes;
         list.count = static_cast<int>(types.size());
         for (int i = 0; i < list.count; ++i) list.types[i] = types[i];
     }
+
+    LoadRun run_;
 };
 
 TEST_F(AddDefinitionTypeTest, ExcludedRangesIncludeBothEnds) {
@@ -57,7 +54,7 @@ TEST_F(AddDefinitionTypeTest, UnrestrictedDrawGivesEveryCreatableTypeButTheExclu
     }
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        const int type = DrawAddDefinitionType();
+        const int type = DrawAddDefinitionType(run_);
         ASSERT_NE(type, kReviewNote);
         ASSERT_GE(type, 1);
         ASSERT_LE(type, kHighestDrawnType);
@@ -84,22 +81,21 @@ TEST_F(AddDefinitionTypeTest, RestrictedListTypeIsTakenOnlyWhenItMayBeCreated) {
     };
     for (const Case& c : cases) {
         Restrict({c.type});
-        LoadGenState.typeTable = c.table;
-        EXPECT_EQ(DrawAddDefinitionType(), c.expected) << c.type;
+        run_.state.typeTable = c.table;
+        EXPECT_EQ(DrawAddDefinitionType(run_), c.expected) << c.type;
     }
 }
 
 TEST_F(AddDefinitionTypeTest, DrawGivesUpAfterItsBound) {
     const std::vector<DefinitionTypeEntry> noneUsable(kDefinitionTypeTableSize);
-    LoadGenState.typeTable = noneUsable.data();
+    run_.state.typeTable = noneUsable.data();
     crt::srand(5);
-    EXPECT_EQ(DrawAddDefinitionType(), 0);
+    EXPECT_EQ(DrawAddDefinitionType(run_), 0);
     // Exactly kMaxTypeDraws values of the run's sequence were taken.
     const int after = crt::rand();
     crt::srand(5);
     for (int i = 0; i < kMaxTypeDraws; ++i) crt::rand();
     EXPECT_EQ(crt::rand(), after);
-    LoadGenState.typeTable = nullptr;
 }
 
 const char kGuidText[] = "0a1b2c3d-0000-4000-8000-00000000abcd";

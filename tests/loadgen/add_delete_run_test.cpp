@@ -55,9 +55,10 @@ TEST_F(AddDeleteRunTest, AddsAndDeletesThroughTheTickLeaveTheEncyclopediaSound) 
     ControlBlock* cb = KIVODBIO_GetControlBlock();
     ASSERT_EQ(Open_dB3_Databases(cb->storePath, 0, 0, 1), 0);
     for (int i = 0; i < 80; ++i) MyTimerProc(kTestWindow, 0x113, kLoadTimerId, 0);
-    const int added = AddedPool.addIndex;
-    const int deleted = AddedPool.deleteIndex;
-    std::vector<DdId> ring(AddedPool.pool.ids, AddedPool.pool.ids + added);
+    const int added = run_.pools.added.addIndex;
+    const int deleted = run_.pools.added.deleteIndex;
+    const DdId* ids = run_.pools.added.pool.ids.get();
+    std::vector<DdId> ring(ids, ids + added);
     ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
     EXPECT_GT(deleted, 0);
     EXPECT_GT(added, deleted);

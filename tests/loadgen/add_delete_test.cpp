@@ -55,12 +55,12 @@ protected:
 
     // Session `index` of the kind at the second its slot names.
     void ServeAdd(int index) {
-        LoadGenState.clock = SessionTable[kAddDefinitionSession][index].nextAction;
-        RunAddDefinition(index);
+        run_.state.clock = run_.sessions[kAddDefinitionSession][index].nextAction;
+        RunAddDefinition(run_, index);
     }
     void ServeDelete(int index) {
-        LoadGenState.clock = SessionTable[kDeleteDefinitionSession][index].nextAction;
-        RunDeleteDefinition(index);
+        run_.state.clock = run_.sessions[kDeleteDefinitionSession][index].nextAction;
+        RunDeleteDefinition(run_, index);
     }
 
     // The run log's lines that contain `part`; `sessionOnly` keeps the lines of a session
@@ -109,8 +109,8 @@ LoadKindFigures KindFigures(LoadKind kind) {
 TEST_F(AddDeleteTest, AddCreatesDefinitionNamedTypeAndGuidSavesItAndLogsIt) {
     StartRun("BeforeLog=1\n[AddDefinition]\nRestrictedTypes=15\nIntervalMin=30\nIntervalMax=90\n");
     ServeAdd(0);
-    const SessionSlot& slot = SessionTable[kAddDefinitionSession][0];
-    const int next = slot.nextAction - LoadGenState.clock;
+    const SessionSlot& slot = run_.sessions[kAddDefinitionSession][0];
+    const int next = slot.nextAction - run_.state.clock;
     EXPECT_GE(next, 30);
     EXPECT_LE(next, 90);
     const Lines lines = RunLogLinesWith("Add Definition");
@@ -120,17 +120,18 @@ TEST_F(AddDeleteTest, AddCreatesDefinitionNamedTypeAndGuidSavesItAndLogsIt) {
                                "<1001> \"Table\", next in " + std::to_string(next) + " secs"))
         << lines[1];
     EXPECT_TRUE(Fits(EntityName(kFirstNew), "Table_" + kGuid)) << EntityName(kFirstNew);
-    EXPECT_EQ(AddedPool.pool.ids[0], kFirstNew);
-    EXPECT_EQ(AddedPool.addIndex, 1);
+    EXPECT_EQ(run_.pools.added.pool.ids[0], kFirstNew);
+    EXPECT_EQ(run_.pools.added.addIndex, 1);
     Lines calls = kCreateCalls;
     calls.insert(calls.end(), {"open 1001", "edit 1001 1 1 "});
     EXPECT_EQ(gDoubles.calls, calls);
-    EXPECT_EQ(RunStats[kLoadAddDefinition].count, 1u);
-    EXPECT_EQ(ReportStats[kLoadAddDefinition].count, 1u);
-    EXPECT_EQ(LogStats[kLoadAddDefinition].count, 1u);
-    EXPECT_GE(RunStats[kLoadAddDefinition].timeMs, 1u);
-    EXPECT_EQ(ReportStats[kLoadAddDefinition].timeMs, RunStats[kLoadAddDefinition].timeMs);
-    EXPECT_EQ(LogStats[kLoadAddDefinition].timeMs, RunStats[kLoadAddDefinition].timeMs);
+    EXPECT_EQ(run_.stats.run[kLoadAddDefinition].count, 1u);
+    EXPECT_EQ(run_.stats.report[kLoadAddDefinition].count, 1u);
+    EXPECT_EQ(run_.stats.log[kLoadAddDefinition].count, 1u);
+    EXPECT_GE(run_.stats.run[kLoadAddDefinition].timeMs, 1u);
+    const std::uint32_t timeMs = run_.stats.run[kLoadAddDefinition].timeMs;
+    EXPECT_EQ(run_.stats.report[kLoadAddDefinition].timeMs, timeMs);
+    EXPECT_EQ(run_.stats.log[kLoadAddDefinition].timeMs, timeMs);
 }
 
 TEST_F(AddDeleteTest, CreatedAttributesGetValuesByDataType) {
@@ -205,19 +206,19 @@ TEST_F(AddDeleteTest, AddWaitsForAHeldLockOrRegionAndFailsWhenItStaysHeld) {
          "the critical region", true},
     };
     StartRun("[AddDefinition]\nRestrictedTypes=15\n");
-    AddedPool.pool.ids[0] = 301;  // an earlier add
-    AddedPool.addIndex = 1;
+    run_.pools.added.pool.ids[0] = 301;  // an earlier add
+    run_.pools.added.addIndex = 1;
     std::uint32_t adds = 0;
     std::uint32_t failures = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadGenSettings.general.lockWait = c.lockWait;
+        run_.settings.general.lockWait = c.lockWait;
         gDoubles = EditLockDoubles{};
         gDoubles.lockRefusals = c.lockRefusals;
         gDoubles.regionRefusals = c.regionRefusals;
         ServeAdd(0);
         EXPECT_EQ(gDoubles.calls, c.calls);
-        const int next = SessionTable[kAddDefinitionSession][0].nextAction - LoadGenState.clock;
+        const int next = run_.sessions[kAddDefinitionSession][0].nextAction - run_.state.clock;
         EXPECT_GT(next, 0) << "rescheduled";
         const Lines lines = RunLogLinesWith("Add Definition");
         ASSERT_GE(lines.size(), 2u);
@@ -227,25 +228,25 @@ TEST_F(AddDeleteTest, AddWaitsForAHeldLockOrRegionAndFailsWhenItStaysHeld) {
             EXPECT_TRUE(Fits(lines.back(), ".*\\) Definition <" + std::to_string(added) +
                                                "> \"Table\", next in [0-9]+ secs"))
                 << lines.back();
-            EXPECT_EQ(AddedPool.pool.ids[1 + adds], added);
+            EXPECT_EQ(run_.pools.added.pool.ids[1 + adds], added);
             ++adds;
         } else {
             EXPECT_EQ(lines.back(), "[0] Add Definition failed \"Table\" (" + c.waitingFor +
                                         " was not free within 0 secs), next in " +
                                         std::to_string(next) + " secs");
-            EXPECT_EQ(AddedPool.pool.ids[1 + adds], 0u);
+            EXPECT_EQ(run_.pools.added.pool.ids[1 + adds], 0u);
             ++failures;
         }
-        EXPECT_EQ(AddedPool.addIndex, static_cast<int>(1 + adds));
-        EXPECT_EQ(RunStats[kLoadAddDefinition].count, adds);
-        EXPECT_EQ(ReportStats[kLoadAddDefinition].count, adds);
-        EXPECT_EQ(LogStats[kLoadAddDefinition].count, adds);
+        EXPECT_EQ(run_.pools.added.addIndex, static_cast<int>(1 + adds));
+        EXPECT_EQ(run_.stats.run[kLoadAddDefinition].count, adds);
+        EXPECT_EQ(run_.stats.report[kLoadAddDefinition].count, adds);
+        EXPECT_EQ(run_.stats.log[kLoadAddDefinition].count, adds);
         EXPECT_EQ(KindFigures(kLoadAddDefinition).failures, failures);
     }
     gDoubles = EditLockDoubles{};
     ServeDelete(0);
     EXPECT_EQ(gDoubles.calls, (Lines{"open 301", "edit 301 0 2 "}));
-    EXPECT_EQ(AddedPool.deleteIndex, 1);
+    EXPECT_EQ(run_.pools.added.deleteIndex, 1);
 }
 
 // The host is asked to quit while an add waits for a held lock or region: the add ends at
@@ -264,8 +265,8 @@ TEST_F(AddDeleteTest, AddThatTheHostsQuitCutsShortIsNeitherCountedNorFailed) {
                                              : Lines{"lock 3 8648"});
         EXPECT_EQ(RunLogLinesWith("Add Definition").back(),
                   "[0] Add Definition stopped before it ended: the host was asked to quit");
-        EXPECT_EQ(AddedPool.addIndex, 0);
-        EXPECT_EQ(RunStats[kLoadAddDefinition].count, 0u);
+        EXPECT_EQ(run_.pools.added.addIndex, 0);
+        EXPECT_EQ(run_.stats.run[kLoadAddDefinition].count, 0u);
         EXPECT_EQ(KindFigures(kLoadAddDefinition).failures, 0u);
     }
 }
@@ -297,19 +298,19 @@ TEST_F(AddDeleteTest, DeleteThatIsNotDoneIsNotCountedAndTheRingGoesOn) {
     StartRun("");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ClearRunFigures();
+        ClearRunFigures(run_.figures);
         gDoubles = EditLockDoubles{};
         gDoubles.openAnswer = c.openAnswer;
         gDoubles.editAnswer = c.editAnswer;
-        const int slot = AddedPool.deleteIndex;
-        AddedPool.pool.ids[slot] = 301;
+        const int slot = run_.pools.added.deleteIndex;
+        run_.pools.added.pool.ids[slot] = 301;
         ServeDelete(0);
         EXPECT_EQ(gDoubles.calls, c.calls);
         EXPECT_TRUE(Fits(RunLogLinesWith("Delete Definition").back(), c.line))
             << RunLogLinesWith("Delete Definition").back();
-        EXPECT_EQ(AddedPool.deleteIndex, slot + 1);
-        EXPECT_EQ(RunStats[kLoadDeleteDefinition].count, 0u);
-        EXPECT_EQ(LogStats[kLoadDeleteDefinition].count, 0u);
+        EXPECT_EQ(run_.pools.added.deleteIndex, slot + 1);
+        EXPECT_EQ(run_.stats.run[kLoadDeleteDefinition].count, 0u);
+        EXPECT_EQ(run_.stats.log[kLoadDeleteDefinition].count, 0u);
         EXPECT_EQ(KindFigures(kLoadDeleteDefinition).conflicts, c.conflicts);
         EXPECT_EQ(KindFigures(kLoadDeleteDefinition).failures, c.failures);
     }
@@ -317,48 +318,48 @@ TEST_F(AddDeleteTest, DeleteThatIsNotDoneIsNotCountedAndTheRingGoesOn) {
 
 TEST_F(AddDeleteTest, RingWrapsAfterItsLastSlotForAddsAndDeletes) {
     StartRun("[AddDefinition]\nRestrictedTypes=15\n");
-    AddedPool.addIndex = kAddedPoolSize - 1;
-    AddedPool.pool.ids[0] = 555;  // an earlier definition, deleted or not
+    run_.pools.added.addIndex = kAddedPoolSize - 1;
+    run_.pools.added.pool.ids[0] = 555;  // an earlier definition, deleted or not
     ServeAdd(0);
-    EXPECT_EQ(AddedPool.pool.ids[kAddedPoolSize - 1], kFirstNew);
-    EXPECT_EQ(AddedPool.addIndex, 0);
+    EXPECT_EQ(run_.pools.added.pool.ids[kAddedPoolSize - 1], kFirstNew);
+    EXPECT_EQ(run_.pools.added.addIndex, 0);
     ServeAdd(0);
-    EXPECT_EQ(AddedPool.pool.ids[0], kFirstNew + 1) << "slot 0 is overwritten";
-    EXPECT_EQ(AddedPool.addIndex, 1);
+    EXPECT_EQ(run_.pools.added.pool.ids[0], kFirstNew + 1) << "slot 0 is overwritten";
+    EXPECT_EQ(run_.pools.added.addIndex, 1);
 
-    AddedPool.deleteIndex = kAddedPoolSize - 1;
+    run_.pools.added.deleteIndex = kAddedPoolSize - 1;
     gDoubles.calls.clear();
     ServeDelete(0);
     ServeDelete(0);
     EXPECT_EQ(gDoubles.calls,
               (Lines{"open 1001", "edit 1001 0 2 ", "open 1002", "edit 1002 0 2 "}));
-    EXPECT_EQ(AddedPool.deleteIndex, 1);
-    EXPECT_EQ(AddedPool.pool.ids[kAddedPoolSize - 1], kFirstNew) << "a slot keeps its ddId";
+    EXPECT_EQ(run_.pools.added.deleteIndex, 1);
+    EXPECT_EQ(run_.pools.added.pool.ids[kAddedPoolSize - 1], kFirstNew) << "a slot keeps its ddId";
     const Lines deletes = RunLogLinesWith("Delete Definition");
     ASSERT_EQ(deletes.size(), 2u);
     EXPECT_TRUE(Fits(deletes[0], "\\[0\\] Delete Definition \\([0-9]+\\.[0-9]{3}\\) "
                                  "Definition <1001>, next in [0-9]+ secs"))
         << deletes[0];
-    EXPECT_EQ(RunStats[kLoadDeleteDefinition].count, 2u);
-    EXPECT_EQ(LogStats[kLoadDeleteDefinition].count, 2u);
-    EXPECT_EQ(ReportStats[kLoadDeleteDefinition].count, 2u);
+    EXPECT_EQ(run_.stats.run[kLoadDeleteDefinition].count, 2u);
+    EXPECT_EQ(run_.stats.log[kLoadDeleteDefinition].count, 2u);
+    EXPECT_EQ(run_.stats.report[kLoadDeleteDefinition].count, 2u);
 }
 
 TEST_F(AddDeleteTest, DeleteWithoutTargetIsRescheduledAndWritesNothing) {
     StartRun("BeforeLog=1\n[DeleteDefinition]\nIntervalMin=40\nIntervalMax=100\n");
     ServeDelete(0);
-    const int next = SessionTable[kDeleteDefinitionSession][0].nextAction - LoadGenState.clock;
+    const int next = run_.sessions[kDeleteDefinitionSession][0].nextAction - run_.state.clock;
     EXPECT_GE(next, 40);
     EXPECT_LE(next, 100);
     EXPECT_TRUE(RunLogLinesWith("Delete Definition").empty());
     EXPECT_TRUE(gDoubles.calls.empty());
-    EXPECT_EQ(RunStats[kLoadDeleteDefinition].count, 0u);
-    EXPECT_EQ(AddedPool.deleteIndex, 0);
+    EXPECT_EQ(run_.stats.run[kLoadDeleteDefinition].count, 0u);
+    EXPECT_EQ(run_.pools.added.deleteIndex, 0);
 }
 
 TEST_F(AddDeleteTest, DeleteWritesItsBeginLineWhenAsked) {
     StartRun("BeforeLog=1\n");
-    AddedPool.pool.ids[0] = 301;
+    run_.pools.added.pool.ids[0] = 301;
     ServeDelete(0);
     const Lines lines = RunLogLinesWith("Delete Definition");
     ASSERT_EQ(lines.size(), 2u);
@@ -369,22 +370,22 @@ TEST_F(AddDeleteTest, ReportingLinesComeFromSessionZeroOnlyAndClearTheInterval) 
     StartRun("Reporting=360\n[AddDefinition]\nSessions=2\n[DeleteDefinition]\nSessions=2\n");
     struct Case {
         const char* kind;
-        void (*run)(int);
+        void (*run)(LoadRun&, int);
         OperationStats* stats;
     };
     const Case cases[] = {
-        {"Add Definition", RunAddDefinition, &ReportStats[kLoadAddDefinition]},
-        {"Delete Definition", RunDeleteDefinition, &ReportStats[kLoadDeleteDefinition]},
+        {"Add Definition", RunAddDefinition, &run_.stats.report[kLoadAddDefinition]},
+        {"Delete Definition", RunDeleteDefinition, &run_.stats.report[kLoadDeleteDefinition]},
     };
     for (const Case& c : cases) {
         const std::string part = std::string("Minute ") + c.kind;
         *c.stats = OperationStats{2, 3500};
-        LoadGenState.clock = 361;
-        c.run(0);
-        LoadGenState.clock = 360;
-        c.run(1);
+        run_.state.clock = 361;
+        c.run(run_, 0);
+        run_.state.clock = 360;
+        c.run(run_, 1);
         EXPECT_TRUE(RunLogLinesWith(part, false).empty()) << c.kind;
-        c.run(0);
+        c.run(run_, 0);
         EXPECT_EQ(RunLogLinesWith(part, false),
                   Lines{std::string("6 Minute ") + c.kind +
                         "; Count: 2 Time: 3.500 Utilization: 0.972% Average: 1.750"});
@@ -395,34 +396,34 @@ TEST_F(AddDeleteTest, ReportingLinesComeFromSessionZeroOnlyAndClearTheInterval) 
 
 TEST_F(AddDeleteTest, RestrictedTypeThatMayNotBeCreatedIdlesTheSession) {
     StartRun("[AddDefinition]\nRestrictedTypes=1300\n");
-    const std::int32_t second = SessionTable[kAddDefinitionSession][0].nextAction;
+    const std::int32_t second = run_.sessions[kAddDefinitionSession][0].nextAction;
     ServeAdd(0);
     for (int i = 1; i <= 200; ++i) {
-        LoadGenState.clock = second + i;
-        RunAddDefinition(0);
+        run_.state.clock = second + i;
+        RunAddDefinition(run_, 0);
     }
-    EXPECT_EQ(SessionTable[kAddDefinitionSession][0].nextAction, second);
+    EXPECT_EQ(run_.sessions[kAddDefinitionSession][0].nextAction, second);
     EXPECT_TRUE(RunLogLinesWith("Add Definition").empty());
     EXPECT_TRUE(gDoubles.calls.empty());
-    EXPECT_EQ(RunStats[kLoadAddDefinition].count, 0u);
+    EXPECT_EQ(run_.stats.run[kLoadAddDefinition].count, 0u);
 }
 
 TEST_F(AddDeleteTest, StoreWhereNoTypePassesEndsTheDrawWithOneLineAndIdlesTheSession) {
     StartRun("");
     const std::vector<DefinitionTypeEntry> noneUsable(kDefinitionTypeTableSize);
-    LoadGenState.typeTable = noneUsable.data();
-    const std::int32_t second = SessionTable[kAddDefinitionSession][0].nextAction;
+    run_.state.typeTable = noneUsable.data();
+    const std::int32_t second = run_.sessions[kAddDefinitionSession][0].nextAction;
     ServeAdd(0);
     for (int i = 1; i <= 200; ++i) {
-        LoadGenState.clock = second + i;
-        RunAddDefinition(0);
+        run_.state.clock = second + i;
+        RunAddDefinition(run_, 0);
     }
     EXPECT_EQ(RunLogLinesWith("Add Definition"),
               Lines{"[0] Add Definition found no type that may be created in 10000 draws"});
-    EXPECT_EQ(SessionTable[kAddDefinitionSession][0].nextAction, second);
+    EXPECT_EQ(run_.sessions[kAddDefinitionSession][0].nextAction, second);
     EXPECT_TRUE(gDoubles.calls.empty());
-    EXPECT_EQ(RunStats[kLoadAddDefinition].count, 0u);
-    LoadGenState.typeTable = nullptr;
+    EXPECT_EQ(run_.stats.run[kLoadAddDefinition].count, 0u);
+    run_.state.typeTable = nullptr;
 }
 
 }  // namespace

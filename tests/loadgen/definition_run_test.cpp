@@ -65,9 +65,9 @@ TEST_F(DefinitionRunTest, SessionsEditTheStoreAndLeaveItSound) {
         "[Definition]\nSessions=3\nIntervalMin=1\nIntervalMax=3\nDurationMin=1\nDurationMax=3\n"
         "SavePercent=40\nCancelPercent=30\n");
     ASSERT_EQ(Start(), 1);
-    for (int second = 0; second < 200 && LoadGenState.clock != 0; ++second)
+    for (int second = 0; second < 200 && run_.state.clock != 0; ++second)
         MyTimerProc(kTestWindow, 0x113, 7, 0);
-    ASSERT_EQ(LoadGenState.clock, 0) << "the run ended";
+    ASSERT_EQ(run_.state.clock, 0) << "the run ended";
 
     for (const char* line : {"] Open Definition <", "unavailable (locked)", "] Save Definition <",
                              "] Cancel Definition <", "] Rename Definition <"}) {

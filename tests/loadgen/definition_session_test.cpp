@@ -98,26 +98,25 @@ void PrintTo(const Statistics& s, std::ostream* out) {
          << s.cancel << " rename " << s.rename << " unavailable " << s.unavailable;
 }
 
-LoadKindFigures KindFigures(LoadKind kind) {
-    LoadRunFigures figures;
-    LGRunFigures(&figures);
-    return figures.kinds[kind];
+LoadKindFigures KindFigures(const LoadRun& run, LoadKind kind) {
+    return FiguresOf(run).kinds[kind];
 }
 
-Statistics RunStatistics() {
-    const OperationStats* actions = RunStats.closeActions;
-    return {RunStats[kLoadDefinitionOpen].count, RunStats[kLoadDefinitionClose].count,
-            actions[kDefinitionSave].count,      actions[kDefinitionCancel].count,
-            actions[kDefinitionRename].count,    RunStats.definitionUnavailable};
+Statistics RunStatistics(const LoadRun& run) {
+    const StatisticsSet& stats = run.stats.run;
+    const OperationStats* actions = stats.closeActions;
+    return {stats[kLoadDefinitionOpen].count, stats[kLoadDefinitionClose].count,
+            actions[kDefinitionSave].count,   actions[kDefinitionCancel].count,
+            actions[kDefinitionRename].count, stats.definitionUnavailable};
 }
 
 class DefinitionSessionTest : public LoadGenFixture {
 protected:
     void SetUp() override {
         LoadGenFixture::SetUp();
-        LoadGenSettings.general.traceLog = kTraceReportWindow;
-        ASSERT_TRUE(AllocatePools());
-        for (DdId ddId : kPool) ASSERT_TRUE(AppendToPool(&DefinitionPool, ddId));
+        run_.settings.general.traceLog = kTraceReportWindow;
+        ASSERT_TRUE(AllocatePools(run_.pools));
+        for (DdId ddId : kPool) ASSERT_TRUE(AppendToPool(&run_.pools.definitions, ddId));
         gDraws.clear();
         gUnexpectedDraws = 0;
         gTicks = 0;
@@ -126,17 +125,17 @@ protected:
         gOpenFailures.clear();
         gUnavailable.clear();
         gHostCalls.clear();
-        for (SessionSlot& slot : SessionTable[kDefinitionSession]) slot = SessionSlot{};
+        for (SessionSlot& slot : run_.sessions[kDefinitionSession]) slot = SessionSlot{};
     }
 
     void TearDown() override {
         EXPECT_TRUE(gDraws.empty()) << gDraws.size() << " draws left over";
         EXPECT_EQ(gUnexpectedDraws, 0);
-        FreePools();
+        FreePools(run_.pools);
         LoadGenFixture::TearDown();
     }
 
-    SessionSlot& Slot(int index) { return SessionTable[kDefinitionSession][index]; }
+    SessionSlot& Slot(int index) { return run_.sessions[kDefinitionSession][index]; }
 
     // The lines written, without the time text that begins each.
     Lines Written() const {
@@ -223,29 +222,30 @@ TEST_F(DefinitionSessionTest, ServesItsSecondAsTheSlotSays) {
         reportLines_.clear();
         gHostCalls.clear();
         gGuids = 0;
-        ClearStatistics();
-        ClearRunFigures();
+        ClearStatistics(run_.stats);
+        ClearRunFigures(run_.figures);
         gDraws.assign(c.draws.begin(), c.draws.end());
         gLocked = c.locked;
         gUnavailable = c.unavailable;
-        LoadGenState.clock = c.clock;
+        run_.state.clock = c.clock;
         Slot(0) = c.before;
 
-        RunDefinitionSession(0, c.fromTick);
+        RunDefinitionSession(run_, 0, c.fromTick);
 
         EXPECT_EQ(Written(), c.lines);
         EXPECT_EQ(gHostCalls, c.hostCalls);
         EXPECT_EQ(Slot(0).nextAction, c.after.nextAction);
         EXPECT_EQ(Slot(0).closeAt, c.after.closeAt);
         EXPECT_EQ(Slot(0).openId, c.after.openId);
-        EXPECT_EQ(RunStatistics(), c.statistics);
+        EXPECT_EQ(RunStatistics(run_), c.statistics);
         // Another user's lock is a conflict; an end the host could not do, a failure.
         const auto locked = std::count_if(c.lines.begin(), c.lines.end(), [](const auto& line) {
             return line.ends_with("unavailable (locked)");
         });
-        EXPECT_EQ(KindFigures(kLoadDefinitionOpen).conflicts, static_cast<std::uint32_t>(locked));
-        EXPECT_EQ(KindFigures(kLoadDefinitionOpen).failures, 0u);
-        EXPECT_EQ(KindFigures(kLoadDefinitionClose).failures, c.statistics.unavailable);
+        EXPECT_EQ(KindFigures(run_, kLoadDefinitionOpen).conflicts,
+                  static_cast<std::uint32_t>(locked));
+        EXPECT_EQ(KindFigures(run_, kLoadDefinitionOpen).failures, 0u);
+        EXPECT_EQ(KindFigures(run_, kLoadDefinitionClose).failures, c.statistics.unavailable);
         EXPECT_TRUE(gDraws.empty()) << gDraws.size() << " draws not taken";
         gDraws.clear();
     }
@@ -266,68 +266,68 @@ TEST_F(DefinitionSessionTest, OpenThatTheStoreFailsIsAFailureAndTheSessionDrawsA
         SCOPED_TRACE(c.what);
         reportLines_.clear();
         gHostCalls.clear();
-        ClearStatistics();
-        ClearRunFigures();
+        ClearStatistics(run_.stats);
+        ClearRunFigures(run_.figures);
         gOpenFailures = {{5, c.result}};
-        LoadGenState.clock = 205;
+        run_.state.clock = 205;
         Slot(0) = {205, 245, 0};
         gDraws = {0};  // the pool's first definition
-        RunDefinitionSession(0, 1);
+        RunDefinitionSession(run_, 0, 1);
         EXPECT_EQ(Written(), Lines{std::string("[0] Open Definition <5> failed (") + c.reason +
                                    ")"});
         EXPECT_EQ(gHostCalls, std::vector<std::string>{"open 5"});
         EXPECT_EQ(Slot(0).openId, 0u);
-        EXPECT_EQ(RunStatistics(), (Statistics{0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(KindFigures(kLoadDefinitionOpen).failures, 1u);
+        EXPECT_EQ(RunStatistics(run_), (Statistics{0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(KindFigures(run_, kLoadDefinitionOpen).failures, 1u);
 
-        LoadGenState.clock = 245;
+        run_.state.clock = 245;
         gDraws = {5, 10};  // the gap (65 secs) and the holding time (40 secs)
-        RunDefinitionSession(0, 1);
+        RunDefinitionSession(run_, 0, 1);
         EXPECT_EQ(Written().size(), 1u) << "nothing held, nothing closed";
         EXPECT_EQ(Slot(0).nextAction, 310);
         EXPECT_EQ(Slot(0).closeAt, 350);
 
-        LoadGenState.clock = 310;
+        run_.state.clock = 310;
         gDraws = {1};
-        RunDefinitionSession(0, 1);
+        RunDefinitionSession(run_, 0, 1);
         EXPECT_EQ(Slot(0).openId, 6u);
-        EXPECT_EQ(RunStats[kLoadDefinitionOpen].count, 1u);
+        EXPECT_EQ(run_.stats.run[kLoadDefinitionOpen].count, 1u);
     }
 }
 
 TEST_F(DefinitionSessionTest, OnlySavesWhenSavePercentIsAHundred) {
-    LoadGenSettings.definition.savePercent = 100;
-    LoadGenSettings.definition.cancelPercent = 0;
-    LoadGenState.clock = 140;
+    run_.settings.definition.savePercent = 100;
+    run_.settings.definition.cancelPercent = 0;
+    run_.state.clock = 140;
     Slot(0) = {100, 140, 6};
     gDraws = {5, 99, 10};  // r 100: no letter, digit or GUID follows
-    RunDefinitionSession(0, 1);
+    RunDefinitionSession(run_, 0, 1);
     EXPECT_EQ(gHostCalls, (std::vector<std::string>{"end 6 1 1 \"\""}));
     EXPECT_EQ(gGuids, 0);
 }
 
 TEST_F(DefinitionSessionTest, SuccessiveRenamesGiveNewNames) {
-    LoadGenSettings.definition.savePercent = 0;
-    LoadGenSettings.definition.cancelPercent = 0;
+    run_.settings.definition.savePercent = 0;
+    run_.settings.definition.cancelPercent = 0;
     for (int round = 0; round < 2; ++round) {
-        LoadGenState.clock = 140;
+        run_.state.clock = 140;
         Slot(0) = {100, 140, 6};
         gDraws = {5, 0, 10, 7, 10};
-        RunDefinitionSession(0, 1);
+        RunDefinitionSession(run_, 0, 1);
     }
     EXPECT_EQ(gHostCalls, (std::vector<std::string>{"name 6", "end 6 1 3 \"K7-REN-GUID-1\"",
                                                     "name 6", "end 6 1 3 \"K7-REN-GUID-2\""}));
 }
 
 TEST_F(DefinitionSessionTest, BeforeLogAnnouncesEachCloseAndOpenAttempt) {
-    LoadGenSettings.general.beforeLog = 1;
+    run_.settings.general.beforeLog = 1;
     gLocked = {5};
-    LoadGenState.clock = 140;
+    run_.state.clock = 140;
     Slot(0) = {100, 140, 6};
     gDraws = {0, 0, 10, 0, 1};  // a gap of 60: the next open is due at 200
-    RunDefinitionSession(0, 1);
-    LoadGenState.clock = 200;
-    RunDefinitionSession(0, 1);
+    RunDefinitionSession(run_, 0, 1);
+    run_.state.clock = 200;
+    RunDefinitionSession(run_, 0, 1);
     EXPECT_EQ(Written(), (Lines{"[0] BEGIN Save Definition <6>",
                                 "[0] Save Definition <6> (0.006, Opens 0, 0) after 41 secs, "
                                 "next in 60 secs",
@@ -340,21 +340,21 @@ TEST_F(DefinitionSessionTest, BeforeLogAnnouncesEachCloseAndOpenAttempt) {
 // Session 0 writes the reporting lines of the interval, before its own lines of the second,
 // and clears the interval's definition figures; no other session and not the stop.
 TEST_F(DefinitionSessionTest, SessionZeroReportsTheIntervalFirst) {
-    LoadGenSettings.general.reporting = 120;
-    ReportStats[kLoadDefinitionOpen] = {3, 3000};
-    ReportStats[kLoadDefinitionClose] = {2, 1500};
-    ReportStats.closeActions[kDefinitionSave] = {1, 500};
-    ReportStats.closeActions[kDefinitionCancel] = {1, 1000};
-    ReportStats.closeActions[kDefinitionRename] = {0, 0};
-    LoadGenState.clock = 240;
+    run_.settings.general.reporting = 120;
+    run_.stats.report[kLoadDefinitionOpen] = {3, 3000};
+    run_.stats.report[kLoadDefinitionClose] = {2, 1500};
+    run_.stats.report.closeActions[kDefinitionSave] = {1, 500};
+    run_.stats.report.closeActions[kDefinitionCancel] = {1, 1000};
+    run_.stats.report.closeActions[kDefinitionRename] = {0, 0};
+    run_.state.clock = 240;
     Slot(0) = {200, 240, 0};
     Slot(1) = {200, 240, 7};
     gDraws = {5, 5, 0, 10, 5, 0, 10};
 
-    RunDefinitionSession(0, 0);  // the stop reports nothing
+    RunDefinitionSession(run_, 0, 0);  // the stop reports nothing
     Slot(0) = {200, 240, 6};
-    RunDefinitionSession(0, 1);
-    RunDefinitionSession(1, 1);
+    RunDefinitionSession(run_, 0, 1);
+    RunDefinitionSession(run_, 1, 1);
 
     EXPECT_EQ(Written(),
               (Lines{"2 Minute Definition Open; Count: 3 Time: 3.000 Average: 1.000",
@@ -365,10 +365,11 @@ TEST_F(DefinitionSessionTest, SessionZeroReportsTheIntervalFirst) {
                      "[0] Save Definition <6> (0.006, Opens 0, 0) after 41 secs, next in 65 secs",
                      "[1] Save Definition <7> (0.006, Opens 0, 0) after 41 secs, "
                      "next in 65 secs"}));
-    EXPECT_EQ(ReportStats[kLoadDefinitionOpen].count, 0u);
-    EXPECT_EQ(ReportStats[kLoadDefinitionClose].count, 2u) << "the two closes after the lines";
-    EXPECT_EQ(ReportStats.closeActions[kDefinitionSave].count, 2u);
-    EXPECT_EQ(ReportStats.closeActions[kDefinitionCancel].timeMs, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadDefinitionOpen].count, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadDefinitionClose].count, 2u)
+        << "the two closes after the lines";
+    EXPECT_EQ(run_.stats.report.closeActions[kDefinitionSave].count, 2u);
+    EXPECT_EQ(run_.stats.report.closeActions[kDefinitionCancel].timeMs, 0u);
 }
 
 }  // namespace

@@ -28,11 +28,7 @@ constexpr unsigned kSeed = 4242;
 constexpr KivoWindow kFakeWindow = 77;
 constexpr DdId kDiagram = 101;
 
-LoadKindFigures OpenFigures() {
-    LoadRunFigures figures;
-    LGRunFigures(&figures);
-    return figures.kinds[kLoadDiagramOpen];
-}
+LoadKindFigures OpenFigures(const LoadRun& run) { return FiguresOf(run).kinds[kLoadDiagramOpen]; }
 
 // The editor as the fake plays it: one diagram open at a time.
 struct FakeEditor {
@@ -80,25 +76,24 @@ protected:
     void SetUp() override {
         LoadGenFixture::SetUp();
         gFake = FakeEditor{};
-        DiagramEditorCalls = {FakeOpen, FakeFindWindow, FakeDirtySymbol, FakeSave, FakeClose};
-        LoadGenSettings.general.traceLog = kTraceReportWindow;
-        DiagramSettings& s = LoadGenSettings.diagram;
+        run_.diagramEditor = {FakeOpen, FakeFindWindow, FakeDirtySymbol, FakeSave, FakeClose};
+        run_.settings.general.traceLog = kTraceReportWindow;
+        DiagramSettings& s = run_.settings.diagram;
         s.intervalMin = s.intervalMax = 30;
         s.durationMin = s.durationMax = 60;
         s.symbolMin = s.symbolMax = 5;
         s.symbolMemo = 20;
-        ASSERT_TRUE(AllocatePools());
-        AppendToPool(&DiagramPool, kDiagram);
-        for (SessionSlot& slot : SessionTable[kDiagramSession]) slot = SessionSlot{};
+        ASSERT_TRUE(AllocatePools(run_.pools));
+        AppendToPool(&run_.pools.diagrams, kDiagram);
+        for (SessionSlot& slot : run_.sessions[kDiagramSession]) slot = SessionSlot{};
     }
     void TearDown() override {
-        DiagramEditorCalls = kHostDiagramEditor;
-        for (SessionSlot& slot : SessionTable[kDiagramSession]) slot = SessionSlot{};
-        FreePools();
+        for (SessionSlot& slot : run_.sessions[kDiagramSession]) slot = SessionSlot{};
+        FreePools(run_.pools);
         LoadGenFixture::TearDown();
     }
 
-    SessionSlot& Slot(int index = 0) { return SessionTable[kDiagramSession][index]; }
+    SessionSlot& Slot(int index = 0) { return run_.sessions[kDiagramSession][index]; }
     // Session `index` holds the diagram open, opened at nextAction, to be closed at closeAt.
     void Hold(DdId ddId, std::int32_t nextAction, std::int32_t closeAt, int index = 0) {
         Slot(index) = {nextAction, closeAt, ddId};
@@ -152,17 +147,17 @@ TEST_F(DiagramSessionTest, CloseChangesTheFirstSymbolsAndTheMemosOfTheFirstOfTho
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoadGenSettings.diagram.symbolMin = c.symbolMin;
-        LoadGenSettings.diagram.symbolMax = c.symbolMax;
-        LoadGenSettings.diagram.symbolMemo = c.symbolMemo;
+        run_.settings.diagram.symbolMin = c.symbolMin;
+        run_.settings.diagram.symbolMax = c.symbolMax;
+        run_.settings.diagram.symbolMemo = c.symbolMemo;
         gFake.symbols = c.symbols;
         gFake.calls.clear();
         reportLines_.clear();
-        ClearStatistics();
+        ClearStatistics(run_.stats);
         Hold(kDiagram, 40, 100);
-        LoadGenState.clock = 100;
+        run_.state.clock = 100;
 
-        EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 1); }), c.draws);
+        EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 1); }), c.draws);
 
         Lines calls;
         for (unsigned i = 1; i <= c.dirty; ++i)
@@ -173,15 +168,15 @@ TEST_F(DiagramSessionTest, CloseChangesTheFirstSymbolsAndTheMemosOfTheFirstOfTho
                                    std::to_string(c.symbols) + " Dirty " +
                                    std::to_string(c.dirty) + " Memo " + std::to_string(c.memo) +
                                    ", Opens 0, 0) after 61 secs, next in 30 secs"});
-        EXPECT_EQ(RunStats[kLoadDiagramClose].count, 1u);
-        EXPECT_EQ(LogStats[kLoadDiagramClose].count, 1u);
-        EXPECT_EQ(ReportStats[kLoadDiagramClose].count, 1u);
-        EXPECT_GE(RunStats[kLoadDiagramClose].timeMs, 1u) << "no close counts as 0 ms";
+        EXPECT_EQ(run_.stats.run[kLoadDiagramClose].count, 1u);
+        EXPECT_EQ(run_.stats.log[kLoadDiagramClose].count, 1u);
+        EXPECT_EQ(run_.stats.report[kLoadDiagramClose].count, 1u);
+        EXPECT_GE(run_.stats.run[kLoadDiagramClose].timeMs, 1u) << "no close counts as 0 ms";
         // The symbols of the closed diagram are counted, not the changed ones.
-        EXPECT_EQ(RunStats.symbols, static_cast<unsigned>(c.symbols));
-        EXPECT_EQ(ReportStats.symbols, static_cast<unsigned>(c.symbols));
-        EXPECT_EQ(LogStats.symbols, static_cast<unsigned>(c.symbols));
-        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 0u);
+        EXPECT_EQ(run_.stats.run.symbols, static_cast<unsigned>(c.symbols));
+        EXPECT_EQ(run_.stats.report.symbols, static_cast<unsigned>(c.symbols));
+        EXPECT_EQ(run_.stats.log.symbols, static_cast<unsigned>(c.symbols));
+        EXPECT_EQ(run_.stats.run[kLoadDiagramOpen].count, 0u);
         EXPECT_EQ(Slot().openId, 0u);
         EXPECT_EQ(Slot().nextAction, 130) << "clock + IntervalMin..Max";
         EXPECT_EQ(Slot().closeAt, 190) << "nextAction + DurationMin..Max";
@@ -189,24 +184,24 @@ TEST_F(DiagramSessionTest, CloseChangesTheFirstSymbolsAndTheMemosOfTheFirstOfTho
 }
 
 TEST_F(DiagramSessionTest, OpenTakesADiagramOfThePoolAndCountsIt) {
-    AppendToPool(&DiagramPool, 102);
-    AppendToPool(&DiagramPool, 103);
-    const DdId expected = DiagramPool.ids[FirstValue() % 3];
-    LoadGenSettings.general.beforeLog = 1;
+    AppendToPool(&run_.pools.diagrams, 102);
+    AppendToPool(&run_.pools.diagrams, 103);
+    const DdId expected = run_.pools.diagrams.ids[FirstValue() % 3];
+    run_.settings.general.beforeLog = 1;
     Slot() = {50, 110, 0};
-    LoadGenState.clock = 50;
+    run_.state.clock = 50;
 
-    EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 1); }), 1);
+    EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 1); }), 1);
 
     const std::string id = std::to_string(expected);
     EXPECT_EQ(Written(), (Lines{"[0] BEGIN Open Diagram <" + id + ">",
                                 "[0] Open Diagram <" + id + "> (T, Opens 0, 0) for 61 secs"}));
     EXPECT_EQ(gFake.calls, Lines{"open " + id});
     EXPECT_EQ(Slot().openId, expected);
-    EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 1u);
-    EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 1u);
-    EXPECT_EQ(LogStats[kLoadDiagramOpen].count, 1u);
-    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 0u);
+    EXPECT_EQ(run_.stats.run[kLoadDiagramOpen].count, 1u);
+    EXPECT_EQ(run_.stats.report[kLoadDiagramOpen].count, 1u);
+    EXPECT_EQ(run_.stats.log[kLoadDiagramOpen].count, 1u);
+    EXPECT_EQ(run_.stats.run[kLoadDiagramClose].count, 0u);
 }
 
 TEST_F(DiagramSessionTest, LockedDiagramsAreTriedAgainUpToTenTimesThenTheSessionEnds) {
@@ -222,25 +217,26 @@ TEST_F(DiagramSessionTest, LockedDiagramsAreTriedAgainUpToTenTimesThenTheSession
         gFake = FakeEditor{};
         gFake.lockedOpens = c.lockedOpens;
         reportLines_.clear();
-        ClearStatistics();
-        ClearRunFigures();
+        ClearStatistics(run_.stats);
+        ClearRunFigures(run_.figures);
         Slot() = {50, 110, 0};
-        LoadGenState.clock = 50;
+        run_.state.clock = 50;
 
-        EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 1); }), c.unavailable + (c.opened ? 1 : 0));
+        EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 1); }),
+                  c.unavailable + (c.opened ? 1 : 0));
 
         Lines lines(c.unavailable, "[0] Open Diagram <101> unavailable (locked)");
         if (c.opened) lines.push_back("[0] Open Diagram <101> (T, Opens 0, 0) for 61 secs");
         EXPECT_EQ(Written(), lines);
         EXPECT_EQ(Slot().openId, c.opened ? kDiagram : 0u);
-        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, c.opened ? 1u : 0u);
-        EXPECT_EQ(OpenFigures().conflicts, static_cast<std::uint32_t>(c.unavailable));
-        EXPECT_EQ(OpenFigures().failures, 0u) << "another user's lock is no failure";
+        EXPECT_EQ(run_.stats.run[kLoadDiagramOpen].count, c.opened ? 1u : 0u);
+        EXPECT_EQ(OpenFigures(run_).conflicts, static_cast<std::uint32_t>(c.unavailable));
+        EXPECT_EQ(OpenFigures(run_).failures, 0u) << "another user's lock is no failure";
     }
     // All ten locked: at closeAt nothing is closed nor rescheduled, and nextAction lies behind.
     reportLines_.clear();
-    LoadGenState.clock = 110;
-    EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 1); }), 1);
+    run_.state.clock = 110;
+    EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 1); }), 1);
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(Slot().nextAction, 50);
     EXPECT_EQ(Slot().closeAt, 110);
@@ -262,12 +258,12 @@ TEST_F(DiagramSessionTest, OpenThatFailsIsAFailureAndTheSessionOpensAgainLater) 
         gFake = FakeEditor{};
         gFake.openResult = c.result;
         reportLines_.clear();
-        ClearStatistics();
-        ClearRunFigures();
+        ClearStatistics(run_.stats);
+        ClearRunFigures(run_.figures);
         Slot() = {50, 110, 0};
-        LoadGenState.clock = 50;
+        run_.state.clock = 50;
 
-        EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 1); }), 3)
+        EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 1); }), 3)
             << "the diagram, the gap, the holding time";
 
         EXPECT_EQ(Written(), Lines{std::string("[0] Open Diagram <101> failed (") + c.reason +
@@ -276,30 +272,30 @@ TEST_F(DiagramSessionTest, OpenThatFailsIsAFailureAndTheSessionOpensAgainLater) 
         EXPECT_EQ(Slot().openId, 0u);
         EXPECT_EQ(Slot().nextAction, 80) << "clock + IntervalMin..Max";
         EXPECT_EQ(Slot().closeAt, 140) << "nextAction + DurationMin..Max";
-        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 0u);
-        EXPECT_EQ(LogStats[kLoadDiagramOpen].count, 0u);
-        EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 0u);
-        EXPECT_EQ(OpenFigures().failures, 1u);
-        EXPECT_EQ(OpenFigures().count, 0u);
+        EXPECT_EQ(run_.stats.run[kLoadDiagramOpen].count, 0u);
+        EXPECT_EQ(run_.stats.log[kLoadDiagramOpen].count, 0u);
+        EXPECT_EQ(run_.stats.report[kLoadDiagramOpen].count, 0u);
+        EXPECT_EQ(OpenFigures(run_).failures, 1u);
+        EXPECT_EQ(OpenFigures(run_).count, 0u);
 
         gFake.openResult = kDiagramOpened;
-        LoadGenState.clock = 80;
-        RunDiagramSession(0, 1);
+        run_.state.clock = 80;
+        RunDiagramSession(run_, 0, 1);
         EXPECT_EQ(Slot().openId, kDiagram);
-        EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 1u);
+        EXPECT_EQ(run_.stats.run[kLoadDiagramOpen].count, 1u);
     }
 }
 
 TEST_F(DiagramSessionTest, AnEditorNoLongerFoundAtCloseEndsTheSession) {
     Hold(kDiagram, 40, 100);
     gFake.windowLost = true;
-    LoadGenState.clock = 100;
+    run_.state.clock = 100;
 
-    EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 1); }), 1) << "the gap only";
+    EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 1); }), 1) << "the gap only";
 
     EXPECT_TRUE(Written().empty());
     EXPECT_TRUE(gFake.calls.empty());
-    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 0u);
+    EXPECT_EQ(run_.stats.run[kLoadDiagramClose].count, 0u);
     EXPECT_EQ(Slot().openId, kDiagram);
     EXPECT_EQ(Slot().nextAction, 40);
     EXPECT_EQ(Slot().closeAt, 100);
@@ -307,15 +303,16 @@ TEST_F(DiagramSessionTest, AnEditorNoLongerFoundAtCloseEndsTheSession) {
 
 TEST_F(DiagramSessionTest, TheStopClosesAHeldDiagramEarlyAndReschedulesNothing) {
     Hold(kDiagram, 40, 100);
-    LoadGenState.clock = 70;
+    run_.state.clock = 70;
 
-    EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 0); }), 2) << "the gap and the dirty count";
+    EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 0); }), 2)
+        << "the gap and the dirty count";
 
     // The planned holding time, though the stop closes before it is over.
     EXPECT_EQ(Written(), Lines{"[0] Close Diagram <101> (T, Symbols 8 Dirty 5 Memo 1, Opens 0, "
                                "0) after 61 secs, next in 30 secs"});
     EXPECT_EQ(gFake.calls.back(), "close");
-    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 1u);
+    EXPECT_EQ(run_.stats.run[kLoadDiagramClose].count, 1u);
     EXPECT_EQ(Slot().openId, 0u);
     EXPECT_EQ(Slot().nextAction, 40);
     EXPECT_EQ(Slot().closeAt, 100);
@@ -325,7 +322,7 @@ TEST_F(DiagramSessionTest, TheStopClosesAHeldDiagramEarlyAndReschedulesNothing) 
     reportLines_.clear();
     gFake.calls.clear();
     Slot() = {70, 130, 0};
-    EXPECT_EQ(DrawsTaken([] { RunDiagramSession(0, 0); }), 1);
+    EXPECT_EQ(DrawsTaken([this] { RunDiagramSession(run_, 0, 0); }), 1);
     EXPECT_TRUE(Written().empty());
     EXPECT_TRUE(gFake.calls.empty());
 }
@@ -333,28 +330,28 @@ TEST_F(DiagramSessionTest, TheStopClosesAHeldDiagramEarlyAndReschedulesNothing) 
 TEST_F(DiagramSessionTest, ASaveReportingAnotherDiagramIsAnErrorLineAndTheCloseGoesOn) {
     Hold(kDiagram, 40, 100);
     gFake.savedId = 555;
-    LoadGenState.clock = 100;
+    run_.state.clock = 100;
 
-    RunDiagramSession(0, 1);
+    RunDiagramSession(run_, 0, 1);
 
     EXPECT_EQ(Written(),
               (Lines{"[0] Error Close Diagram ddId <101> returned ddId <555> invalid ddid.",
                      "[0] Close Diagram <101> (T, Symbols 8 Dirty 5 Memo 1, Opens 0, 0) after 61 "
                      "secs, next in 30 secs"}));
-    EXPECT_EQ(RunStats[kLoadDiagramClose].count, 1u);
+    EXPECT_EQ(run_.stats.run[kLoadDiagramClose].count, 1u);
     EXPECT_EQ(Slot().openId, 0u);
 }
 
 TEST_F(DiagramSessionTest, SessionZeroWritesTheReportingLinesBeforeItsOwnAndClearsThem) {
-    LoadGenSettings.general.reporting = 360;
-    ReportStats[kLoadDiagramOpen] = {2, 3000};
-    ReportStats[kLoadDiagramClose] = {1, 600};
-    ReportStats.symbols = 9;
-    RunStats[kLoadDiagramOpen] = {2, 3000};
+    run_.settings.general.reporting = 360;
+    run_.stats.report[kLoadDiagramOpen] = {2, 3000};
+    run_.stats.report[kLoadDiagramClose] = {1, 600};
+    run_.stats.report.symbols = 9;
+    run_.stats.run[kLoadDiagramOpen] = {2, 3000};
     Hold(kDiagram, 660, 720);
-    LoadGenState.clock = 720;
+    run_.state.clock = 720;
 
-    RunDiagramSession(0, 1);
+    RunDiagramSession(run_, 0, 1);
 
     const Lines lines = Written();
     ASSERT_EQ(lines.size(), 4u);
@@ -365,11 +362,11 @@ TEST_F(DiagramSessionTest, SessionZeroWritesTheReportingLinesBeforeItsOwnAndClea
               "6 Minute Diagram Totals; Count: 3 Time: 3.600 Utilization: 1.000% Average: 1.200");
     EXPECT_TRUE(lines[3].starts_with("[0] Close Diagram <101>"));
     // Cleared before the close of the same second counted into them.
-    EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 0u);
-    EXPECT_EQ(ReportStats[kLoadDiagramOpen].timeMs, 0u);
-    EXPECT_EQ(ReportStats[kLoadDiagramClose].count, 1u);
-    EXPECT_EQ(ReportStats.symbols, 8u);
-    EXPECT_EQ(RunStats[kLoadDiagramOpen].count, 2u) << "the run's figures stay";
+    EXPECT_EQ(run_.stats.report[kLoadDiagramOpen].count, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadDiagramOpen].timeMs, 0u);
+    EXPECT_EQ(run_.stats.report[kLoadDiagramClose].count, 1u);
+    EXPECT_EQ(run_.stats.report.symbols, 8u);
+    EXPECT_EQ(run_.stats.run[kLoadDiagramOpen].count, 2u) << "the run's figures stay";
 }
 
 TEST_F(DiagramSessionTest, NoOtherCallWritesTheReportingLines) {
@@ -383,11 +380,11 @@ TEST_F(DiagramSessionTest, NoOtherCallWritesTheReportingLines) {
                           Case{"the stop", 0, 720, 0}}) {
         SCOPED_TRACE(c.what);
         reportLines_.clear();
-        ReportStats[kLoadDiagramOpen] = {2, 3000};
-        LoadGenState.clock = c.clock;
-        RunDiagramSession(c.index, c.fromTick);
+        run_.stats.report[kLoadDiagramOpen] = {2, 3000};
+        run_.state.clock = c.clock;
+        RunDiagramSession(run_, c.index, c.fromTick);
         EXPECT_TRUE(Written().empty());
-        EXPECT_EQ(ReportStats[kLoadDiagramOpen].count, 2u);
+        EXPECT_EQ(run_.stats.report[kLoadDiagramOpen].count, 2u);
     }
 }
 

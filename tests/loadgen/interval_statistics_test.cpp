@@ -36,12 +36,12 @@ protected:
     void SetUp() override {
         LoadGenFixture::SetUp();
         UseLogFolder("logs", "stats");
-        LoadGenSettings.general.logging = 60;
-        OpenStatisticsFile();
+        run_.settings.general.logging = 60;
+        OpenStatisticsFile(run_);
     }
     // The file's rows, the time text of data rows left off (up to its comma).
     std::vector<std::string> Rows() {
-        CloseStatisticsFile();
+        CloseStatisticsFile(run_.state);
         std::vector<std::string> rows = SplitCrLfLines(ReadLog("stats.CSV"));
         for (std::string& row : rows) {
             if (row.starts_with("Time,")) continue;
@@ -52,13 +52,13 @@ protected:
     // Makes the store's counters read as grown by these amounts since the logging baseline:
     // nothing in a test moves them between here and the row.
     void StoreGrewBy(const PerfCounters& growth) {
-        const PerfCounters now = ReadPerfCounters();
-        LoadGenState.logBaseline = PerfGrowth(now, growth);
+        const PerfCounters now = ReadPerfCounters(run_.state.controlBlock);
+        run_.state.logBaseline = PerfGrowth(now, growth);
     }
 };
 
 TEST_F(IntervalStatisticsTest, TheHeaderRowHas51Columns) {
-    EXPECT_EQ(WriteIntervalStatistics(1), 1);
+    EXPECT_EQ(WriteIntervalStatistics(run_, 1), 1);
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], kHeaderRow);
@@ -67,21 +67,21 @@ TEST_F(IntervalStatisticsTest, TheHeaderRowHas51Columns) {
 }
 
 TEST_F(IntervalStatisticsTest, ARowGivesCountsTimesUtilizationsAndAverages) {
-    LogStats[kLoadDiagramOpen] = {2, 1500};
-    LogStats[kLoadDiagramClose] = {1, 700};
-    LogStats.symbols = 8;
-    LogStats[kLoadDefinitionOpen] = {3, 301};
-    LogStats[kLoadDefinitionClose] = {2, 2000};
-    LogStats.closeActions[kDefinitionSave].count = 1;
-    LogStats.closeActions[kDefinitionCancel].count = 1;
-    LogStats[kLoadBrowserOpen] = {1, 4000};
-    LogStats[kLoadAddDefinition] = {1, 250};
-    LogStats[kLoadDeleteDefinition] = {2, 90};
-    LogStats[kLoadFkPropagation] = {1, 5000};
+    run_.stats.log[kLoadDiagramOpen] = {2, 1500};
+    run_.stats.log[kLoadDiagramClose] = {1, 700};
+    run_.stats.log.symbols = 8;
+    run_.stats.log[kLoadDefinitionOpen] = {3, 301};
+    run_.stats.log[kLoadDefinitionClose] = {2, 2000};
+    run_.stats.log.closeActions[kDefinitionSave].count = 1;
+    run_.stats.log.closeActions[kDefinitionCancel].count = 1;
+    run_.stats.log[kLoadBrowserOpen] = {1, 4000};
+    run_.stats.log[kLoadAddDefinition] = {1, 250};
+    run_.stats.log[kLoadDeleteDefinition] = {2, 90};
+    run_.stats.log[kLoadFkPropagation] = {1, 5000};
     StoreGrewBy({5, 1234, 3600, 7, 600, 2, 61});
-    LoadGenState.clock = 120;
+    run_.state.clock = 120;
 
-    EXPECT_EQ(WriteIntervalStatistics(0), 1);
+    EXPECT_EQ(WriteIntervalStatistics(run_, 0), 1);
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0],
@@ -107,16 +107,16 @@ TEST_F(IntervalStatisticsTest, ARowGivesCountsTimesUtilizationsAndAverages) {
 }
 
 TEST_F(IntervalStatisticsTest, TheNextRowStartsFromZeroAndFromTheLastReading) {
-    LogStats[kLoadDiagramOpen] = {2, 1500};
-    LogStats[kLoadDefinitionClose] = {2, 2000};
-    LogStats.closeActions[kDefinitionRename].count = 3;
-    LogStats[kLoadBrowserRefresh] = {4, 44};
-    LogStats[kLoadAddDefinition] = {1, 250};
+    run_.stats.log[kLoadDiagramOpen] = {2, 1500};
+    run_.stats.log[kLoadDefinitionClose] = {2, 2000};
+    run_.stats.log.closeActions[kDefinitionRename].count = 3;
+    run_.stats.log[kLoadBrowserRefresh] = {4, 44};
+    run_.stats.log[kLoadAddDefinition] = {1, 250};
     StoreGrewBy({5, 1234, 3600, 7, 600, 2, 61});
-    LoadGenState.clock = 60;
-    EXPECT_EQ(WriteIntervalStatistics(0), 1);
-    LoadGenState.clock = 180;
-    EXPECT_EQ(WriteIntervalStatistics(0), 1);
+    run_.state.clock = 60;
+    EXPECT_EQ(WriteIntervalStatistics(run_, 0), 1);
+    run_.state.clock = 180;
+    EXPECT_EQ(WriteIntervalStatistics(run_, 0), 1);
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1],
@@ -127,13 +127,13 @@ TEST_F(IntervalStatisticsTest, TheNextRowStartsFromZeroAndFromTheLastReading) {
 }
 
 TEST_F(IntervalStatisticsTest, ARowIsDueOnlyAtMultiplesOfLogging) {
-    LogStats[kLoadDiagramOpen] = {2, 1500};
+    run_.stats.log[kLoadDiagramOpen] = {2, 1500};
     for (const int clock : {-1, 0, 59, 61, 100}) {
-        LoadGenState.clock = clock;
-        EXPECT_EQ(WriteIntervalStatistics(0), 0) << clock;
+        run_.state.clock = clock;
+        EXPECT_EQ(WriteIntervalStatistics(run_, 0), 0) << clock;
     }
     EXPECT_TRUE(Rows().empty());
-    EXPECT_EQ(LogStats[kLoadDiagramOpen].count, 2u) << "nothing cleared without a row";
+    EXPECT_EQ(run_.stats.log[kLoadDiagramOpen].count, 2u) << "nothing cleared without a row";
 }
 
 }  // namespace

@@ -8,9 +8,6 @@
 #include "host/settings/host_settings.h"
 #include "host/strings/string_table.h"
 #include "loadgen/output/run_log.h"
-#include "loadgen/output/statistics_sets.h"
-#include "loadgen/run/load_gen_state.h"
-#include "loadgen/settings/load_gen_settings.h"
 
 namespace loadgentest {
 namespace {
@@ -22,21 +19,22 @@ std::string BuildDir() {
 
 }  // namespace
 
+LoadGenFixture::LoadGenFixture() : ownRun_(std::make_unique<LoadRun>()), run_(*ownRun_) {}
+
+LoadGenFixture::LoadGenFixture(LoadRun& moduleRun) : run_(moduleRun) { run_ = LoadRun{}; }
+
 void LoadGenFixture::SetUp() {
     ASSERT_FALSE(folder_.path().empty());
     ASSERT_TRUE(kivohost::SetStringTableFile(BuildDir() + "/numbered.strings"));
     kivohost::SetSettingsFolder(folder_.path());
     kivohost::SetReportSink([this](const std::string& line) { reportLines_.push_back(line); });
-    LoadGenSettings = LoadGenSettingsRecord{};
-    LoadGenState = LoadGenRunState{};
-    ClearStatistics();
 }
 
 void LoadGenFixture::TearDown() {
     // A quit that a test posted ends with the test.
     kivohost::ForgetQuitRequest();
-    CloseRunLog();
-    CloseStatisticsFile();
+    CloseRunLog(run_.state);
+    CloseStatisticsFile(run_.state);
     kivohost::SetReportSink({});
     kivohost::SetSettingsFolder("");
 }
@@ -48,17 +46,24 @@ void LoadGenFixture::WriteSettings(const std::string& content) {
 void LoadGenFixture::UseLogFolder(const std::string& name, const std::string& runName) {
     std::filesystem::create_directories(folder_.Path(name));
     logFolder_ = folder_.Path(name) + "/";
-    ASSERT_LT(logFolder_.size(), sizeof LoadGenSettings.general.logFolder);
-    logFolder_.copy(LoadGenSettings.general.logFolder, logFolder_.size());
-    LoadGenSettings.general.logFolder[logFolder_.size()] = '\0';
-    ASSERT_LT(runName.size(), sizeof LoadGenState.runName);
-    runName.copy(LoadGenState.runName, runName.size());
-    LoadGenState.runName[runName.size()] = '\0';
+    char (&folder)[kLogFolderSize] = run_.settings.general.logFolder;
+    ASSERT_LT(logFolder_.size(), sizeof folder);
+    logFolder_.copy(folder, logFolder_.size());
+    folder[logFolder_.size()] = '\0';
+    ASSERT_LT(runName.size(), sizeof run_.state.runName);
+    runName.copy(run_.state.runName, runName.size());
+    run_.state.runName[runName.size()] = '\0';
 }
 
 std::string LoadGenFixture::ReadLog(const std::string& name) const {
     std::ifstream file(logFolder_ + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+LoadRunFigures FiguresOf(const LoadRun& run) {
+    LoadRunFigures figures;
+    FillLoadRunFigures(run.figures, run.state.clock, run.settings.general.duration, &figures);
+    return figures;
 }
 
 std::vector<std::string> SplitCrLfLines(const std::string& text) {

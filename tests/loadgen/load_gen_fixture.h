@@ -1,19 +1,27 @@
-// A fresh load-generation state for each test: the settings and the run's state as a freshly
-// loaded module has them, KIVOLOADGN.INI in a temporary settings folder, a log folder in it,
-// the numbered string table, and the report window's lines captured.
+// A fresh load run for each test, as a freshly loaded module has it: KIVOLOADGN.INI in a
+// temporary settings folder, a log folder in it, the numbered string table, and the report
+// window's lines captured.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "frame/kivoverify.h"
+#include "loadgen/run/load_run.h"
 #include "tests/platform/temp_folder.h"
 
 namespace loadgentest {
 
 class LoadGenFixture : public ::testing::Test {
 protected:
+    // A run of the test's own, which the test hands to what it calls.
+    LoadGenFixture();
+    // The run that the module's exports serve, made anew: for tests that go through them.
+    explicit LoadGenFixture(LoadRun& moduleRun);
+
     void SetUp() override;
     void TearDown() override;
 
@@ -27,7 +35,12 @@ protected:
     TempFolder folder_;
     std::string logFolder_;  // with its separator
     std::vector<std::string> reportLines_;
+    std::unique_ptr<LoadRun> ownRun_;
+    LoadRun& run_;
 };
+
+// The figures of the run as LGRunFigures hands them to the host.
+LoadRunFigures FiguresOf(const LoadRun& run);
 
 // The lines of a text ended by CR LF, without their line ends.
 std::vector<std::string> SplitCrLfLines(const std::string& text);

@@ -12,7 +12,7 @@
 #include "loadgen/output/interval_statistics.h"
 #include "loadgen/output/run_log.h"
 #include "loadgen/output/shared_log.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/current_run.h"
 #include "loadgen/settings/load_gen_settings.h"
 #include "tests/loadgen/load_gen_fixture.h"
 #include "tests/numbered_message.h"
@@ -35,8 +35,11 @@ Lines SharedTexts(const std::string& log) {
     return texts;
 }
 
+// Lines go through LGPrintInfo, as the host sends them: to the module's run.
 class OutputsTest : public LoadGenFixture {
 protected:
+    OutputsTest() : LoadGenFixture(CurrentLoadRun()) {}
+
     void SetUp() override {
         LoadGenFixture::SetUp();
         UseLogFolder("logs", "run1");
@@ -56,11 +59,11 @@ TEST_F(OutputsTest, TraceLogChoosesTheOutputsOfEveryLine) {
         std::filesystem::remove(logFolder_ + "run1.LOG");
         std::filesystem::remove(logFolder_ + kSharedLogName);
         reportLines_.clear();
-        LoadGenSettings.general.traceLog = c.traceLog;
-        OpenRunLog();
+        run_.settings.general.traceLog = c.traceLog;
+        OpenRunLog(run_);
         LGPrintInfo("12:00:00 first");
         LGPrintInfo("12:00:01 second");
-        CloseRunLog();
+        CloseRunLog(run_.state);
         const Lines both{"12:00:00 first", "12:00:01 second"};
         EXPECT_EQ(reportLines_, c.window ? both : Lines{});
         EXPECT_EQ(ReadLog("run1.LOG"), c.runLog ? "12:00:00 first\r\n12:00:01 second\r\n" : "");
@@ -73,24 +76,24 @@ TEST_F(OutputsTest, TraceLogChoosesTheOutputsOfEveryLine) {
 TEST_F(OutputsTest, ARunLogAndAStatisticsFileThatExistKeepTheirContent) {
     folder_.Write("logs/run1.LOG", "earlier run\r\n");
     folder_.Write("logs/run1.CSV", "earlier rows\r\n");
-    LoadGenSettings.general.traceLog = kTraceRunLog;
-    OpenRunLog();
-    OpenStatisticsFile();
-    WriteRunLogLine("next run");
-    WriteStatisticsText("a,");
-    WriteStatisticsText("b");
-    CloseRunLog();
-    CloseStatisticsFile();
+    run_.settings.general.traceLog = kTraceRunLog;
+    OpenRunLog(run_);
+    OpenStatisticsFile(run_);
+    WriteRunLogLine(run_.state, "next run");
+    WriteStatisticsText(run_.state, "a,");
+    WriteStatisticsText(run_.state, "b");
+    CloseRunLog(run_.state);
+    CloseStatisticsFile(run_.state);
     EXPECT_EQ(ReadLog("run1.LOG"), "earlier run\r\nnext run\r\n");
     EXPECT_EQ(ReadLog("run1.CSV"), "earlier rows\r\na,b");
 }
 
 TEST_F(OutputsTest, TheStatisticsFileIsWrittenWhateverTraceLogSays) {
-    LoadGenSettings.general.traceLog = 0;
+    run_.settings.general.traceLog = 0;
     for (int start = 0; start < 2; ++start) {
-        OpenStatisticsFile();
-        WriteIntervalStatistics(1);
-        CloseStatisticsFile();
+        OpenStatisticsFile(run_);
+        WriteIntervalStatistics(run_, 1);
+        CloseStatisticsFile(run_.state);
     }
     const Lines rows = SplitCrLfLines(ReadLog("run1.CSV"));
     ASSERT_EQ(rows.size(), 2u) << "every start appends its header row";
@@ -112,15 +115,15 @@ TEST_F(OutputsTest, ALogFolderThatCannotBeWrittenSkipsItsFiles) {
     for (const auto& c : cases) {
         const std::string& unwritable = c.folder;
         SCOPED_TRACE(unwritable);
-        unwritable.copy(LoadGenSettings.general.logFolder, unwritable.size());
-        LoadGenSettings.general.logFolder[unwritable.size()] = '\0';
-        LoadGenSettings.general.traceLog = 7;
-        LoadGenState.sharedLogFailures = 0;
+        unwritable.copy(run_.settings.general.logFolder, unwritable.size());
+        run_.settings.general.logFolder[unwritable.size()] = '\0';
+        run_.settings.general.traceLog = 7;
+        run_.state.sharedLogFailures = 0;
         reportLines_.clear();
-        EXPECT_FALSE(OpenRunLog());
-        EXPECT_FALSE(OpenStatisticsFile());
-        EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
-        EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
+        EXPECT_FALSE(OpenRunLog(run_));
+        EXPECT_FALSE(OpenStatisticsFile(run_));
+        EXPECT_EQ(run_.state.runLogFile, HFILE_ERROR);
+        EXPECT_EQ(run_.state.csvFile, HFILE_ERROR);
         const Lines reported = {
             "    " + Numbered(kMsgErrorLine) + " The run log " + unwritable +
                 "run1.LOG cannot be opened or created: " + c.reason,
@@ -131,23 +134,23 @@ TEST_F(OutputsTest, ALogFolderThatCannotBeWrittenSkipsItsFiles) {
         reportLines_.clear();
         LGPrintInfo("a line");
         EXPECT_EQ(reportLines_, Lines{"a line"});
-        EXPECT_EQ(LoadGenState.sharedLogFailures, 1u);
-        LoadGenState.clock = 60;
-        EXPECT_EQ(WriteIntervalStatistics(1), 1);
-        EXPECT_EQ(WriteIntervalStatistics(0), 1) << "the row was due, though it went nowhere";
+        EXPECT_EQ(run_.state.sharedLogFailures, 1u);
+        run_.state.clock = 60;
+        EXPECT_EQ(WriteIntervalStatistics(run_, 1), 1);
+        EXPECT_EQ(WriteIntervalStatistics(run_, 0), 1) << "the row was due, though it went nowhere";
     }
     EXPECT_FALSE(std::filesystem::exists(folder_.Path("missing")));
 }
 
 TEST_F(OutputsTest, ARunNameTooLongForAPathOpensNothing) {
     const std::string name(256 - logFolder_.size(), 'n');  // with ".LOG" 260 characters
-    name.copy(LoadGenState.runName, name.size());
-    LoadGenState.runName[name.size()] = '\0';
-    LoadGenSettings.general.traceLog = kTraceRunLog;
-    EXPECT_FALSE(OpenRunLog());
-    EXPECT_FALSE(OpenStatisticsFile());
-    EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
-    EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
+    name.copy(run_.state.runName, name.size());
+    run_.state.runName[name.size()] = '\0';
+    run_.settings.general.traceLog = kTraceRunLog;
+    EXPECT_FALSE(OpenRunLog(run_));
+    EXPECT_FALSE(OpenStatisticsFile(run_));
+    EXPECT_EQ(run_.state.runLogFile, HFILE_ERROR);
+    EXPECT_EQ(run_.state.csvFile, HFILE_ERROR);
     EXPECT_TRUE(std::filesystem::is_empty(logFolder_)) << "no file under a cut name";
     ASSERT_EQ(reportLines_.size(), 2u);
     EXPECT_EQ(reportLines_[1], "    " + Numbered(kMsgErrorLine) +

@@ -110,10 +110,10 @@ protected:
     // The seed without a Seed value must be the current time of the reading.
     void ExpectSeedIsNow() {
         const std::int32_t before = crt::time(nullptr);
-        ReadLoadGenSettings();
+        ReadLoadGenSettings(run_.settings);
         const std::int32_t after = crt::time(nullptr);
-        EXPECT_GE(LoadGenSettings.general.seed, static_cast<std::uint32_t>(before));
-        EXPECT_LE(LoadGenSettings.general.seed, static_cast<std::uint32_t>(after));
+        EXPECT_GE(run_.settings.general.seed, static_cast<std::uint32_t>(before));
+        EXPECT_LE(run_.settings.general.seed, static_cast<std::uint32_t>(after));
     }
 };
 
@@ -121,34 +121,34 @@ TEST_F(SettingsTest, WithoutAFileEveryKeyHasItsDefault) {
     ExpectSeedIsNow();
     for (const KeyCase& c : kKeys) {
         if (c.byDefault < 0) continue;
-        EXPECT_EQ(c.field(LoadGenSettings), c.byDefault) << c.section << " " << c.key;
+        EXPECT_EQ(c.field(run_.settings), c.byDefault) << c.section << " " << c.key;
     }
-    EXPECT_STREQ(LoadGenSettings.general.logFolder, "./") << "the current folder";
-    EXPECT_EQ(LoadGenSettings.corrections.count, 0);
+    EXPECT_STREQ(run_.settings.general.logFolder, "./") << "the current folder";
+    EXPECT_EQ(run_.settings.corrections.count, 0);
 }
 
 TEST_F(SettingsTest, EveryKeyIsReadFromItsSection) {
     WriteSettings(EveryKeySet());
-    ReadLoadGenSettings();
+    ReadLoadGenSettings(run_.settings);
     for (const KeyCase& c : kKeys) {
-        EXPECT_EQ(c.field(LoadGenSettings), c.fromFile) << c.section << " " << c.key;
+        EXPECT_EQ(c.field(run_.settings), c.fromFile) << c.section << " " << c.key;
     }
-    EXPECT_EQ(TypesOf(LoadGenSettings.definition.restrictedTypes),
+    EXPECT_EQ(TypesOf(run_.settings.definition.restrictedTypes),
               (std::vector<std::int32_t>{12, 15, 20}));
-    EXPECT_EQ(TypesOf(LoadGenSettings.addDefinition.restrictedTypes), std::vector<std::int32_t>{7});
-    EXPECT_EQ(LoadGenSettings.corrections.count, 0);
+    EXPECT_EQ(TypesOf(run_.settings.addDefinition.restrictedTypes), std::vector<std::int32_t>{7});
+    EXPECT_EQ(run_.settings.corrections.count, 0);
 }
 
 // A key removed between two starts of one process keeps what the first start read, except
 // the FKProp section, BeforeLog, AutoExit, Seed and the lists, which start afresh.
 TEST_F(SettingsTest, ASecondStartKeepsTheValuesOfTheFirstForKeysRemoved) {
     WriteSettings(EveryKeySet());
-    ReadLoadGenSettings();
+    ReadLoadGenSettings(run_.settings);
     WriteSettings("[General]\n");
     ExpectSeedIsNow();
     for (const KeyCase& c : kKeys) {
         if (c.byDefault < 0) continue;
-        EXPECT_EQ(c.field(LoadGenSettings), c.keptByNextStart ? c.fromFile : c.byDefault)
+        EXPECT_EQ(c.field(run_.settings), c.keptByNextStart ? c.fromFile : c.byDefault)
             << c.section << " " << c.key;
     }
 }
@@ -156,10 +156,10 @@ TEST_F(SettingsTest, ASecondStartKeepsTheValuesOfTheFirstForKeysRemoved) {
 TEST_F(SettingsTest, AStartWithTheSameFileReadsTheSameLists) {
     WriteSettings("[Definition]\nRestrictedTypes=12,15, 20\n[AddDefinition]\nRestrictedTypes=3,4\n");
     for (int start = 0; start < 2; ++start) {
-        ReadLoadGenSettings();
-        EXPECT_EQ(TypesOf(LoadGenSettings.definition.restrictedTypes),
+        ReadLoadGenSettings(run_.settings);
+        EXPECT_EQ(TypesOf(run_.settings.definition.restrictedTypes),
                   (std::vector<std::int32_t>{12, 15, 20}));
-        EXPECT_EQ(TypesOf(LoadGenSettings.addDefinition.restrictedTypes),
+        EXPECT_EQ(TypesOf(run_.settings.addDefinition.restrictedTypes),
                   (std::vector<std::int32_t>{3, 4}));
     }
 }
@@ -193,8 +193,8 @@ TEST_F(SettingsTest, AListEndsAtItsFirstPieceThatIsNoNumberAndAt64) {
     };
     for (const auto& c : cases) {
         WriteSettings("[Definition]\nRestrictedTypes=" + c.text + "\n");
-        ReadLoadGenSettings();
-        EXPECT_EQ(TypesOf(LoadGenSettings.definition.restrictedTypes), c.types) << c.text;
+        ReadLoadGenSettings(run_.settings);
+        EXPECT_EQ(TypesOf(run_.settings.definition.restrictedTypes), c.types) << c.text;
     }
 }
 
@@ -207,10 +207,10 @@ TEST_F(SettingsTest, AYesNoKeyIsOnWhenItsValueBeginsWithY) {
     for (const auto& c : cases) {
         WriteSettings(std::string("[FKProp]\nRunReorg=") + c.value + "\nRunVerify=" + c.value +
                       "\n[General]\nAutoExit=" + c.value + "\n");
-        ReadLoadGenSettings();
-        EXPECT_EQ(LoadGenSettings.fkProp.runReorg, c.flag) << c.value;
-        EXPECT_EQ(LoadGenSettings.fkProp.runVerify, c.flag) << c.value;
-        EXPECT_EQ(LoadGenSettings.general.autoExit, c.flag) << c.value;
+        ReadLoadGenSettings(run_.settings);
+        EXPECT_EQ(run_.settings.fkProp.runReorg, c.flag) << c.value;
+        EXPECT_EQ(run_.settings.fkProp.runVerify, c.flag) << c.value;
+        EXPECT_EQ(run_.settings.general.autoExit, c.flag) << c.value;
     }
 }
 
@@ -230,8 +230,8 @@ TEST_F(SettingsTest, ThePercentagesOfDefinitionClosesAddUpTo100) {
         WriteSettings("[Definition]\nSavePercent=" + std::to_string(c.save) +
                       "\nCancelPercent=" + std::to_string(c.cancel) +
                       "\nRenamePercent=" + std::to_string(c.rename) + "\n");
-        ReadLoadGenSettings();
-        const DefinitionSettings& d = LoadGenSettings.definition;
+        ReadLoadGenSettings(run_.settings);
+        const DefinitionSettings& d = run_.settings.definition;
         EXPECT_EQ(d.savePercent, c.savedAs) << c.save << " " << c.cancel << " " << c.rename;
         EXPECT_EQ(d.cancelPercent, c.cancelledAs) << c.save << " " << c.cancel << " " << c.rename;
         EXPECT_EQ(d.renamePercent, c.renamedAs) << c.save << " " << c.cancel << " " << c.rename;
@@ -242,8 +242,8 @@ TEST_F(SettingsTest, TheSeedIsTheValueReadOrElseTheCurrentTime) {
     WriteSettings("[General]\nSeed=0\n");
     ExpectSeedIsNow();
     WriteSettings("[General]\nSeed=123456\n");
-    ReadLoadGenSettings();
-    EXPECT_EQ(LoadGenSettings.general.seed, 123456u);
+    ReadLoadGenSettings(run_.settings);
+    EXPECT_EQ(run_.settings.general.seed, 123456u);
 }
 
 TEST_F(SettingsTest, TheLogFolderLosesItsCommentAndEndsInTheSeparator) {
@@ -260,8 +260,8 @@ TEST_F(SettingsTest, TheLogFolderLosesItsCommentAndEndsInTheSeparator) {
     };
     for (const auto& c : cases) {
         WriteSettings(std::string("[General]\nLogFolder=") + c.value + "\n");
-        ReadLoadGenSettings();
-        EXPECT_STREQ(LoadGenSettings.general.logFolder, c.folder) << c.value;
+        ReadLoadGenSettings(run_.settings);
+        EXPECT_STREQ(run_.settings.general.logFolder, c.folder) << c.value;
     }
 }
 
@@ -288,12 +288,12 @@ TEST_F(LogFolderTest, WhiteSpaceBeforeTheCommentIsCutAndTheSeparatorAppended) {
 
 TEST_F(SettingsTest, APathInTheLogFolderIsRefusedWhenLongerThan259Characters) {
     const std::string folder(250, 'f');
-    folder.copy(LoadGenSettings.general.logFolder, folder.size());
-    LoadGenSettings.general.logFolder[folder.size()] = '\0';
+    folder.copy(run_.settings.general.logFolder, folder.size());
+    run_.settings.general.logFolder[folder.size()] = '\0';
     char path[kLogPathSize];
-    EXPECT_TRUE(BuildLogPath(path, "12345", ".LOG"));
+    EXPECT_TRUE(BuildLogPath(path, run_.settings.general.logFolder, "12345", ".LOG"));
     EXPECT_EQ(std::string(path), folder + "12345.LOG");
-    EXPECT_FALSE(BuildLogPath(path, "123456", ".LOG"));
+    EXPECT_FALSE(BuildLogPath(path, run_.settings.general.logFolder, "123456", ".LOG"));
     EXPECT_STREQ(path, "") << "refused, not cut";
 }
 
@@ -381,22 +381,22 @@ TEST_F(SettingsTest, UnusableValuesAreMendedAndNoted) {
          }, 9003, {}},
     };
     for (const auto& c : cases) {
-        LoadGenSettings = LoadGenSettingsRecord{};
+        run_.settings = LoadGenSettingsRecord{};
         WriteSettings(c.file);
-        ReadLoadGenSettings();
-        EXPECT_EQ(c.field(LoadGenSettings), c.value) << c.file;
-        EXPECT_EQ(CorrectionsOf(LoadGenSettings), c.corrections) << c.file;
+        ReadLoadGenSettings(run_.settings);
+        EXPECT_EQ(c.field(run_.settings), c.value) << c.file;
+        EXPECT_EQ(CorrectionsOf(run_.settings), c.corrections) << c.file;
     }
 }
 
 TEST_F(SettingsTest, ACorrectionIsNotedOnlyByTheStartThatMadeIt) {
     WriteSettings("[General]\nLogging=0\n");
-    ReadLoadGenSettings();
-    EXPECT_EQ(LoadGenSettings.corrections.count, 1);
+    ReadLoadGenSettings(run_.settings);
+    EXPECT_EQ(run_.settings.corrections.count, 1);
     WriteSettings("[General]\n");
-    ReadLoadGenSettings();
-    EXPECT_EQ(LoadGenSettings.general.logging, 1) << "the mended value is kept";
-    EXPECT_EQ(LoadGenSettings.corrections.count, 0);
+    ReadLoadGenSettings(run_.settings);
+    EXPECT_EQ(run_.settings.general.logging, 1) << "the mended value is kept";
+    EXPECT_EQ(run_.settings.corrections.count, 0);
 }
 
 }  // namespace

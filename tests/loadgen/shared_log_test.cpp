@@ -39,9 +39,9 @@ TEST_F(SharedLogTest, EveryLineNamesItsRunInSevenCharacters) {
     } cases[] = {{"abc", "    abc"}, {"seven77", "seven77"}, {"twelve-chars", "twelve-"}};
     std::vector<std::string> expected;
     for (const auto& c : cases) {
-        std::string(c.runName).copy(LoadGenState.runName, sizeof LoadGenState.runName - 1);
-        LoadGenState.runName[std::string(c.runName).size()] = '\0';
-        EXPECT_EQ(AppendSharedLogLine("10:00:00 a line"), 1);
+        std::string(c.runName).copy(run_.state.runName, sizeof run_.state.runName - 1);
+        run_.state.runName[std::string(c.runName).size()] = '\0';
+        EXPECT_EQ(AppendSharedLogLine(run_, "10:00:00 a line"), 1);
         expected.push_back(std::string(c.column) + " 0 10:00:00 a line");
     }
     EXPECT_EQ(LinesAfterTime(), expected);
@@ -50,7 +50,7 @@ TEST_F(SharedLogTest, EveryLineNamesItsRunInSevenCharacters) {
 
 TEST_F(SharedLogTest, AnExistingLogIsAppendedTo) {
     folder_.Write("logs/loadgen.log", "another run's line\r\n");
-    EXPECT_EQ(AppendSharedLogLine("mine"), 1);
+    EXPECT_EQ(AppendSharedLogLine(run_, "mine"), 1);
     const std::vector<std::string> lines = SplitCrLfLines(ReadLog(kSharedLogName));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "another run's line");
@@ -60,29 +60,29 @@ TEST_F(SharedLogTest, AnExistingLogIsAppendedTo) {
 // While another holds the file, a line is lost after its time runs out; the next line that
 // gets through tells how many were lost just before it.
 TEST_F(SharedLogTest, LinesLostToAHeldLogAreCountedInTheNextLine) {
-    EXPECT_EQ(AppendSharedLogLine("before"), 1);
+    EXPECT_EQ(AppendSharedLogLine(run_, "before"), 1);
     const std::string path = logFolder_ + kSharedLogName;
     const HFILE held = _lopen(path.c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE);
     ASSERT_NE(held, HFILE_ERROR);
-    EXPECT_EQ(AppendSharedLogLine("lost one"), 0);
-    EXPECT_EQ(AppendSharedLogLine("lost two"), 0);
-    EXPECT_EQ(LoadGenState.sharedLogFailures, 2u);
+    EXPECT_EQ(AppendSharedLogLine(run_, "lost one"), 0);
+    EXPECT_EQ(AppendSharedLogLine(run_, "lost two"), 0);
+    EXPECT_EQ(run_.state.sharedLogFailures, 2u);
     EXPECT_EQ(_lclose(held), 0);
 
-    EXPECT_EQ(AppendSharedLogLine("after"), 1);
-    EXPECT_EQ(AppendSharedLogLine("later"), 1);
+    EXPECT_EQ(AppendSharedLogLine(run_, "after"), 1);
+    EXPECT_EQ(AppendSharedLogLine(run_, "later"), 1);
     EXPECT_EQ(LinesAfterTime(), (std::vector<std::string>{"   run1 0 before", "   run1 2 after",
                                                           "   run1 0 later"}));
 }
 
 TEST_F(SharedLogTest, AWriterHasTheLogToItself) {
-    EXPECT_EQ(AppendSharedLogLine("before"), 1);
+    EXPECT_EQ(AppendSharedLogLine(run_, "before"), 1);
     const std::string path = logFolder_ + kSharedLogName;
     const HFILE reader = _lopen(path.c_str(), OF_READ);
     ASSERT_NE(reader, HFILE_ERROR);
-    EXPECT_EQ(AppendSharedLogLine("lost"), 0) << "a writer has the file to itself";
+    EXPECT_EQ(AppendSharedLogLine(run_, "lost"), 0) << "a writer has the file to itself";
     EXPECT_EQ(_lclose(reader), 0);
-    EXPECT_EQ(AppendSharedLogLine("after"), 1);
+    EXPECT_EQ(AppendSharedLogLine(run_, "after"), 1);
     EXPECT_EQ(LinesAfterTime(), (std::vector<std::string>{"   run1 0 before", "   run1 1 after"}));
 }
 

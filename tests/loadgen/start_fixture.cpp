@@ -8,7 +8,7 @@
 #include "frame/kivoverify.h"
 #include "host/metamodel/metamodel.h"
 #include "host/store/encyclopedia.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/current_run.h"
 #include "loadgen/run/run_release.h"
 #include "loadgen/run/timer_tick.h"
 
@@ -33,6 +33,8 @@ std::string OnlySessionsOf(const std::string& sections) {
     return settings + sections;
 }
 
+StartFixture::StartFixture() : LoadGenFixture(CurrentLoadRun()) {}
+
 void StartFixture::SetUp() {
     LoadGenFixture::SetUp();
     storeFolder_ = folder_.Path("ency");
@@ -41,8 +43,8 @@ void StartFixture::SetUp() {
 }
 
 void StartFixture::TearDown() {
-    if (LoadGenState.clock != 0) KillTimer(LoadGenState.window, kLoadTimerId);
-    ReleaseRun();
+    if (run_.state.clock != 0) KillTimer(run_.state.window, kLoadTimerId);
+    ReleaseRun(run_);
     Close_dB3_Databases(0);
     LoadGenFixture::TearDown();
 }

@@ -33,6 +33,8 @@ std::string OnlySessionsOf(const std::string& sections);
 
 class StartFixture : public LoadGenFixture {
 protected:
+    StartFixture();
+
     void SetUp() override;
     void TearDown() override;
 

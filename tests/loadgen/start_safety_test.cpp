@@ -83,10 +83,10 @@ protected:
     // A failed start keeps nothing: no run, no open file, no pools, no report window, the
     // host's control block back, and the encyclopedia lock free.
     void ExpectNothingKept() {
-        EXPECT_EQ(LoadGenState.clock, 0);
-        EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
-        EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
-        EXPECT_EQ(DiagramPool.ids, nullptr);
+        EXPECT_EQ(run_.state.clock, 0);
+        EXPECT_EQ(run_.state.runLogFile, HFILE_ERROR);
+        EXPECT_EQ(run_.state.csvFile, HFILE_ERROR);
+        EXPECT_EQ(run_.pools.diagrams.ids, nullptr);
         EXPECT_FALSE(kivohost::ReportWindowOpen());
         ASSERT_FALSE(lockHeld_);
         HoldLock(true);
@@ -136,7 +136,7 @@ TEST_F(StartSafetyTest, StartWaitsForTheLockAndBeginsOnceItIsReleased) {
     ASSERT_NE(waiting, texts.end());
     EXPECT_EQ(texts.back(), "Load Generation set: Diagrams 3, Definitions 1, FKProps 2");
     EXPECT_EQ(waiting + 1, texts.end() - 1);
-    EXPECT_EQ(LoadGenState.clock, -1);
+    EXPECT_EQ(run_.state.clock, -1);
 }
 
 // The holder keeps the lock past LockWait: the start fails with the known error and a line
@@ -163,8 +163,8 @@ TEST_F(StartSafetyTest, StartThatWaitedLockWaitInVainFailsWithTheReason) {
                   std::string::npos)
             << failure[1];
         EXPECT_EQ(statusLines_.back(), "");
-        EXPECT_EQ(LoadGenState.clock, 0);
-        EXPECT_EQ(DiagramPool.ids, nullptr);
+        EXPECT_EQ(run_.state.clock, 0);
+        EXPECT_EQ(run_.pools.diagrams.ids, nullptr);
     }
     HoldLock(false);
     ExpectNothingKept();

@@ -28,13 +28,13 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::vector<DdId> PoolIds(const DdIdPool& pool) {
-    return std::vector<DdId>(pool.ids, pool.ids + pool.count);
+    return std::vector<DdId>(pool.ids.get(), pool.ids.get() + pool.count);
 }
 
 // Every slot's nextAction and closeAt, kind after kind.
-std::vector<std::int32_t> ScheduleSnapshot() {
+std::vector<std::int32_t> ScheduleSnapshot(const SessionTable& sessions) {
     std::vector<std::int32_t> values;
-    for (const auto& kind : SessionTable) {
+    for (const SessionKindSlots& kind : sessions) {
         for (const SessionSlot& slot : kind) {
             values.push_back(slot.nextAction);
             values.push_back(slot.closeAt);
@@ -84,7 +84,7 @@ TEST_F(StartTest, HeaderRecordsEverySettingAndTheCorrections) {
     EXPECT_EQ(Lines(texts.begin() + 1, texts.end()), expected);
     // The statistics file has its header row, and the run waits at its start gate.
     EXPECT_EQ(ReadLog("run1.CSV").rfind("Time,Load Time,Operation Count,", 0), 0u);
-    EXPECT_EQ(LoadGenState.clock, -1);
+    EXPECT_EQ(run_.state.clock, -1);
 }
 
 TEST_F(StartTest, SecondStartWithTheSameNameAppendsToBothFiles) {
@@ -117,14 +117,14 @@ TEST_F(StartTest, ScanFillsThePoolsByTypeAndRestriction) {
         SCOPED_TRACE(c.settings);
         WriteRunSettings(c.settings);
         ASSERT_EQ(Start(), 1);
-        EXPECT_EQ(LoadGenState.entitiesScanned, 5);  // the symbol is not scanned
+        EXPECT_EQ(run_.state.entitiesScanned, 5);  // the symbol is not scanned
         // Every diagram, in scan order: by type, then by name.
-        EXPECT_EQ(PoolIds(DiagramPool), (std::vector<DdId>{101, 103, 102}));
-        EXPECT_EQ(PoolIds(FkPropPool), c.fkProps);
-        EXPECT_EQ(PoolIds(DefinitionPool), c.definitions);
-        EXPECT_EQ(AddedPool.pool.count, 0);
-        EXPECT_EQ(AddedPool.addIndex, 0);
-        EXPECT_EQ(AddedPool.deleteIndex, 0);
+        EXPECT_EQ(PoolIds(run_.pools.diagrams), (std::vector<DdId>{101, 103, 102}));
+        EXPECT_EQ(PoolIds(run_.pools.fkProps), c.fkProps);
+        EXPECT_EQ(PoolIds(run_.pools.definitions), c.definitions);
+        EXPECT_EQ(run_.pools.added.pool.count, 0);
+        EXPECT_EQ(run_.pools.added.addIndex, 0);
+        EXPECT_EQ(run_.pools.added.deleteIndex, 0);
     }
 }
 
@@ -143,32 +143,33 @@ TEST_F(StartTest, SameSeedDrawsTheSameScheduleInTheFixedOrder) {
     WriteStore(kSmallStore);
     WriteRunSettings("Seed=7\n");
     ASSERT_EQ(Start(), 1);
-    const std::vector<std::int32_t> first = ScheduleSnapshot();
+    const std::vector<std::int32_t> first = ScheduleSnapshot(run_.sessions);
     // Both draws of a diagram session before the next session's.
     crt::srand(7);
     for (int i = 0; i < 2; ++i) {
         const std::int32_t next = 30 + crt::rand() % 61 + kStartOffset;
-        EXPECT_EQ(SessionTable[kDiagramSession][i].nextAction, next);
-        EXPECT_EQ(SessionTable[kDiagramSession][i].closeAt, next + 60 + crt::rand() % 181);
+        EXPECT_EQ(run_.sessions[kDiagramSession][i].nextAction, next);
+        EXPECT_EQ(run_.sessions[kDiagramSession][i].closeAt, next + 60 + crt::rand() % 181);
     }
     std::int32_t earliest = kNoEarliestAction;
     for (int kind = 0; kind < kSessionKindCount; ++kind) {
-        for (int i = 0; i < SessionCount(static_cast<SessionKind>(kind)); ++i) {
-            EXPECT_GT(SessionTable[kind][i].nextAction, kStartOffset);
-            earliest = std::min(earliest, SessionTable[kind][i].nextAction);
+        const int sessions = SessionCount(run_.settings, static_cast<SessionKind>(kind));
+        for (int i = 0; i < sessions; ++i) {
+            EXPECT_GT(run_.sessions[kind][i].nextAction, kStartOffset);
+            earliest = std::min(earliest, run_.sessions[kind][i].nextAction);
         }
         // Slots beyond a kind's sessions are never drawn.
-        EXPECT_EQ(SessionTable[kind][SessionCount(static_cast<SessionKind>(kind))].nextAction, 0);
+        EXPECT_EQ(run_.sessions[kind][sessions].nextAction, 0);
     }
-    EXPECT_EQ(LoadGenState.earliestAction, earliest);
+    EXPECT_EQ(run_.state.earliestAction, earliest);
     // Delete-definition sessions wait for their start delay.
-    EXPECT_GE(SessionTable[kDeleteDefinitionSession][0].nextAction, 300 + 40 + kStartOffset);
+    EXPECT_GE(run_.sessions[kDeleteDefinitionSession][0].nextAction, 300 + 40 + kStartOffset);
 
     ASSERT_EQ(Start(), 1);
-    EXPECT_EQ(ScheduleSnapshot(), first);
+    EXPECT_EQ(ScheduleSnapshot(run_.sessions), first);
     WriteRunSettings("Seed=8\n");
     ASSERT_EQ(Start(), 1);
-    EXPECT_NE(ScheduleSnapshot(), first);
+    EXPECT_NE(ScheduleSnapshot(run_.sessions), first);
 }
 
 TEST_F(StartTest, OnlyKindsWithSomethingToWorkOnAreScheduled) {
@@ -189,13 +190,13 @@ TEST_F(StartTest, OnlyKindsWithSomethingToWorkOnAreScheduled) {
         WriteStore(c.store);
         WriteRunSettings("Seed=7\n");
         ASSERT_EQ(Start(), 1);
-        EXPECT_EQ(SessionTable[kDiagramSession][0].nextAction != 0, c.diagrams);
-        EXPECT_EQ(SessionTable[kDefinitionSession][0].nextAction != 0, c.definitions);
+        EXPECT_EQ(run_.sessions[kDiagramSession][0].nextAction != 0, c.diagrams);
+        EXPECT_EQ(run_.sessions[kDefinitionSession][0].nextAction != 0, c.definitions);
         for (int kind = kBrowserOpenSession; kind < kSessionKindCount; ++kind) {
-            EXPECT_EQ(SessionTable[kind][0].nextAction != 0, c.others) << kind;
+            EXPECT_EQ(run_.sessions[kind][0].nextAction != 0, c.others) << kind;
         }
         if (!c.others) {
-            EXPECT_EQ(LoadGenState.earliestAction, kNoEarliestAction);
+            EXPECT_EQ(run_.state.earliestAction, kNoEarliestAction);
         }
     }
 }
@@ -230,10 +231,10 @@ TEST_F(StartTest, FailedStartKeepsNothing) {
         EXPECT_EQ(Start("run1", &runBlock), 0);
         EXPECT_NE(std::find(reportLines_.begin(), reportLines_.end(), c.error),
                   reportLines_.end());
-        EXPECT_EQ(LoadGenState.clock, 0);
-        EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR);
-        EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
-        EXPECT_EQ(DiagramPool.ids, nullptr);
+        EXPECT_EQ(run_.state.clock, 0);
+        EXPECT_EQ(run_.state.runLogFile, HFILE_ERROR);
+        EXPECT_EQ(run_.state.csvFile, HFILE_ERROR);
+        EXPECT_EQ(run_.pools.diagrams.ids, nullptr);
         EXPECT_FALSE(kivohost::ReportWindowOpen());
         EXPECT_EQ(KIVODBIO_GetControlBlock(), hostBlock);
         // The header was written before the scan failed; nothing after it.
@@ -276,7 +277,7 @@ TEST_F(StartTest, RunNameThatCannotNameAFileIsRefused) {
         reportLines_.clear();
         ASSERT_EQ(Start(c.name.c_str()), c.result);
         if (c.result == 0) {
-            EXPECT_EQ(LoadGenState.clock, 0);
+            EXPECT_EQ(run_.state.clock, 0);
             ASSERT_EQ(reportLines_.size(), 1u);
             EXPECT_EQ(reportLines_[0].rfind(
                           "    " + Numbered(kMsgErrorLine, kMsgRunNameRefused) + " ", 0),
@@ -300,12 +301,12 @@ TEST_F(StartTest, StartWhileRunningStopsTheRunInstead) {
     WriteStore(kSmallStore);
     WriteRunSettings("");
     ASSERT_EQ(Start(), 1);
-    LoadGenState.clock = 5;  // as the tick leaves it
+    run_.state.clock = 5;  // as the tick leaves it
     EXPECT_EQ(Start(), 0);
-    EXPECT_EQ(LoadGenState.clock, 0);
-    EXPECT_EQ(DiagramPool.ids, nullptr);
-    EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
-    EXPECT_EQ(SessionTable[kDiagramSession][0].nextAction, 0);
+    EXPECT_EQ(run_.state.clock, 0);
+    EXPECT_EQ(run_.pools.diagrams.ids, nullptr);
+    EXPECT_EQ(run_.state.csvFile, HFILE_ERROR);
+    EXPECT_EQ(run_.sessions[kDiagramSession][0].nextAction, 0);
     // The next call starts a new run.
     EXPECT_EQ(Start(), 1);
 }
@@ -315,16 +316,16 @@ TEST_F(StartTest, FirstTickOpensTheGateAndTheDurationEndsTheRun) {
     WriteRunSettings("Duration=3\n");
     ASSERT_EQ(Start(), 1);
     MyTimerProc(kTestWindow, 0, 7, 0);
-    EXPECT_EQ(LoadGenState.clock, 1);
+    EXPECT_EQ(run_.state.clock, 1);
     MyTimerProc(kTestWindow, 0, 7, 0);
-    EXPECT_EQ(LoadGenState.clock, 2);
-    EXPECT_NE(DiagramPool.ids, nullptr);
+    EXPECT_EQ(run_.state.clock, 2);
+    EXPECT_NE(run_.pools.diagrams.ids, nullptr);
     MyTimerProc(kTestWindow, 0, 7, 0);
-    EXPECT_EQ(LoadGenState.clock, 3);
+    EXPECT_EQ(run_.state.clock, 3);
     MyTimerProc(kTestWindow, 0, 7, 0);  // the second after the duration is served, then stops
-    EXPECT_EQ(LoadGenState.clock, 0);
-    EXPECT_EQ(DiagramPool.ids, nullptr);
-    EXPECT_EQ(LoadGenState.csvFile, HFILE_ERROR);
+    EXPECT_EQ(run_.state.clock, 0);
+    EXPECT_EQ(run_.pools.diagrams.ids, nullptr);
+    EXPECT_EQ(run_.state.csvFile, HFILE_ERROR);
 }
 
 // Settings at the ends of what a file may hold: the run starts, every session's first action
@@ -345,16 +346,16 @@ TEST_F(StartTest, ExtremeSettingsAreKeptWithinBoundsAndTheRunIsServed) {
     ASSERT_EQ(Start(), 1);
     constexpr std::int32_t kMonth = 31 * 24 * 3600;
     for (int kind = 0; kind < kSessionKindCount; ++kind) {
-        for (int i = 0; i < SessionCount(static_cast<SessionKind>(kind)); ++i) {
-            const SessionSlot& slot = SessionTable[kind][i];
+        for (int i = 0; i < SessionCount(run_.settings, static_cast<SessionKind>(kind)); ++i) {
+            const SessionSlot& slot = run_.sessions[kind][i];
             EXPECT_GE(slot.nextAction, 0) << "kind " << kind;
             EXPECT_LE(slot.nextAction, 2 * kMonth + 15) << "kind " << kind;
         }
     }
-    for (int tick = 0; tick < 25 && LoadGenState.clock != 0; ++tick) {
+    for (int tick = 0; tick < 25 && run_.state.clock != 0; ++tick) {
         MyTimerProc(kTestWindow, 0, 7, 0);
     }
-    EXPECT_EQ(LoadGenState.clock, 0) << "ended by its duration";
+    EXPECT_EQ(run_.state.clock, 0) << "ended by its duration";
 }
 
 }  // namespace

@@ -17,18 +17,18 @@ void ExpectStats(const OperationStats& stats, std::uint32_t count, std::uint32_t
 using StatisticsSetsTest = LoadGenFixture;
 
 TEST_F(StatisticsSetsTest, EachOperationFeedsAllThreeSets) {
-    RecordOperation(kLoadDiagramOpen, 10);
-    RecordOperation(kLoadDiagramOpen, 20);
-    RecordOperation(kLoadDiagramClose, 30);
-    RecordClosedSymbols(8);
-    RecordOperation(kLoadDiagramClose, 40);
-    RecordClosedSymbols(4);
-    RecordOperation(kLoadDefinitionOpen, 5);
-    RecordOperation(kLoadBrowserOpen, 7);
-    RecordOperation(kLoadBrowserRefresh, 9);
-    RecordOperation(kLoadAddDefinition, 11);
-    RecordOperation(kLoadDeleteDefinition, 13);
-    RecordOperation(kLoadFkPropagation, 17);
+    RecordOperation(run_, kLoadDiagramOpen, 10);
+    RecordOperation(run_, kLoadDiagramOpen, 20);
+    RecordOperation(run_, kLoadDiagramClose, 30);
+    RecordClosedSymbols(run_.stats, 8);
+    RecordOperation(run_, kLoadDiagramClose, 40);
+    RecordClosedSymbols(run_.stats, 4);
+    RecordOperation(run_, kLoadDefinitionOpen, 5);
+    RecordOperation(run_, kLoadBrowserOpen, 7);
+    RecordOperation(run_, kLoadBrowserRefresh, 9);
+    RecordOperation(run_, kLoadAddDefinition, 11);
+    RecordOperation(run_, kLoadDeleteDefinition, 13);
+    RecordOperation(run_, kLoadFkPropagation, 17);
     const struct {
         LoadKind kind;
         std::uint32_t count, timeMs;
@@ -44,13 +44,13 @@ TEST_F(StatisticsSetsTest, EachOperationFeedsAllThreeSets) {
         {kLoadFkPropagation, 1, 17, "fk"},
     };
     for (const auto& c : cases) {
-        ExpectStats(RunStats[c.kind], c.count, c.timeMs, c.what);
-        ExpectStats(ReportStats[c.kind], c.count, c.timeMs, c.what);
-        ExpectStats(LogStats[c.kind], c.count, c.timeMs, c.what);
+        ExpectStats(run_.stats.run[c.kind], c.count, c.timeMs, c.what);
+        ExpectStats(run_.stats.report[c.kind], c.count, c.timeMs, c.what);
+        ExpectStats(run_.stats.log[c.kind], c.count, c.timeMs, c.what);
     }
-    EXPECT_EQ(RunStats.symbols, 12u);
-    EXPECT_EQ(ReportStats.symbols, 12u);
-    EXPECT_EQ(LogStats.symbols, 12u);
+    EXPECT_EQ(run_.stats.run.symbols, 12u);
+    EXPECT_EQ(run_.stats.report.symbols, 12u);
+    EXPECT_EQ(run_.stats.log.symbols, 12u);
 }
 
 // A close counts as a close and as its action; the logging interval's row writes only the
@@ -62,29 +62,29 @@ TEST_F(StatisticsSetsTest, ADefinitionCloseCountsItsAction) {
     } closes[] = {{100, kDefinitionSave}, {200, kDefinitionSave}, {30, kDefinitionCancel},
                   {4, kDefinitionRename}};
     for (const auto& close : closes) {
-        RecordOperation(kLoadDefinitionClose, close.elapsedMs);
-        RecordCloseAction(close.action, close.elapsedMs);
+        RecordOperation(run_, kLoadDefinitionClose, close.elapsedMs);
+        RecordCloseAction(run_.stats, close.action, close.elapsedMs);
     }
-    CountDefinitionUnavailable();
-    for (const StatisticsSet* set : {&RunStats, &ReportStats, &LogStats}) {
+    CountDefinitionUnavailable(run_.stats);
+    for (const StatisticsSet* set : {&run_.stats.run, &run_.stats.report, &run_.stats.log}) {
         ExpectStats((*set)[kLoadDefinitionClose], 4, 334, "close");
     }
-    ExpectStats(RunStats.closeActions[kDefinitionSave], 2, 300, "run save");
-    ExpectStats(ReportStats.closeActions[kDefinitionSave], 2, 300, "report save");
-    ExpectStats(RunStats.closeActions[kDefinitionCancel], 1, 30, "run cancel");
-    ExpectStats(ReportStats.closeActions[kDefinitionCancel], 1, 30, "report cancel");
-    ExpectStats(RunStats.closeActions[kDefinitionRename], 1, 4, "run rename");
-    ExpectStats(ReportStats.closeActions[kDefinitionRename], 1, 4, "report rename");
-    EXPECT_EQ(LogStats.closeActions[kDefinitionSave].count, 2u);
-    EXPECT_EQ(LogStats.closeActions[kDefinitionCancel].count, 1u);
-    EXPECT_EQ(LogStats.closeActions[kDefinitionRename].count, 1u);
-    EXPECT_EQ(RunStats.definitionUnavailable, 1u);
+    ExpectStats(run_.stats.run.closeActions[kDefinitionSave], 2, 300, "run save");
+    ExpectStats(run_.stats.report.closeActions[kDefinitionSave], 2, 300, "report save");
+    ExpectStats(run_.stats.run.closeActions[kDefinitionCancel], 1, 30, "run cancel");
+    ExpectStats(run_.stats.report.closeActions[kDefinitionCancel], 1, 30, "report cancel");
+    ExpectStats(run_.stats.run.closeActions[kDefinitionRename], 1, 4, "run rename");
+    ExpectStats(run_.stats.report.closeActions[kDefinitionRename], 1, 4, "report rename");
+    EXPECT_EQ(run_.stats.log.closeActions[kDefinitionSave].count, 2u);
+    EXPECT_EQ(run_.stats.log.closeActions[kDefinitionCancel].count, 1u);
+    EXPECT_EQ(run_.stats.log.closeActions[kDefinitionRename].count, 1u);
+    EXPECT_EQ(run_.stats.run.definitionUnavailable, 1u);
 
-    ClearStatistics();
-    ExpectStats(RunStats[kLoadDefinitionClose], 0, 0, "cleared");
-    ExpectStats(ReportStats.closeActions[kDefinitionSave], 0, 0, "cleared");
-    EXPECT_EQ(LogStats.closeActions[kDefinitionSave].count, 0u);
-    EXPECT_EQ(RunStats.definitionUnavailable, 0u);
+    ClearStatistics(run_.stats);
+    ExpectStats(run_.stats.run[kLoadDefinitionClose], 0, 0, "cleared");
+    ExpectStats(run_.stats.report.closeActions[kDefinitionSave], 0, 0, "cleared");
+    EXPECT_EQ(run_.stats.log.closeActions[kDefinitionSave].count, 0u);
+    EXPECT_EQ(run_.stats.run.definitionUnavailable, 0u);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "loadgen/output/run_totals.h"
 #include "loadgen/output/statistics_sets.h"
 #include "loadgen/output/store_load_lines.h"
-#include "loadgen/run/load_gen_state.h"
+#include "loadgen/run/current_run.h"
 #include "loadgen/run/run_figures.h"
 #include "loadgen/run/session_operations.h"
 #include "loadgen/run/timer_tick.h"
@@ -37,7 +37,7 @@ std::vector<int> gFkResults;
 void (*gInsideDiagramSession)() = nullptr;
 
 template <int Kind>
-int RecordServe(int index) {
+int RecordServe(LoadRun&, int index) {
     gSessionCalls.push_back(std::to_string(Kind) + ":" + std::to_string(index));
     if (Kind == kDiagramSession && index == 0 && gInsideDiagramSession != nullptr) {
         gInsideDiagramSession();
@@ -49,16 +49,16 @@ int RecordServe(int index) {
 }
 
 template <int Kind>
-void RecordFinish(int index) {
+void RecordFinish(LoadRun&, int index) {
     gSessionCalls.push_back("finish " + std::to_string(Kind) + ":" + std::to_string(index));
 }
 
-const SessionKindOperations kRecordingOperations[kSessionKindCount] = {
+const SessionOperationsTable kRecordingOperations = {{
     {RecordServe<0>, RecordFinish<0>}, {RecordServe<1>, RecordFinish<1>},
     {RecordServe<2>, nullptr},         {RecordServe<3>, nullptr},
     {RecordServe<4>, nullptr},         {RecordServe<5>, nullptr},
     {RecordServe<6>, nullptr},
-};
+}};
 
 class TickTest : public StartFixture {
 protected:
@@ -69,15 +69,10 @@ protected:
         gSessionCalls.clear();
         gFkResults.clear();
         gInsideDiagramSession = nullptr;
-        std::copy(std::begin(SessionOperations), std::end(SessionOperations),
-                  std::begin(savedOperations_));
-        std::fill(std::begin(SessionOperations), std::end(SessionOperations),
-                  SessionKindOperations{});
+        run_.operations = {};
         WriteStore(kSmallStore);
     }
     void TearDown() override {
-        std::copy(std::begin(savedOperations_), std::end(savedOperations_),
-                  std::begin(SessionOperations));
         kivohost::SetStatusSink({});
         StartFixture::TearDown();
     }
@@ -110,27 +105,26 @@ protected:
     }
 
     std::vector<std::string> statusTexts_;
-    SessionKindOperations savedOperations_[kSessionKindCount] = {};
 };
 
 TEST_F(TickTest, WaitFileHoldsTheRunAtItsGateAndItsRemovalStartsSecondOne) {
     TouchControlFile("wait.tmp");
     StartRun("");
     Tick(3);
-    EXPECT_EQ(LoadGenState.clock, -1);
+    EXPECT_EQ(run_.state.clock, -1);
     const Lines waiting = RunLogLinesWith("waiting");
     ASSERT_EQ(waiting.size(), 1u) << "written once, however long the file stays";
     EXPECT_EQ(waiting[0], "Load Generation waiting on deletion of WAIT.TMP to start...");
     EXPECT_EQ(KivoStopLoadGeneration(kTestWindow), 0) << "a waiting run is not stopped";
-    EXPECT_EQ(LoadGenState.clock, -1);
+    EXPECT_EQ(run_.state.clock, -1);
 
     RemoveControlFile("wait.tmp");
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 1) << "the tick that opens the gate serves second 1";
+    EXPECT_EQ(run_.state.clock, 1) << "the tick that opens the gate serves second 1";
     const Lines starting = RunLogLinesWith("starting");
     ASSERT_EQ(starting.size(), 1u);
     EXPECT_EQ(starting[0], "Load Generation starting with first action in " +
-                               std::to_string(LoadGenState.earliestAction) + " seconds");
+                               std::to_string(run_.state.earliestAction) + " seconds");
     EXPECT_EQ(statusTexts_.back(), "0:01");
 }
 
@@ -139,10 +133,10 @@ TEST_F(TickTest, StopFileIsFoundAtTheNextTenthSecond) {
     Tick(13);
     TouchControlFile("stop.tmp");
     Tick(7);
-    EXPECT_EQ(LoadGenState.clock, 20) << "seconds 14 to 20 are still served";
+    EXPECT_EQ(run_.state.clock, 20) << "seconds 14 to 20 are still served";
     EXPECT_FALSE(kivohost::LoadGenerationHasStopped());
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_TRUE(kivohost::LoadGenerationHasStopped());
     EXPECT_EQ(RunLogLinesWith("STOP.TMP"), Lines{"Load Generation will stop, found STOP.TMP..."});
     const Lines duration = RunLogLinesWith("Load Duration");
@@ -157,14 +151,14 @@ TEST_F(TickTest, PauseFileFreezesTheClockUntilItIsRemoved) {
     TouchControlFile("pause.tmp");
     statusTexts_.clear();
     Tick(4);
-    EXPECT_EQ(LoadGenState.clock, 30);
+    EXPECT_EQ(run_.state.clock, 30);
     EXPECT_EQ(RunLogLinesWith("PAUSE.TMP"), Lines{"Load Generation paused, found PAUSE.TMP..."});
     EXPECT_EQ(std::count(statusTexts_.begin(), statusTexts_.end(), "Paused at 0:30"), 4);
     EXPECT_EQ(StatisticsRows().size(), 0u) << "a paused run writes no rows";
 
     RemoveControlFile("pause.tmp");
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 31);
+    EXPECT_EQ(run_.state.clock, 31);
     EXPECT_EQ(statusTexts_.back(), "0:31");
 }
 
@@ -175,7 +169,7 @@ TEST_F(TickTest, PausedRunStillObeysTheStopFile) {
     Tick(2);
     TouchControlFile("stop.tmp");
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_EQ(RunLogLinesWith("Load Duration")[0].substr(0, 20), "Load Duration: 0:10 ");
     RemoveControlFile("pause.tmp");
     RemoveControlFile("stop.tmp");
@@ -185,16 +179,16 @@ TEST_F(TickTest, PausedRunStillObeysTheStopFile) {
 // served (the run ends once the clock is beyond the duration) but writes neither.
 TEST_F(TickTest, IntervalLinesAndRowsComeAtTheirSecondsUntilTheDurationIsOver) {
     StartRun("Duration=4\nReporting=120\nLogging=4\n");
-    LoadGenSettings.general.reporting = 2;  // below a minute, to keep the test short
+    run_.settings.general.reporting = 2;  // below a minute, to keep the test short
     Tick(4);
     EXPECT_EQ(RunLogLinesWith("Minute Encyclopedia").size(), 2u);
     EXPECT_EQ(RunLogLinesWith("Minute Network").size(), 2u);
     ASSERT_EQ(StatisticsRows().size(), 1u);
     EXPECT_TRUE(StatisticsRows()[0].starts_with("0:04,0,0.000,0.000%,")) << StatisticsRows()[0];
-    EXPECT_EQ(LoadGenState.clock, 4);
+    EXPECT_EQ(run_.state.clock, 4);
 
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_TRUE(kivohost::LoadGenerationHasStopped());
     EXPECT_EQ(RunLogLinesWith("Minute Encyclopedia").size(), 2u);
     EXPECT_EQ(StatisticsRows().size(), 1u);
@@ -204,21 +198,21 @@ TEST_F(TickTest, IntervalLinesAndRowsComeAtTheirSecondsUntilTheDurationIsOver) {
 TEST_F(TickTest, DurationZeroRunsOn) {
     StartRun("Duration=0\n");
     Tick(25);
-    EXPECT_EQ(LoadGenState.clock, 25);
+    EXPECT_EQ(run_.state.clock, 25);
 }
 
 // 3600 ms of I/O in a 360-second interval is 1 percent; the wait group keeps the line's form.
 TEST_F(TickTest, ReportingLinesGiveTheStoreGrowthOverTheInterval) {
     StartRun("Reporting=360\n");
     const PerfCounters growth{7, 1234, 3600, 5, 180, 2, 36};
-    LoadGenState.reportBaseline = PerfGrowth(ReadPerfCounters(), growth);
-    WriteReportingLines();
+    run_.state.reportBaseline = PerfGrowth(ReadPerfCounters(run_.state.controlBlock), growth);
+    WriteReportingLines(run_);
     EXPECT_EQ(RunLogLinesWith("Minute"),
               (Lines{"6 Minute Encyclopedia; Open (Count: 7 Time: 1.234), I/O (Time: 3.600 "
                      "Utilization: 1.000%)",
                      "6 Minute Network; Lock (Count: 5, Time: 0.180 Utilization: 0.050%), Wait "
                      "Count: 2, Time: 0.036 Utilization: 0.010%)"}));
-    WriteReportingLines();
+    WriteReportingLines(run_);
     EXPECT_EQ(RunLogLinesWith("Minute")[2],
               "6 Minute Encyclopedia; Open (Count: 0 Time: 0.000), I/O (Time: 0.000 "
               "Utilization: 0.000%)")
@@ -226,8 +220,7 @@ TEST_F(TickTest, ReportingLinesGiveTheStoreGrowthOverTheInterval) {
 }
 
 TEST_F(TickTest, SessionsAreServedKindByKindAndEachKindInIndexOrder) {
-    std::copy(std::begin(kRecordingOperations), std::end(kRecordingOperations),
-              std::begin(SessionOperations));
+    run_.operations = kRecordingOperations;
     StartRun("[Diagram]\nSessions=2\n[Definition]\nSessions=1\n[Browser]\nSessions=1\n"
              "[Refresh]\nSessions=1\n[AddDefinition]\nSessions=1\n[DeleteDefinition]\n"
              "Sessions=1\n[FKProp]\nSessions=2\n");
@@ -242,17 +235,16 @@ TEST_F(TickTest, SessionsAreServedKindByKindAndEachKindInIndexOrder) {
 
 // Only the last FK-propagation session's result decides whether the run goes on.
 TEST_F(TickTest, RunHaltsWhenTheLastFkPropagationOfTheSecondFails) {
-    std::copy(std::begin(kRecordingOperations), std::end(kRecordingOperations),
-              std::begin(SessionOperations));
+    run_.operations = kRecordingOperations;
     StartRun("[FKProp]\nSessions=2\n");
     gFkResults = {0, 1};
     Tick(2);
-    EXPECT_EQ(LoadGenState.clock, 2);
+    EXPECT_EQ(run_.state.clock, 2);
     EXPECT_TRUE(RunLogLinesWith("ERROR").empty());
 
     gFkResults = {1, 0};
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_TRUE(kivohost::LoadGenerationHasStopped());
     EXPECT_EQ(RunLogLinesWith("halted"),
               (Lines{"ERROR Load Generation halted", "Load Generation halted"}));
@@ -264,27 +256,25 @@ TEST_F(TickTest, RunHaltsWhenTheLastFkPropagationOfTheSecondFails) {
 }
 
 TEST_F(TickTest, RunThatEndsAndFailsInOneSecondIsStoppedOnce) {
-    std::copy(std::begin(kRecordingOperations), std::end(kRecordingOperations),
-              std::begin(SessionOperations));
+    run_.operations = kRecordingOperations;
     StartRun("Duration=1\n[FKProp]\nSessions=1\n");
     Tick();
     gFkResults = {0};
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_EQ(RunLogLinesWith("halted"), Lines{"Load Generation halted"});
 }
 
 // A session that lets the message loop run meets the next tick: it is only counted, and the
 // stop reports it.
 TEST_F(TickTest, TickDuringABusyTickIsCountedAsMissed) {
-    std::copy(std::begin(kRecordingOperations), std::end(kRecordingOperations),
-              std::begin(SessionOperations));
+    run_.operations = kRecordingOperations;
     gInsideDiagramSession = [] { MyTimerProc(kTestWindow, 0x113, 7, 0); };
     StartRun("[Diagram]\nSessions=1\n");
     Tick(2);
-    EXPECT_EQ(LoadGenState.clock, 2);
-    EXPECT_EQ(LoadGenState.missedTicks, 2u);
-    EXPECT_EQ(LoadGenState.tickBusy, 0);
+    EXPECT_EQ(run_.state.clock, 2);
+    EXPECT_EQ(run_.state.missedTicks, 2u);
+    EXPECT_EQ(run_.state.tickBusy, 0);
     gInsideDiagramSession = nullptr;
     KivoStopLoadGeneration(kTestWindow);
     EXPECT_NE(RunLogLinesWith("(missed ticks 2)").size(), 0u);
@@ -293,20 +283,19 @@ TEST_F(TickTest, TickDuringABusyTickIsCountedAsMissed) {
 // A nested tick that finds the stop file ends the run inside a session: the rest of the
 // second is not served on the released run.
 TEST_F(TickTest, RunStoppedInsideASessionServesNothingMore) {
-    std::copy(std::begin(kRecordingOperations), std::end(kRecordingOperations),
-              std::begin(SessionOperations));
+    run_.operations = kRecordingOperations;
     StartRun("[Diagram]\nSessions=2\n[Definition]\nSessions=0\n");
     Tick(9);
     TouchControlFile("stop.tmp");
     gInsideDiagramSession = [] {
-        LoadGenState.clock = 10;  // as the nested tick sees the second being served
+        CurrentLoadRun().state.clock = 10;  // as the nested tick sees the second being served
         MyTimerProc(kTestWindow, 0x113, 7, 0);
     };
     gSessionCalls.clear();
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_EQ(gSessionCalls, (Lines{"0:0", "finish 0:0", "finish 0:1"}));
-    EXPECT_EQ(LoadGenState.tickBusy, 0);
+    EXPECT_EQ(run_.state.tickBusy, 0);
     EXPECT_EQ(StatisticsRows().size(), 0u);
     RemoveControlFile("stop.tmp");
 }
@@ -314,17 +303,17 @@ TEST_F(TickTest, RunStoppedInsideASessionServesNothingMore) {
 TEST_F(TickTest, StopWritesTheTotalsOfTheRunOverTheSecondsServed) {
     StartRun("");
     Tick(20);
-    RunStats[kLoadDiagramOpen] = {2, 1500};
-    RunStats[kLoadDiagramClose] = {1, 250};
-    RunStats.symbols = 12;
-    RunStats[kLoadDefinitionOpen] = {3, 30};
-    RunStats[kLoadDefinitionClose] = {3, 3000};
-    RunStats.closeActions[kDefinitionSave] = {1, 1000};
-    RunStats.closeActions[kDefinitionCancel] = {1, 999};
-    RunStats.closeActions[kDefinitionRename] = {1, 1001};
-    RunStats.definitionUnavailable = 4;
-    RunStats[kLoadBrowserRefresh] = {1, 7};
-    RunStats[kLoadFkPropagation] = {1, 20000};
+    run_.stats.run[kLoadDiagramOpen] = {2, 1500};
+    run_.stats.run[kLoadDiagramClose] = {1, 250};
+    run_.stats.run.symbols = 12;
+    run_.stats.run[kLoadDefinitionOpen] = {3, 30};
+    run_.stats.run[kLoadDefinitionClose] = {3, 3000};
+    run_.stats.run.closeActions[kDefinitionSave] = {1, 1000};
+    run_.stats.run.closeActions[kDefinitionCancel] = {1, 999};
+    run_.stats.run.closeActions[kDefinitionRename] = {1, 1001};
+    run_.stats.run.definitionUnavailable = 4;
+    run_.stats.run[kLoadBrowserRefresh] = {1, 7};
+    run_.stats.run[kLoadFkPropagation] = {1, 20000};
     EXPECT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
 
     const Lines texts = RunLogTexts();
@@ -354,8 +343,8 @@ TEST_F(TickTest, StopWritesTheTotalsOfTheRunOverTheSecondsServed) {
     EXPECT_EQ(Lines(totals.begin(), totals.begin() + expected.size()), expected);
     EXPECT_TRUE(totals[expected.size()].starts_with("Encyclopedia; Open (Count: "));
     EXPECT_TRUE(totals[expected.size() + 1].starts_with("Network; Lock (Count: "));
-    EXPECT_EQ(LoadGenState.clock, 0);
-    EXPECT_EQ(LoadGenState.runLogFile, HFILE_ERROR) << "closed after the totals";
+    EXPECT_EQ(run_.state.clock, 0);
+    EXPECT_EQ(run_.state.runLogFile, HFILE_ERROR) << "closed after the totals";
     EXPECT_EQ(statusTexts_.back(), "");
     EXPECT_EQ(KivoStopLoadGeneration(kTestWindow), 0) << "nothing left to stop";
 }
@@ -383,8 +372,8 @@ TEST_F(TickTest, StopWritesTheFailuresLineOnlyWhenOperationsFailed) {
         std::filesystem::remove(logFolder_ + "run1.LOG");
         StartRun("");
         Tick(3);
-        for (const LoadKind kind : c.failed) CountOperationFailure(kind);
-        for (const LoadKind kind : c.conflicts) CountLockConflict(kind);
+        for (const LoadKind kind : c.failed) CountOperationFailure(run_.figures, kind);
+        for (const LoadKind kind : c.conflicts) CountLockConflict(run_.figures, kind);
         ASSERT_EQ(KivoStopLoadGeneration(kTestWindow), 1);
         const Lines texts = RunLogTexts();
         ASSERT_FALSE(texts.empty());
@@ -403,9 +392,9 @@ TEST_F(TickTest, StopWritesTheFailuresLineOnlyWhenOperationsFailed) {
 TEST_F(TickTest, TotalsGiveTheUtilizationOfMoreThanTwelveHours) {
     StartRun("");
     constexpr std::uint32_t kThirteenHoursMs = 13u * 3600u * 1000u;
-    RunStats[kLoadDiagramOpen] = {1000, kThirteenHoursMs};
+    run_.stats.run[kLoadDiagramOpen] = {1000, kThirteenHoursMs};
     char time[kTimeTextSize] = "12:00:00";
-    WriteRunTotals(time, 86400);
+    WriteRunTotals(run_, time, 86400);
     EXPECT_EQ(RunLogLinesWith("Diagram Open;"),
               Lines{"Diagram Open; Count: 1000 Time: 46800.000 Utilization: 54.166% Average: "
                     "46.800"});
@@ -423,16 +412,16 @@ TEST_F(TickTest, RunWhoseLogFolderGoesAwayRunsUntilItsDuration) {
     ASSERT_EQ(Start(), 1);
     std::filesystem::remove_all(going);
     Tick(20);
-    EXPECT_EQ(LoadGenState.clock, 20) << "no stop file is found at second 10 or 20";
+    EXPECT_EQ(run_.state.clock, 20) << "no stop file is found at second 10 or 20";
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_TRUE(kivohost::LoadGenerationHasStopped());
     EXPECT_FALSE(std::filesystem::exists(going));
 }
 
 TEST_F(TickTest, TickWithoutARunDoesNothing) {
     Tick();
-    EXPECT_EQ(LoadGenState.clock, 0);
+    EXPECT_EQ(run_.state.clock, 0);
     EXPECT_TRUE(statusTexts_.empty());
 }
 

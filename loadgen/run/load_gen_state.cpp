@@ -1,3 +1,0 @@
-#include "loadgen/run/load_gen_state.h"
-
-LoadGenRunState LoadGenState{};
