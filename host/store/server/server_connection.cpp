@@ -11,9 +11,10 @@ namespace kivohost::store::server {
 
 namespace {
 
-// The server's type numbers of the two kinds of parameter.
+// The server's numbers of the parameters' types.
 constexpr unsigned kInt8Type = 20;
 constexpr unsigned kByteaType = 17;
+constexpr unsigned kTextType = 25;
 constexpr int kBinary = 1;
 
 // The client library's texts end in a line break, sometimes in several lines; one line reads
@@ -38,6 +39,7 @@ std::int64_t FromNetworkOrder(const unsigned char* bytes, int size) {
 
 ServerParam ServerParam::Int(std::int64_t value) {
     ServerParam param;
+    param.type_ = kInt8Type;
     param.isInt_ = true;
     auto bits = static_cast<std::uint64_t>(value);
     for (int i = 7; i >= 0; --i) {
@@ -49,7 +51,15 @@ ServerParam ServerParam::Int(std::int64_t value) {
 
 ServerParam ServerParam::Bytes(std::string_view bytes) {
     ServerParam param;
+    param.type_ = kByteaType;
     param.bytes_ = bytes;
+    return param;
+}
+
+// Text's binary form is its bytes.
+ServerParam ServerParam::Text(std::string_view text) {
+    ServerParam param = Bytes(text);
+    param.type_ = kTextType;
     return param;
 }
 
@@ -117,7 +127,7 @@ ServerResult ServerConnection::Run(const char* sql, std::initializer_list<Server
     std::vector<int> lengths;
     std::vector<int> formats;
     for (const ServerParam& param : params) {
-        types.push_back(param.isInt_ ? kInt8Type : kByteaType);
+        types.push_back(param.type_);
         // A null pointer would be SQL NULL: empty bytes are bytes all the same.
         values.push_back(param.isInt_ ? reinterpret_cast<const char*>(param.intBytes_)
                                       : param.bytes_.data() != nullptr ? param.bytes_.data()

@@ -17,17 +17,19 @@ typedef struct pg_result PGresult;
 
 namespace kivohost::store::server {
 
-// One bound parameter: a 64-bit integer or bytes. Bytes are referred to, not copied: they
-// must outlive the call they are passed to.
+// One bound parameter: a 64-bit integer, bytes (bytea) or text. Bytes and text are referred
+// to, not copied: they must outlive the call they are passed to.
 class KIVO_HOST_CPP ServerParam {
 public:
     static ServerParam Int(std::int64_t value);
     static ServerParam Bytes(std::string_view bytes);
+    static ServerParam Text(std::string_view text);
 
 private:
     friend class ServerConnection;
     ServerParam() = default;
 
+    unsigned type_ = 0;  // the server's number of the parameter's type
     bool isInt_ = false;
     unsigned char intBytes_[8] = {};  // network order, as the binary format wants it
     std::string_view bytes_;
