@@ -7,7 +7,8 @@ namespace kivohost::store::server {
 namespace {
 
 // The tables as the SQLite store has them: bytea where it keeps BLOBs (compared byte by byte
-// there too), bigint for its integers. `row` keeps storage order, as there.
+// there too), bigint for its integers. `row` keeps storage order, as there. `lock_name`
+// numbers the names of the store's locks (server_locks.h), which SQLite stores keep as files.
 constexpr const char* kTablesSql =
     "CREATE TABLE meta(key text PRIMARY KEY, value bigint NOT NULL);"
     "CREATE TABLE entity(ddid bigint PRIMARY KEY, major bigint NOT NULL,"
@@ -23,6 +24,8 @@ constexpr const char* kTablesSql =
     "CREATE INDEX relationship_type ON relationship(from_end, type, to_end, row);"
     "CREATE INDEX relationship_reverse ON relationship(to_end, type, from_end);"
     "CREATE TABLE file(name bytea PRIMARY KEY, bytes bytea NOT NULL);"
+    "CREATE TABLE lock_name(id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+    " name text UNIQUE NOT NULL);"
     "CREATE TABLE change_journal(seq bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
     " ddid bigint NOT NULL, token bigint NOT NULL);";
 
