@@ -12,16 +12,9 @@
 namespace kivohost::store::server {
 namespace {
 
-std::unique_ptr<ServerConnection> Connect(const std::string& uri) {
-    std::string error;
-    auto conn = ServerConnection::Open(uri, &error);
-    EXPECT_NE(conn, nullptr) << error;
-    return conn;
-}
-
 TEST(ServerConnection, BindsValuesAsTheyAre) {
     KIVO_REQUIRE_SERVER(uri);
-    auto conn = Connect(uri);
+    auto conn = kivotest::ConnectToServer(uri);
     ASSERT_NE(conn, nullptr);
     // Quotes, a NUL and a backslash: text that would change a statement built from it.
     const std::string bytes("it's\0a '); DROP TABLE x; --\\", 28);
@@ -47,7 +40,7 @@ TEST(ServerConnection, BindsValuesAsTheyAre) {
 
 TEST(ServerConnection, FailuresCarryTheServersText) {
     KIVO_REQUIRE_SERVER(uri);
-    auto conn = Connect(uri);
+    auto conn = kivotest::ConnectToServer(uri);
     ASSERT_NE(conn, nullptr);
 
     ServerResult missing = conn->Run("SELECT ddid FROM no_such_table");
@@ -65,8 +58,8 @@ TEST(ServerConnection, FailuresCarryTheServersText) {
 // a failure with the server's words, not an empty answer.
 TEST(ServerConnection, ALostConnectionIsAFailure) {
     KIVO_REQUIRE_SERVER(uri);
-    auto victim = Connect(uri);
-    auto killer = Connect(uri);
+    auto victim = kivotest::ConnectToServer(uri);
+    auto killer = kivotest::ConnectToServer(uri);
     ASSERT_NE(victim, nullptr);
     ASSERT_NE(killer, nullptr);
     ServerResult pid = victim->Run("SELECT pg_backend_pid()::bigint");

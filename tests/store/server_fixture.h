@@ -31,6 +31,15 @@ inline std::string WithDatabase(const std::string& uri, const std::string& datab
            (query == std::string::npos ? "" : uri.substr(query));
 }
 
+// A connection to `uri`; null, with the test failed, when there is none.
+inline std::unique_ptr<kivohost::store::server::ServerConnection> ConnectToServer(
+    const std::string& uri) {
+    std::string error;
+    auto conn = kivohost::store::server::ServerConnection::Open(uri, &error);
+    EXPECT_NE(conn, nullptr) << error;
+    return conn;
+}
+
 // An empty database of the test's own on the server, dropped when the test ends, so that
 // tests running at once never meet each other's tables.
 class TemporaryServerDatabase {

@@ -14,13 +14,6 @@ namespace {
 
 using kivotest::TemporaryServerDatabase;
 
-std::unique_ptr<ServerConnection> Connect(const std::string& uri) {
-    std::string error;
-    auto conn = ServerConnection::Open(uri, &error);
-    EXPECT_NE(conn, nullptr) << error;
-    return conn;
-}
-
 std::int64_t Value(ServerConnection& conn, const char* sql) {
     ServerResult row = conn.Run(sql);
     EXPECT_TRUE(row.ok()) << conn.LastError();
@@ -49,7 +42,7 @@ bool AddEntity(ServerConnection& conn, std::int64_t ddId, std::int64_t major,
 TEST(ServerSchema, IsMadeOnceAndOnlyInAnEmptyDatabase) {
     KIVO_REQUIRE_SERVER(server);
     TemporaryServerDatabase database(server);
-    auto conn = Connect(database.uri());
+    auto conn = kivotest::ConnectToServer(database.uri());
     ASSERT_NE(conn, nullptr);
 
     EXPECT_EQ(CheckServerSchema(*conn), ServerSchema::kNotEncyclopedia);
@@ -68,7 +61,7 @@ TEST(ServerSchema, IsMadeOnceAndOnlyInAnEmptyDatabase) {
 TEST(ServerSchema, LeavesADatabaseInOtherUseAsItWas) {
     KIVO_REQUIRE_SERVER(server);
     TemporaryServerDatabase database(server);
-    auto conn = Connect(database.uri());
+    auto conn = kivotest::ConnectToServer(database.uri());
     ASSERT_NE(conn, nullptr);
     ASSERT_TRUE(conn->Execute("CREATE TABLE invoices(id bigint); INSERT INTO invoices VALUES(1)"))
         << conn->LastError();
@@ -84,7 +77,7 @@ TEST(ServerSchema, LeavesADatabaseInOtherUseAsItWas) {
 TEST(ServerSchema, JournalAndLineStateFollowEveryWrite) {
     KIVO_REQUIRE_SERVER(server);
     TemporaryServerDatabase database(server);
-    auto conn = Connect(database.uri());
+    auto conn = kivotest::ConnectToServer(database.uri());
     ASSERT_NE(conn, nullptr);
     std::string error;
     ASSERT_TRUE(CreateServerSchema(*conn, 2, &error)) << error;
@@ -133,8 +126,8 @@ TEST(ServerSchema, JournalAndLineStateFollowEveryWrite) {
 TEST(ServerSchema, WritersFollowOneAnother) {
     KIVO_REQUIRE_SERVER(server);
     TemporaryServerDatabase database(server);
-    auto first = Connect(database.uri());
-    auto second = Connect(database.uri());
+    auto first = kivotest::ConnectToServer(database.uri());
+    auto second = kivotest::ConnectToServer(database.uri());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     std::string error;
