@@ -1,6 +1,6 @@
 // The verification fixture with what the relationship and symbol checks need besides: raw
 // relationship records (one-sided, doubled, deleted-marked), the live records read back, and
-// the store opened with the work tables allocated, for calling a check directly.
+// the store opened with a pass started, for calling a check directly.
 #pragma once
 
 #include <tuple>

@@ -21,6 +21,8 @@
 struct VerifyPass {
     // Every repair switch starts on in a repair run, off otherwise.
     explicit VerifyPass(const RunOptions& runOptions);
+    // The pass refers to the options, which must outlive it.
+    explicit VerifyPass(RunOptions&&) = delete;
     VerifyPass(const VerifyPass&) = delete;
     VerifyPass& operator=(const VerifyPass&) = delete;
 
