@@ -5,8 +5,6 @@
 #include "frame/host/kivo_store.h"
 #include "host/settings/host_settings.h"
 #include "host/store/encyclopedia.h"
-#include "verify/run/verify_run.h"
-#include "verify/run/work_tables.h"
 
 namespace verifytest {
 
@@ -27,21 +25,14 @@ void MemoBuffer::FillWithoutTerminator(char c) { std::memset(bytes_.get(), c, kM
 
 void ContentChecksFixture::SetUp() {
     VerifyFixture::SetUp();
-    ASSERT_TRUE(AllocateWorkTables());
-    std::memset(VerifyRun.repairSwitches, 0, sizeof VerifyRun.repairSwitches);
-    VerifyRun.warningsEnabled = 1;
-    VerifyRun.logToFile = 0;
-    VerifyRun.errorCount = 0;
-    VerifyRun.warningCount = 0;
+    options_.warningsEnabled = 1;
+    StartPass();
     SetMemoReference("");
 }
 
 void ContentChecksFixture::TearDown() {
     if (storeOpen_) Close_dB3_Databases(0);
     storeOpen_ = false;
-    FreeWorkTables();
-    std::memset(VerifyRun.repairSwitches, 0, sizeof VerifyRun.repairSwitches);
-    VerifyRun.warningsEnabled = 0;
     SetMemoReference("");
     VerifyFixture::TearDown();
 }

@@ -1,6 +1,6 @@
 // What the tests of the content, reference and duplicate-key checks share: memo buffers of
 // the scan's exact size, memo texts, and the verification fixture prepared for calling a
-// check directly (work tables allocated, switches off, lines captured).
+// check directly (a pass started with warnings on and switches off, lines captured).
 #pragma once
 
 #include <memory>

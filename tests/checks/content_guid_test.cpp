@@ -5,7 +5,6 @@
 #include "tests/checks/content_fixture.h"
 #include "tests/numbered_message.h"
 #include "verify/content/check_guid.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -17,7 +16,7 @@ class CheckGuidTest : public ContentChecksFixture {
 protected:
     void Check(DdId ddId, const std::string& name, const std::string& memo,
                int major = kMajorDefinition, int minor = kDefinitionType) {
-        CheckGuid(Record(major, minor, name, ddId), memo.c_str());
+        CheckGuid(*pass_, Record(major, minor, name, ddId), memo.c_str());
     }
 };
 
@@ -32,14 +31,14 @@ TEST_F(CheckGuidTest, TheSameGuidInAnySpellingIsShared) {
                                             " 3 <C> (Definition, Table) 1 " + kGuid,
                                         "    " + Numbered(kMsgErrorLine, kMsgSharedGuid) +
                                             " 3 <C> (Definition, Table) 2 " + kGuid}));
-    EXPECT_EQ(VerifyRun.guidTable->count, 3);
+    EXPECT_EQ(pass_->guidTable->count, 3);
 }
 
 TEST_F(CheckGuidTest, AnEntityMetAgainIsNotItsOwnDuplicate) {
     Check(1, "A", Section("GUID", kGuid));
     Check(1, "A", Section("GUID", kGuid));
     EXPECT_TRUE(lines_.empty());
-    EXPECT_EQ(VerifyRun.guidTable->count, 1);
+    EXPECT_EQ(pass_->guidTable->count, 1);
 }
 
 TEST_F(CheckGuidTest, MissingOrEmptyGuidsAreReported) {
@@ -64,15 +63,15 @@ TEST_F(CheckGuidTest, TextsThatAreNoGuidArePassedOver) {
     for (const char* text : invalid) Check(ddId++, "A", Section("GUID", text));
     Check(ddId++, "B", Section("GUID", kGuid));
     EXPECT_TRUE(lines_.empty());
-    EXPECT_EQ(VerifyRun.guidTable->count, 1);
+    EXPECT_EQ(pass_->guidTable->count, 1);
 }
 
 TEST_F(CheckGuidTest, AFullTableStopsRecording) {
-    VerifyRun.guidTable->count = GuidTable::kCapacity;
+    pass_->guidTable->count = GuidTable::kCapacity;
     Check(1, "A", Section("GUID", kGuid));
     Check(2, "B", Section("GUID", kGuid));
     EXPECT_TRUE(lines_.empty());
-    EXPECT_EQ(VerifyRun.guidTable->count, GuidTable::kCapacity);
+    EXPECT_EQ(pass_->guidTable->count, GuidTable::kCapacity);
 }
 
 }  // namespace

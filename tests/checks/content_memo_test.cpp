@@ -7,7 +7,6 @@
 #include "tests/checks/content_fixture.h"
 #include "tests/numbered_message.h"
 #include "verify/content/check_memo.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -18,7 +17,7 @@ protected:
         SetMemoReference(reference);
         EntityRecord record = Record(kMajorDefinition, kDefinitionType, "T", ddId);
         MemoBuffer memo(text);
-        CheckMemo(record, memo.data(), fix);
+        CheckMemo(*pass_, record, memo.data(), fix);
         checked_ = memo.Text();
     }
 
@@ -29,7 +28,7 @@ TEST_F(CheckMemoTest, ASoundMemoGivesNoOutput) {
     Check(1, "1", Section("A", "x"), 1);
     Check(2, "2", "", 1);
     EXPECT_TRUE(lines_.empty());
-    EXPECT_EQ(VerifyRun.errorCount, 0);
+    EXPECT_EQ(pass_->errorCount, 0);
 }
 
 TEST_F(CheckMemoTest, SharedReferencesAreReportedInBothOrders) {
@@ -42,7 +41,7 @@ TEST_F(CheckMemoTest, SharedReferencesAreReportedInBothOrders) {
     EXPECT_EQ(TakeLines(),
               std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgSharedMemoReference) +
                                        " 1 2 42"});
-    EXPECT_EQ(VerifyRun.memoRefTable->count, 2);
+    EXPECT_EQ(pass_->memoRefTable->count, 2);
 }
 
 TEST_F(CheckMemoTest, EveryEarlierEntityWithTheReferenceIsReported) {
@@ -60,7 +59,7 @@ TEST_F(CheckMemoTest, ReferenceZeroAndNamedStoresAreNotCompared) {
     Check(1, "0");
     Check(2, "0");
     Check(3, "");
-    EXPECT_EQ(VerifyRun.memoRefTable->count, 0);
+    EXPECT_EQ(pass_->memoRefTable->count, 0);
 
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     const std::int32_t named = controlBlock->namedStore;
@@ -68,16 +67,16 @@ TEST_F(CheckMemoTest, ReferenceZeroAndNamedStoresAreNotCompared) {
     Check(4, "9");
     Check(5, "9");
     controlBlock->namedStore = named;
-    EXPECT_EQ(VerifyRun.memoRefTable->count, 0);
+    EXPECT_EQ(pass_->memoRefTable->count, 0);
     EXPECT_TRUE(lines_.empty());
 }
 
 TEST_F(CheckMemoTest, AFullReferenceTableStopsComparing) {
-    VerifyRun.memoRefTable->count = MemoRefTable::kCapacity;
-    VerifyRun.memoRefTable->entry[0] = {1, 5};
+    pass_->memoRefTable->count = MemoRefTable::kCapacity;
+    pass_->memoRefTable->entry[0] = {1, 5};
     Check(2, "5");
     EXPECT_TRUE(lines_.empty());
-    EXPECT_EQ(VerifyRun.memoRefTable->count, MemoRefTable::kCapacity);
+    EXPECT_EQ(pass_->memoRefTable->count, MemoRefTable::kCapacity);
 }
 
 struct FaultCase {

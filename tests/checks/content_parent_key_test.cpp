@@ -15,9 +15,9 @@ constexpr int kColumnType = 105;
 class CheckParentKeyTest : public ContentChecksFixture {};
 
 TEST_F(CheckParentKeyTest, AColumnWithoutParentNameIsReportedWithTheAttributeLabel) {
-    CheckParentKey(Record(kMajorDefinition, kColumnType, "Amount", 7),
+    CheckParentKey(*pass_, Record(kMajorDefinition, kColumnType, "Amount", 7),
                    Section("Data Type", "int").c_str());
-    CheckParentKey(Record(kMajorDefinition, kColumnType, "Price", 8),
+    CheckParentKey(*pass_, Record(kMajorDefinition, kColumnType, "Price", 8),
                    Section("Parent Name", "").c_str());
     EXPECT_EQ(TakeLines(),
               (std::vector<std::string>{"    " + Numbered(kMsgErrorLine, kMsgParentNameMissing) +
@@ -31,17 +31,17 @@ TEST_F(CheckParentKeyTest, AColumnWithoutParentNameIsReportedWithTheAttributeLab
 }
 
 TEST_F(CheckParentKeyTest, OnlyColumnsWithAnEmptyParentNameAreLookedAt) {
-    CheckParentKey(Record(kMajorDefinition, kColumnType, "Amount", 7),
+    CheckParentKey(*pass_, Record(kMajorDefinition, kColumnType, "Amount", 7),
                    Section("Parent Name", "Orders").c_str());
-    CheckParentKey(Record(kMajorDefinition, kDefinitionType, "Orders", 8), "");
-    CheckParentKey(Record(kMajorSymbol, kColumnType, "Amount", 9), "");
+    CheckParentKey(*pass_, Record(kMajorDefinition, kDefinitionType, "Orders", 8), "");
+    CheckParentKey(*pass_, Record(kMajorSymbol, kColumnType, "Amount", 9), "");
     EXPECT_TRUE(lines_.empty());
 }
 
 TEST_F(CheckParentKeyTest, ANameFillingTheRecordIsCutToItsField) {
     EntityRecord record = Record(kMajorDefinition, kColumnType, "", 7);
     std::memset(record.name, 'n', sizeof record.name);   // no terminator in the field
-    CheckParentKey(record, "");
+    CheckParentKey(*pass_, record, "");
     ASSERT_EQ(lines_.size(), 1u);
     EXPECT_NE(lines_[0].find("<" + std::string(kEntityNameMax, 'n') + ">"), std::string::npos);
 }

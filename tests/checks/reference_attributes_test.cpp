@@ -39,7 +39,7 @@ protected:
                       const char* name = "P") {
         EntityRecord record = Record(kMajorDefinition, minor, name, ddId);
         MemoBuffer buffer(memo);
-        CheckReferenceAttributes(record, buffer.data(), repair);
+        CheckReferenceAttributes(*pass_, record, buffer.data(), repair);
         return buffer.Text();
     }
 };
@@ -92,7 +92,7 @@ TEST_F(ReferenceAttributesTest, AnEmptyReferenceIsReportedWithTheRelatedEntity) 
 TEST_F(ReferenceAttributesTest, AMissingMemoLeavesEveryCheckedReferenceEmpty) {
     OpenStore();
     EntityRecord record = Record(kMajorDefinition, kProcess, "P", 1);
-    CheckReferenceAttributes(record, nullptr, 1);
+    CheckReferenceAttributes(*pass_, record, nullptr, 1);
     EXPECT_EQ(TakeLines().size(), 2u);
 }
 

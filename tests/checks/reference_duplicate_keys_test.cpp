@@ -4,7 +4,6 @@
 #include "tests/checks/content_fixture.h"
 #include "tests/numbered_message.h"
 #include "verify/content/duplicate_keys.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -31,10 +30,10 @@ TEST_F(DuplicateKeysTest, ThreeEqualKeysGiveOneHeadingAndThreeEntriesNewestFirst
     AddColumn(1, "Orders", "g-1");
     AddColumn(2, "Orders");
     AddColumn(3, "\"Orders\"", "g-3");
-    ReportDuplicateKeys(group_);
+    ReportDuplicateKeys(*pass_, group_);
 
     EXPECT_EQ(group_, nullptr);
-    EXPECT_EQ(VerifyRun.warningCount, 1);
+    EXPECT_EQ(pass_->warningCount, 1);
     EXPECT_EQ(
         TakeLines(),
         (std::vector<std::string>{
@@ -47,19 +46,19 @@ TEST_F(DuplicateKeysTest, ThreeEqualKeysGiveOneHeadingAndThreeEntriesNewestFirst
 }
 
 TEST_F(DuplicateKeysTest, WithWarningsOffNothingIsShownOrCounted) {
-    VerifyRun.warningsEnabled = 0;
+    options_.warningsEnabled = 0;
     AddColumn(1, "Orders");
     AddColumn(2, "Orders");
-    ReportDuplicateKeys(group_);
+    ReportDuplicateKeys(*pass_, group_);
     EXPECT_EQ(group_, nullptr);
     EXPECT_TRUE(lines_.empty());
-    EXPECT_EQ(VerifyRun.warningCount, 0);
+    EXPECT_EQ(pass_->warningCount, 0);
 }
 
 TEST_F(DuplicateKeysTest, DifferentQualifiersAreDifferentKeys) {
     AddColumn(1, "Orders");
     AddColumn(2, "Invoices");
-    ReportDuplicateKeys(group_);
+    ReportDuplicateKeys(*pass_, group_);
     EXPECT_TRUE(lines_.empty());
 }
 
@@ -69,8 +68,8 @@ TEST_F(DuplicateKeysTest, EachSetOfEqualKeysIsListedOnce) {
     AddColumn(3, "Orders");
     AddColumn(4, "Invoices");
     AddColumn(5, "Lines");
-    ReportDuplicateKeys(group_);
-    EXPECT_EQ(VerifyRun.warningCount, 2);
+    ReportDuplicateKeys(*pass_, group_);
+    EXPECT_EQ(pass_->warningCount, 2);
     EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry)), 4);
     EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry) + "  4 "), 1);
     EXPECT_EQ(CountLines("    " + Numbered(kMsgWarningLine, kMsgDuplicateKeyEntry) + "  2 "), 1);
@@ -81,13 +80,13 @@ TEST_F(DuplicateKeysTest, EntriesWithoutKeyAreNeverListed) {
     AddKeyEntry(group_, 0, "Amount", 2, nullptr);
     AddKeyEntry(group_, 999, "Amount", 3, "");
     AddKeyEntry(group_, 999, "Amount", 4, "");
-    ReportDuplicateKeys(group_);
+    ReportDuplicateKeys(*pass_, group_);
     EXPECT_EQ(group_, nullptr);
     EXPECT_TRUE(lines_.empty());
 }
 
 TEST_F(DuplicateKeysTest, AnEmptyGroupReportsNothing) {
-    ReportDuplicateKeys(group_);
+    ReportDuplicateKeys(*pass_, group_);
     EXPECT_TRUE(lines_.empty());
 }
 

@@ -9,7 +9,6 @@
 #include "tests/numbered_message.h"
 #include "verify/relationships/entity_relationships.h"
 #include "verify/relationships/find_related_entity.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -25,7 +24,9 @@ protected:
         WriteRawRelationships(records);
     }
 
-    void CheckEntity(DdId ddId) { CheckEntityRelationships(ddId, CollectEntityRelationships(ddId)); }
+    void CheckEntity(DdId ddId) {
+        CheckEntityRelationships(*pass_, ddId, CollectEntityRelationships(*pass_, ddId));
+    }
 };
 
 struct RecordCase {
@@ -85,7 +86,7 @@ TEST_F(EntityRelationshipTest, RecordCountsAreReportedAndRepaired) {
         CheckEntity(1);
         Close_dB3_Databases(0);
         EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine)), 0);
-        FreeWorkTables();
+        pass_.reset();
     }
 }
 
@@ -132,15 +133,15 @@ TEST_F(EntityRelationshipTest, CollectsInAscendingOrderOfTheOtherEnd) {
     WriteRawRelationships({{1, 9, 4}, {1, 3, 6}, {1, 5, 0}, {2, 1, 4}});
     OpenForChecks();
 
-    ASSERT_EQ(CollectEntityRelationships(1), 3);
+    ASSERT_EQ(CollectEntityRelationships(*pass_, 1), 3);
 
-    const EntityRelations& relations = *VerifyRun.entityRelations;
+    const EntityRelations& relations = *pass_->entityRelations;
     EXPECT_EQ(relations.otherEnd[0], 3u);
     EXPECT_EQ(relations.relType[0], 6);
     EXPECT_EQ(relations.otherEnd[2], 9u);
-    EXPECT_EQ(CountRelationships(1, 9, 4), 1);
-    EXPECT_EQ(CountRelationships(1, 9, 6), 0);
-    EXPECT_EQ(CountRelationships(1, 4, 6), 0);
+    EXPECT_EQ(CountRelationships(*pass_, 1, 9, 4), 1);
+    EXPECT_EQ(CountRelationships(*pass_, 1, 9, 6), 0);
+    EXPECT_EQ(CountRelationships(*pass_, 1, 4, 6), 0);
 }
 
 // Types from 194 on have no entry in the relationship-type mask: they are neither counted
@@ -148,15 +149,15 @@ TEST_F(EntityRelationshipTest, CollectsInAscendingOrderOfTheOtherEnd) {
 TEST_F(EntityRelationshipTest, TypesBeyondTheMaskArePassedOver) {
     WriteDefinitions({{1, 2, 4}, {2, 1, 5}});
     OpenForChecks({kRepairHalfRelationship});
-    EntityRelations& relations = *VerifyRun.entityRelations;
+    EntityRelations& relations = *pass_->entityRelations;
     relations.otherEnd[0] = 2;
     relations.relType[0] = 194;
     relations.otherEnd[1] = 2;
     relations.relType[1] = 0xFFFF;
 
-    EXPECT_EQ(CheckEntityRelationships(1, 2), 0);
+    EXPECT_EQ(CheckEntityRelationships(*pass_, 1, 2), 0);
 
-    EXPECT_EQ(CountRelationships(1, 2, 194), -1);
+    EXPECT_EQ(CountRelationships(*pass_, 1, 2, 194), -1);
     EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine)), 0);
     CloseStore();
     EXPECT_EQ(LiveRecords().size(), 2u);
@@ -227,8 +228,9 @@ TEST_F(FindRelatedEntityTest, FirstEntityOfTheTypeAlongTheRelationship) {
         SCOPED_TRACE(c.relType * 1000 + c.minorType);
         char name[kEntityNameMax + 1] = "";
         DdId ddId = 0;
-        EXPECT_EQ(FindRelatedEntity(1, kMajorDefinition, c.minorType, c.relType, name, &ddId),
-                  c.found);
+        EXPECT_EQ(
+            FindRelatedEntity(*pass_, 1, kMajorDefinition, c.minorType, c.relType, name, &ddId),
+            c.found);
         EXPECT_STREQ(name, c.name);
         EXPECT_EQ(ddId, c.ddId);
     }

@@ -4,16 +4,11 @@
 #include <cstring>
 
 #include "frame/host/kivo_store.h"
-#include "verify/run/verify_run.h"
-#include "verify/run/work_tables.h"
 
 namespace verifytest {
 
 void StoreChecksFixture::TearDown() {
     CloseStore();
-    if (tablesAllocated_) FreeWorkTables();
-    tablesAllocated_ = false;
-    std::memset(VerifyRun.repairSwitches, 0, sizeof VerifyRun.repairSwitches);
     VerifyFixture::TearDown();
 }
 
@@ -42,10 +37,8 @@ std::vector<RelRecord> StoreChecksFixture::LiveRecords() const {
 }
 
 void StoreChecksFixture::PrepareRun(const std::vector<int>& repairSwitches) {
-    ASSERT_TRUE(AllocateWorkTables());
-    tablesAllocated_ = true;
-    std::memset(VerifyRun.repairSwitches, 0, sizeof VerifyRun.repairSwitches);
-    for (int repairSwitch : repairSwitches) VerifyRun.repairSwitches[repairSwitch] = 1;
+    VerifyPass& pass = StartPass();
+    for (int repairSwitch : repairSwitches) pass.repairSwitches[repairSwitch] = 1;
 }
 
 void StoreChecksFixture::OpenForChecks(const std::vector<int>& repairSwitches) {

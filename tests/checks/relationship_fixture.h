@@ -1,6 +1,6 @@
 // The verification fixture with what the relationship and symbol checks need besides: raw
 // relationship records (one-sided, doubled, deleted-marked), the live records read back, and
-// the store opened with the work tables allocated, for calling a check directly.
+// the store opened with a pass started, for calling a check directly.
 #pragma once
 
 #include <tuple>
@@ -23,11 +23,11 @@ protected:
     // The records that are not marked deleted, sorted.
     std::vector<RelRecord> LiveRecords() const;
 
-    // Allocates the work tables, sets the listed repair switches (all others off) and opens
+    // Starts a pass (StartPass) with the listed repair switches on, all others off, and opens
     // the store, as a scan leaves things for its checks.
     void OpenForChecks(const std::vector<int>& repairSwitches = {});
-    // Allocates the work tables and sets the switches without opening the store, for the
-    // relationship phase, which opens the store itself.
+    // Starts the pass with the switches without opening the store, for the relationship
+    // phase, which opens the store itself.
     void PrepareRun(const std::vector<int>& repairSwitches);
     void CloseStore();
 
@@ -36,7 +36,6 @@ protected:
 
 private:
     bool storeOpen_ = false;
-    bool tablesAllocated_ = false;
 };
 
 }  // namespace verifytest

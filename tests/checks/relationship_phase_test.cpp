@@ -5,7 +5,6 @@
 #include "tests/checks/relationship_fixture.h"
 #include "tests/numbered_message.h"
 #include "verify/relationships/verify_relationships.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -24,7 +23,7 @@ protected:
 
     void RunPhase(bool deleteFaulty) {
         PrepareRun(deleteFaulty ? std::vector<int>{kRepairDeleteFaultyRel} : std::vector<int>{});
-        VerifyRelationships(StorePath());
+        VerifyRelationships(*pass_, StorePath());
     }
 };
 
@@ -50,7 +49,7 @@ TEST_F(RelationshipPhaseTest, InvalidTypeIsDeletedOnlyUnderTheSwitch) {
         WriteRawRelationships({{1, 2, 195, false}});
 
         RunPhase(deleteFaulty);
-        FreeWorkTables();
+        pass_.reset();
 
         EXPECT_EQ(CountLines("    " + Numbered(kMsgErrorLine, kMsgRelTypeInvalid) + " 195"), 1);
         EXPECT_EQ(CountLines(Numbered(kMsgRelCount) + " 3"), 1);
@@ -160,7 +159,7 @@ TEST_F(RelationshipPhaseTest, UnopenableStoreEndsThePhase) {
     WriteTwoDefinitions();
     PrepareRun({kRepairDeleteFaultyRel});
 
-    VerifyRelationships((folder_ + "-absent").c_str());
+    VerifyRelationships(*pass_, (folder_ + "-absent").c_str());
 
     EXPECT_EQ(CountErrors(kMsgRelStoreNotOpened), 1);
     EXPECT_EQ(CountLines(Numbered(kMsgRelCount)), 0);

@@ -7,7 +7,6 @@
 #include "tests/checks/relationship_fixture.h"
 #include "tests/numbered_message.h"
 #include "tests/verify/store_injection.h"
-#include "verify/run/verify_run.h"
 #include "verify/symbols/symbol_diagnostics.h"
 #include "verify/symbols/symbol_tally.h"
 
@@ -50,9 +49,9 @@ protected:
         return record;
     }
 
-    static void TallyAll(const std::vector<Tally>& tallies) {
+    void TallyAll(const std::vector<Tally>& tallies) {
         for (const Tally& t : tallies) {
-            TallySymbol(SymbolRecord(t.symbol), t.diagram, t.fromStore, t.filled, t.empty);
+            TallySymbol(*pass_, SymbolRecord(t.symbol), t.diagram, t.fromStore, t.filled, t.empty);
         }
     }
 
@@ -68,7 +67,7 @@ TEST_F(SymbolDiagnosticsTest, EmptyTableReportsNothing) {
     WriteSymbols();
     SetDebugFlags("0x600");
 
-    CompareSymbolProperties();
+    CompareSymbolProperties(*pass_);
 
     EXPECT_EQ(CountAll(), 0);
 }
@@ -124,14 +123,14 @@ TEST_F(SymbolDiagnosticsTest, DiagramSummaries) {
     for (const SummaryCase& c : kSummaryCases) {
         SCOPED_TRACE(c.name);
         lines_.clear();
-        VerifyRun.symbolTallies->count = 0;
+        pass_->symbolTallies->count = 0;
         TallyAll(c.tallies);
 
-        CompareSymbolProperties();
+        CompareSymbolProperties(*pass_);
 
         EXPECT_EQ(lines_, c.lines);
-        for (int i = 0; i < VerifyRun.symbolTallies->count; ++i) {
-            EXPECT_NE(VerifyRun.symbolTallies->entry[i].flags & kTallyReported, 0u) << i;
+        for (int i = 0; i < pass_->symbolTallies->count; ++i) {
+            EXPECT_NE(pass_->symbolTallies->entry[i].flags & kTallyReported, 0u) << i;
         }
     }
 }
@@ -149,12 +148,12 @@ TEST_F(SymbolDiagnosticsTest, DebugFlagsAddLinesAndDumps) {
         SCOPED_TRACE(c.flags);
         SetDebugFlags(c.flags);
         lines_.clear();
-        VerifyRun.symbolTallies->count = 0;
+        pass_->symbolTallies->count = 0;
         // S1 lost a value, S2 has more in the file, Free has none.
         TallyAll({{kS1, kDiagram, 0, 0, 1}, {kS1, 0, 1, 1, 0}, {kS2, kDiagram, 0, 3, 0},
                   {kS2, 0, 1, 1, 0}, {kFree, kDiagram, 0, 0, 0}});
 
-        CompareSymbolProperties();
+        CompareSymbolProperties(*pass_);
 
         EXPECT_EQ(CountLines("        [5109"), c.debuggingLines);
         EXPECT_EQ(CountLines("        ----------->>>>>>>> Debugging:"), c.dumpLines);
@@ -184,7 +183,7 @@ TEST_F(SymbolDiagnosticsTest, DumpCutsLongValuesAndLeavesOutMarkers) {
                  "\r\n[[[~C~]]]\r\nmarker\r\n[[[~T~]]]\r\ntext\r\n[[[GUID]]]\r\n{guid}\r\n"
                  "[[[Empty]]]\r\n\r\n[[[Short]]]\r\nz\r\n");
 
-    DumpSymbolProperties(kS1);
+    DumpSymbolProperties(*pass_, kS1);
 
     const std::string prefix = "        ----------->>>>>>>> Debugging:       ";
     const std::vector<std::string> expected{
@@ -199,13 +198,16 @@ TEST_F(SymbolDiagnosticsTest, DumpCutsLongValuesAndLeavesOutMarkers) {
 TEST_F(SymbolDiagnosticsTest, MissingSymbolIsSaidSo) {
     WriteSymbols();
 
-    DumpSymbolProperties(99);
+    DumpSymbolProperties(*pass_, 99);
 
     EXPECT_EQ(lines_, std::vector<std::string>{
                           "        ----------->>>>>>>> Debugging:       symbol with ddId 99 which "
                           "cannot be located in the encyclpedia "});
-    EXPECT_EQ(DescribeSymbol(99), Numbered(kMsgSymbolNotLocated) + " 99");
-    EXPECT_EQ(DescribeSymbol(kS2), Numbered(kMsgSymbolDescription) + " Table Icon S2 12");
+    char described[kSymbolDescriptionSize];
+    ASSERT_TRUE(DescribeSymbol(*pass_, 99, described));
+    EXPECT_EQ(std::string(described), Numbered(kMsgSymbolNotLocated) + " 99");
+    ASSERT_TRUE(DescribeSymbol(*pass_, kS2, described));
+    EXPECT_EQ(std::string(described), Numbered(kMsgSymbolDescription) + " Table Icon S2 12");
 }
 
 TEST_F(SymbolDiagnosticsTest, TallyEntriesAndTheirFlags) {
@@ -213,7 +215,7 @@ TEST_F(SymbolDiagnosticsTest, TallyEntriesAndTheirFlags) {
     TallyAll({{kS1, kDiagram, 0, 1, 2}, {kS1, kMissingDiagram, 0, 3, 4}, {kS1, 0, 1, 5, 6},
               {kFree, 0, 1, 0, 0}, {kFree, kDiagram, 0, 1, 0}});
 
-    const SymbolTallies& tallies = *VerifyRun.symbolTallies;
+    const SymbolTallies& tallies = *pass_->symbolTallies;
     ASSERT_EQ(tallies.count, 2);
     const SymbolTally& s1 = tallies.entry[0];
     EXPECT_EQ(s1.symbolId, kS1);
@@ -232,7 +234,7 @@ TEST_F(SymbolDiagnosticsTest, TallyEntriesAndTheirFlags) {
 
 TEST_F(SymbolDiagnosticsTest, FullTableTakesNoNewSymbol) {
     WriteSymbols();
-    SymbolTallies& tallies = *VerifyRun.symbolTallies;
+    SymbolTallies& tallies = *pass_->symbolTallies;
     tallies.count = SymbolTallies::kCapacity - 1;
     tallies.entry[tallies.count - 1] = SymbolTally{kS1, kDiagram, kSymbolType, 0, 0, 0, 0, 0};
 
@@ -279,13 +281,13 @@ TEST_F(SymbolDiagnosticsTest, StoreThatCannotReadTheNamedEntityFailsThePass) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         lines_.clear();
-        VerifyRun.storeFailed = 0;
-        VerifyRun.symbolTallies->count = 0;
+        pass_->storeFailed = 0;
+        pass_->symbolTallies->count = 0;
         SetDebugFlags(c.flags);
         TallyAll(c.tallies);
         injection.Inject(FailingRead::kEntityById, c.unreadable);
 
-        CompareSymbolProperties();
+        CompareSymbolProperties(*pass_);
         injection.Remove();
 
         const std::string failure = "    " + Numbered(kMsgErrorLine, kMsgStoreFailedEntity) + " " +
@@ -298,7 +300,7 @@ TEST_F(SymbolDiagnosticsTest, StoreThatCannotReadTheNamedEntityFailsThePass) {
             EXPECT_EQ(line.find(Numbered(kMsgSymbolNotLocated)), std::string::npos) << line;
             EXPECT_EQ(line.find("cannot be located"), std::string::npos) << line;
         }
-        EXPECT_NE(VerifyRun.storeFailed, 0);
+        EXPECT_NE(pass_->storeFailed, 0);
     }
     SetDebugFlags("0");
 }

@@ -3,9 +3,6 @@
 #include <cstdint>
 
 #include "frame/host/kivo_store.h"
-#include "verify/diagrams/xpent_map.h"
-#include "verify/run/verify_run.h"
-#include "verify/run/work_tables.h"
 
 namespace diagramtest {
 
@@ -15,18 +12,12 @@ constexpr int kTestTag = 9999;
 
 void DiagramStoreFixture::SetUp() {
     VerifyFixture::SetUp();
-    for (int& repairSwitch : VerifyRun.repairSwitches) repairSwitch = 0;
-    VerifyRun.logToFile = 0;
-    VerifyRun.errorCount = 0;
-    VerifyRun.warningCount = 0;
-    ASSERT_TRUE(AllocateWorkTables());
-    ClearXpEntMap();
+    StartPass();
     AddEntity({kMajorDiagram, verifytest::kDiagramType, "Diagram", kDiagramId});
 }
 
 void DiagramStoreFixture::TearDown() {
     if (storeOpen_) Close_dB3_Databases(kTestTag);
-    FreeWorkTables();
     VerifyFixture::TearDown();
 }
 

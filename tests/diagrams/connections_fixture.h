@@ -1,5 +1,5 @@
 // An encyclopedia opened as the entity scan has it open while it verifies diagram files, with
-// a fresh verification run, for the tests of the connection pass and the stray-symbol search.
+// a fresh pass started, for the tests of the connection pass and the stray-symbol search.
 #pragma once
 
 #include <string>

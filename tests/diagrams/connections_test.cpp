@@ -14,7 +14,6 @@
 #include "tests/numbered_message.h"
 #include "verify/diagrams/diagram_connections.h"
 #include "verify/diagrams/xpent_map.h"
-#include "verify/run/verify_run.h"
 
 namespace diagramtest {
 namespace {
@@ -38,16 +37,16 @@ protected:
         for (DdId symbol : {kFirst, kSecond, kThird, kFourth}) {
             AddSymbolOn(symbol, "Symbol" + std::to_string(symbol), {kDiagramId});
         }
-        xpEntMap[1] = kFirst;
-        xpEntMap[2] = kSecond;
-        xpEntMap[3] = kThird;
-        xpEntMap[4] = kFourth;
+        pass_->xpEntMap->symbol[1] = kFirst;
+        pass_->xpEntMap->symbol[2] = kSecond;
+        pass_->xpEntMap->symbol[3] = kThird;
+        pass_->xpEntMap->symbol[4] = kFourth;
     }
 
     bool RunPass(const DiagramFileBuilder& file) {
         lines_.clear();
         WriteBytes(FilePath("d.dgx"), file.bytes());
-        return VerifyDiagramConnections(kDiagramId, FilePath("d.dgx").c_str());
+        return VerifyDiagramConnections(*pass_, kDiagramId, FilePath("d.dgx").c_str());
     }
 
     // The first symbol with one connection to the second, then the second.
@@ -56,9 +55,7 @@ protected:
             DiagramFileBuilder().Symbol(first).Connection(connection).Symbol(kSecondSymbol).End());
     }
 
-    void SetRepairConnections(bool on) {
-        VerifyRun.repairSwitches[kRepairConnections] = on ? 1 : 0;
-    }
+    void SetRepairConnections(bool on) { pass_->repairSwitches[kRepairConnections] = on ? 1 : 0; }
 };
 
 std::string TypeName() { return lpGetMinorTypeName(kMajorSymbol, kSymbolType); }
@@ -270,7 +267,7 @@ TEST_F(ConnectionsTest, UnreadableFileEndsThePassWithFalse) {
     WriteEncyclopedia();
     OpenStore();
     lines_.clear();
-    EXPECT_FALSE(VerifyDiagramConnections(kDiagramId, FilePath("absent.dgx").c_str()));
+    EXPECT_FALSE(VerifyDiagramConnections(*pass_, kDiagramId, FilePath("absent.dgx").c_str()));
     EXPECT_EQ(Report(), "    " + Numbered(kMsgErrorLine, kMsgDiagramFileNotOpened) + " " +
                             FilePath("absent.dgx") + "\n");
 

@@ -15,6 +15,10 @@ namespace {
 
 class ReaderTest : public verifytest::VerifyFixture {
 protected:
+    void SetUp() override {
+        VerifyFixture::SetUp();
+        StartPass();
+    }
     // Writes the bytes as a file and opens it through the platform.
     void Open(const std::string& bytes) {
         const std::string path = workFolder_ + "/TEST.DGX";
@@ -24,7 +28,7 @@ protected:
     // Reads records until one fails; returns how many were read.
     int ReadAll() {
         int count = 0;
-        while (ReadDiagramRecord(file_, header_)) ++count;
+        while (ReadDiagramRecord(*pass_, file_, header_)) ++count;
         return count;
     }
     void TearDown() override {
@@ -38,12 +42,12 @@ protected:
 
 TEST_F(ReaderTest, DeliversHeaderFieldsAndPayload) {
     Open(RawHeader(-2, 0xFFFE, 3) + "abc" + RawHeader(255, 7, 0));
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     EXPECT_EQ(header_.recType, -2);
     EXPECT_EQ(header_.recIndex, 0xFFFEu);
     EXPECT_EQ(header_.payloadLength, 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file_.payload), 4), std::string("abc\0", 4));
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     EXPECT_EQ(header_.recType, 255);
     EXPECT_EQ(header_.payloadLength, 0);
     EXPECT_EQ(file_.payload[0], 0) << "no payload leaves the area empty";
@@ -100,25 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReaderTest, APayloadFillingTheWholeAreaIsRead) {
     Open(RawHeader(99, 0, 512) + std::string(511, 'y') + "z" + RawHeader(255, 0, 0));
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     EXPECT_EQ(file_.payload[511], 'z');
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     EXPECT_EQ(header_.recType, 255);
     EXPECT_TRUE(lines_.empty());
 }
 
 TEST_F(ReaderTest, AShorterRecordLeavesNothingOfTheLongerOneBefore) {
     Open(RawHeader(99, 0, 8) + "ABCDEFGH" + RawHeader(7, 0, 1) + "Z");
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     EXPECT_EQ(PayloadWord(file_, 0), 'Z');
     EXPECT_EQ(PayloadLong(file_, 2), 0);
 }
 
 TEST_F(ReaderTest, RecordLengthCheck) {
-    CheckRecordLength(2, 3, 2);
-    CheckRecordLength(2, 2, 3);
-    CheckRecordLength(255, 0, 0);
+    CheckRecordLength(*pass_, 2, 3, 2);
+    CheckRecordLength(*pass_, 2, 2, 3);
+    CheckRecordLength(*pass_, 255, 0, 0);
     ASSERT_EQ(lines_.size(), 2u);
     EXPECT_EQ(lines_[0], "    " + Numbered(kMsgErrorLine, kMsgRecordLength) + " 2 2 3");
     EXPECT_EQ(lines_[1], "    " + Numbered(kMsgErrorLine, kMsgRecordLength) + " 2 3 2");
@@ -128,14 +132,14 @@ TEST_F(ReaderTest, ConnectionFieldsAndSymbolPayload) {
     const std::string connection = Bytes({5, 0, -3, 127, 0x30, 0x75, 0xFF, 0xFF});
     std::string symbol(10, 'S');
     Open(RawHeader(52, 1, 8) + connection + RawHeader(50, 1, 10) + symbol);
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     const ConnectionFields fields = ReadConnectionFields(file_);
     EXPECT_EQ(fields.a, 5u);
     EXPECT_EQ(fields.kind, -3);
     EXPECT_EQ(fields.c, 127);
     EXPECT_EQ(fields.d, 30000u);
     EXPECT_EQ(fields.e, 0xFFFFu);
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     Entity16 entity;
     std::memset(&entity, 0x55, sizeof entity);
     ReadSymbolPayload(file_, header_.payloadLength, entity);
@@ -152,7 +156,7 @@ protected:
     }
     // Reads the next record and hands it to the assembly; returns the chunk's result.
     bool Take() {
-        EXPECT_TRUE(ReadDiagramRecord(file_, header_));
+        EXPECT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
         if (header_.recType == kRecMemoHeader) TakeMemoHeader(memo_, file_);
         return header_.recType == kRecMemoChunk &&
                TakeMemoChunk(memo_, file_, header_.payloadLength);
@@ -212,29 +216,29 @@ TEST_F(ReaderTest, PeekSymbolMemoLeavesTheFileAfterTheSymbolRecord) {
     Open(RawHeader(50, 1, 4) + "abcd" + MemoHeader(5, 2) + MemoChunk("other") +
          RawHeader(51, 1, 8) + std::string(8, '\0') + MemoRecords(memo, 1) +
          RawHeader(50, 2, 4) + "efgh" + MemoRecords("next", 1) + RawHeader(255, 0, 0));
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     char text[kMemoBufferSize] = "";
-    ASSERT_TRUE(PeekSymbolMemo(file_, text));
+    ASSERT_TRUE(PeekSymbolMemo(*pass_, file_, text));
     EXPECT_EQ(std::string(text), memo);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file_.payload), 4), "abcd");
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     EXPECT_EQ(header_.recType, kRecMemoHeader);
     EXPECT_EQ(file_.offset, 10 + 14);
 
     // The last symbol's look-ahead stops at the end record.
-    while (header_.recType != kRecSymbol) ASSERT_TRUE(ReadDiagramRecord(file_, header_));
-    ASSERT_TRUE(PeekSymbolMemo(file_, text));
+    while (header_.recType != kRecSymbol) ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
+    ASSERT_TRUE(PeekSymbolMemo(*pass_, file_, text));
     EXPECT_STREQ(text, "next");
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     EXPECT_EQ(header_.recType, kRecMemoHeader);
     EXPECT_TRUE(lines_.empty());
 }
 
 TEST_F(ReaderTest, PeekSymbolMemoFailsAndClosesOnAReadFailure) {
     Open(RawHeader(50, 1, 4) + "abcd" + MemoHeader(300, 1) + MemoChunk("partial") + "a");
-    ASSERT_TRUE(ReadDiagramRecord(file_, header_));
+    ASSERT_TRUE(ReadDiagramRecord(*pass_, file_, header_));
     char text[kMemoBufferSize] = "";
-    EXPECT_FALSE(PeekSymbolMemo(file_, text));
+    EXPECT_FALSE(PeekSymbolMemo(*pass_, file_, text));
     EXPECT_STREQ(text, "partial") << "the memo as far as it was assembled";
     EXPECT_FALSE(IsDiagramFileOpen(file_));
     EXPECT_EQ(CountErrors(kMsgRecordHeaderShort), 1);

@@ -7,7 +7,6 @@
 #include "tests/diagrams/connections_fixture.h"
 #include "tests/numbered_message.h"
 #include "verify/diagrams/xpent_map.h"
-#include "verify/run/verify_run.h"
 #include "verify/symbols/stray_symbols.h"
 
 namespace diagramtest {
@@ -23,7 +22,7 @@ protected:
     void SetUp() override {
         DiagramStoreFixture::SetUp();
         PlaceOnDiagram(kHeld, "Held");
-        xpEntMap[1] = kHeld;
+        pass_->xpEntMap->symbol[1] = kHeld;
     }
 
     void PlaceOnDiagram(DdId symbol, const std::string& name) {
@@ -33,11 +32,11 @@ protected:
 
     void Run(bool repair) {
         lines_.clear();
-        VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] = repair ? 1 : 0;
-        FindStraySymbols(kDiagramId);
+        pass_->repairSwitches[kRepairDeleteOrphanSymbol] = repair ? 1 : 0;
+        FindStraySymbols(*pass_, kDiagramId);
     }
 
-    const SymbolDeleteList& queue() const { return *VerifyRun.symbolDeleteList; }
+    const SymbolDeleteList& queue() const { return *pass_->symbolDeleteList; }
 };
 
 std::string StrayText() {
@@ -47,7 +46,7 @@ std::string StrayText() {
 
 TEST_F(StraysTest, FileHoldingEverySymbolGivesNothing) {
     PlaceOnDiagram(kStray, "Stray");
-    xpEntMap[29999] = kStray;
+    pass_->xpEntMap->symbol[29999] = kStray;
     WriteEncyclopedia();
     OpenStore();
     for (bool repair : {false, true}) {
@@ -90,7 +89,7 @@ TEST_F(StraysTest, FullDeleteListIsReported) {
     PlaceOnDiagram(kStray, "Stray");
     WriteEncyclopedia();
     OpenStore();
-    VerifyRun.symbolDeleteList->count = SymbolDeleteList::kCapacity;
+    pass_->symbolDeleteList->count = SymbolDeleteList::kCapacity;
     Run(true);
     EXPECT_EQ(Report(), "    " + Numbered(kMsgErrorLine, kMsgStraySymbol) + " " + StrayText() +
                             "\n    " + Numbered(kMsgErrorLine, kMsgSymbolDeleteListFull) + "\n");

@@ -12,7 +12,6 @@
 #include "tests/numbered_message.h"
 #include "verify/diagrams/verify_diagram_file.h"
 #include "verify/diagrams/xpent_map.h"
-#include "verify/run/verify_run.h"
 
 namespace diagramtest {
 namespace {
@@ -38,7 +37,7 @@ protected:
         WriteEncyclopedia();
         OpenStore();
         WriteFile(FilePath("D.DGX"), LeadingRecords() + records + (withEnd ? EndRecord() : ""));
-        return VerifyDiagramFile(kDiagramId, FilePath("D.DGX").c_str(), kIdentityCounter,
+        return VerifyDiagramFile(*pass_, kDiagramId, FilePath("D.DGX").c_str(), kIdentityCounter,
                                  &firstDiagramFlag_, lengthErrorRec50);
     }
 
@@ -102,7 +101,7 @@ TEST_P(SymbolComparisonTest, ReportsAndRepairs) {
     const ComparisonCase& c = GetParam();
     if (c.inStore) AddEntity({c.storeMajor, c.storeMinor, c.storeName, kSymbolId, kStoredMemo});
     AddRelationship(kSymbolId, kDiagramId, kRelSymbolToDiagram);
-    if (c.repairSwitch >= 0) VerifyRun.repairSwitches[c.repairSwitch] = 1;
+    if (c.repairSwitch >= 0) pass_->repairSwitches[c.repairSwitch] = 1;
 
     EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, c.fileName, c.fileMinor}) +
                        MemoRecords(kFileMemo, 1)));
@@ -195,7 +194,7 @@ TEST_F(SymbolPassTest, SymbolIdBeyondTheCounterIsReported) {
 // its ddId raise the identity counter.
 TEST_F(SymbolPassTest, RecordOfUnknownClassIsNeverWritten) {
     constexpr DdId kBeyondCounter = kIdentityCounter + 500;
-    VerifyRun.repairSwitches[kRepairSymbolRecord] = 1;
+    pass_->repairSwitches[kRepairSymbolRecord] = 1;
     FileSymbol odd{1, kBeyondCounter, "Odd"};
     odd.major = 7168;
 
@@ -218,7 +217,7 @@ TEST_F(SymbolPassTest, RecordOfUnknownClassIsNeverWritten) {
 TEST_F(SymbolPassTest, FailedLookAheadKeepsTheStoredMemo) {
     AddEntity({kMajorSymbol, 30, "Box", kSymbolId, kStoredMemo});
     AddRelationship(kSymbolId, kDiagramId, kRelSymbolToDiagram);
-    VerifyRun.repairSwitches[kRepairSymbolRecord] = 1;
+    pass_->repairSwitches[kRepairSymbolRecord] = 1;
 
     EXPECT_FALSE(Verify(SymbolRecord({1, kSymbolId, "Box", 214}) + MemoHeader(40, 1), false));
 
@@ -253,7 +252,7 @@ TEST_P(SymbolRelationTest, ReportsAndRepairs) {
     if (c.onDiagram) AddRelationship(kSymbolId, kDiagramId, kRelSymbolToDiagram);
     for (const TestEntity& other : c.others) AddEntity(other);
     if (c.relatedToDefinition) AddRelationship(kSymbolId, c.definition, kRelSymbolToDefinition);
-    for (int s : c.switches) VerifyRun.repairSwitches[s] = 1;
+    for (int s : c.switches) pass_->repairSwitches[s] = 1;
 
     EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, "Box", 28, c.definition})));
 
@@ -288,9 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SymbolPassTest, RelationshipRepairsAndThePlaceholderDefinition) {
     AddEntity({kMajorSymbol, 28, "Box", kSymbolId, kFileMemo});
-    VerifyRun.repairSwitches[kRepairSymbolDiagramRel] = 1;
-    VerifyRun.repairSwitches[kRepairPlaceholderDefinition] = 1;
-    VerifyRun.repairSwitches[kRepairSymbolDefinitionRel] = 1;
+    pass_->repairSwitches[kRepairSymbolDiagramRel] = 1;
+    pass_->repairSwitches[kRepairPlaceholderDefinition] = 1;
+    pass_->repairSwitches[kRepairSymbolDefinitionRel] = 1;
 
     EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, "Box", 28, 30})));
 
@@ -318,7 +317,7 @@ TEST_F(SymbolPassTest, PlaceholderAddedForOneSymbolServesTheNext) {
         AddEntity({kMajorSymbol, 28, "Box", symbol, kFileMemo});
         AddRelationship(symbol, kDiagramId, kRelSymbolToDiagram);
     }
-    VerifyRun.repairSwitches[kRepairPlaceholderDefinition] = 1;
+    pass_->repairSwitches[kRepairPlaceholderDefinition] = 1;
 
     EXPECT_TRUE(Verify(SymbolRecord({1, kSymbolId, "Box", 28, 30}) + MemoRecords(kFileMemo, 1) +
                        SymbolRecord({2, kSecondSymbol, "Box", 28, 30}) +
@@ -379,8 +378,8 @@ TEST_F(SymbolPassTest, EmptyAndOversizedSymbolRecords) {
                                        SymbolRecord({1, kSymbolId, "Big", 28, 0, 2, 0xFFFF, 600}) +
                                        EndRecord());
     lines_.clear();
-    EXPECT_FALSE(VerifyDiagramFile(kDiagramId, FilePath("BIG.DGX").c_str(), kIdentityCounter,
-                                   &firstDiagramFlag_, 0));
+    EXPECT_FALSE(VerifyDiagramFile(*pass_, kDiagramId, FilePath("BIG.DGX").c_str(),
+                                   kIdentityCounter, &firstDiagramFlag_, 0));
     EXPECT_EQ(Findings(),
               (std::vector<std::string>{Numbered(kMsgRecordPayloadTooLong) + " 24 0 24 600 512",
                                         Numbered(kMsgRecordBeingRead) + " 50 32 1 1 600"}));
@@ -459,7 +458,7 @@ TEST_F(SymbolPassTest, SymbolNumbersBeyondTheMapSkipTheStraySearch) {
     EXPECT_TRUE(Verify(SymbolRecord({30000, 21, "Far"}) + SymbolRecord({29999, 22, "Near"})));
 
     EXPECT_EQ(Findings(), std::vector<std::string>{Numbered(kMsgStraySearchSkipped)});
-    EXPECT_EQ(xpEntMap[29999], 22u);
+    EXPECT_EQ(pass_->xpEntMap->symbol[29999], 22u);
 }
 
 TEST_F(SymbolPassTest, TalliesTheFileMemosOfEachSymbol) {
@@ -471,7 +470,7 @@ TEST_F(SymbolPassTest, TalliesTheFileMemosOfEachSymbol) {
     EXPECT_TRUE(Verify(SymbolRecord({1, 21, "S"}) + MemoRecords(memo, 1) +
                        SymbolRecord({2, 22, "S"}) + SymbolRecord({3, 23, "S"}) +
                        MemoHeader(100, 1) + MemoChunk("[[[Note]]]\r\n")));
-    const SymbolTallies& tallies = *VerifyRun.symbolTallies;
+    const SymbolTallies& tallies = *pass_->symbolTallies;
     ASSERT_EQ(tallies.count, 3);
     EXPECT_EQ(tallies.entry[0].symbolId, 21u);
     EXPECT_EQ(tallies.entry[0].fileFilled, 1);
@@ -502,7 +501,7 @@ TEST_P(BadDiagramFileTest, EndsThePassWithFalse) {
     WriteEncyclopedia();
     OpenStore();
     WriteFile(FilePath("D.DGX"), c.bytes);
-    EXPECT_FALSE(VerifyDiagramFile(kDiagramId, FilePath("D.DGX").c_str(), kIdentityCounter,
+    EXPECT_FALSE(VerifyDiagramFile(*pass_, kDiagramId, FilePath("D.DGX").c_str(), kIdentityCounter,
                                    &firstDiagramFlag_, 0));
     EXPECT_EQ(Findings(), c.findings);
 }
@@ -527,8 +526,8 @@ TEST_F(SymbolPassTest, MissingFile) {
     WriteEncyclopedia();
     OpenStore();
     const std::string path = FilePath("NONE.DGX");
-    EXPECT_FALSE(VerifyDiagramFile(kDiagramId, path.c_str(), kIdentityCounter, &firstDiagramFlag_,
-                                   0));
+    EXPECT_FALSE(VerifyDiagramFile(*pass_, kDiagramId, path.c_str(), kIdentityCounter,
+                                   &firstDiagramFlag_, 0));
     EXPECT_EQ(Findings(),
               std::vector<std::string>{Numbered(kMsgDiagramFileNotOpened) + " " + path});
 }

@@ -12,7 +12,6 @@
 #include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -47,16 +46,13 @@ class FindingSinkTest : public VerifyFixture {
 protected:
     void SetUp() override {
         VerifyFixture::SetUp();
-        VerifyRun.errorCount = 0;
-        VerifyRun.warningCount = 0;
-        VerifyRun.warningsEnabled = 1;
-        VerifyRun.logToFile = 0;
+        options_.warningsEnabled = 1;
+        StartPass();
         KivoSetFindingSink(&Collect, &received_);
         NoteFindingPass(2);
     }
     void TearDown() override {
         KivoSetFindingSink(nullptr, nullptr);
-        VerifyRun.warningsEnabled = 0;
         VerifyFixture::TearDown();
     }
     std::vector<Received> received_;
@@ -65,11 +61,11 @@ protected:
 TEST_F(FindingSinkTest, EachLineComesWithItsMessageAndTypedArguments) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgSymbolNotOnDiagram, DdId{313}, 107, "Clerk", DdId{102});
-    ReportError(text);
+    ReportError(*pass_, text);
     FormatMessage(text, 1023, kMsgSymbolNameReplaced, DdId{312}, 2);
-    ReportIndentedLine(text);
-    ReportLine(MessageText(kMsgRelationshipsHeading));
-    ReportWarningLine("a literal detail");
+    ReportIndentedLine(*pass_, text);
+    ReportLine(*pass_, MessageText(kMsgRelationshipsHeading));
+    ReportWarningLine(*pass_, "a literal detail");
 
     ASSERT_EQ(received_.size(), 4u);
     EXPECT_EQ(received_[0].kind, kKivoLineError);
@@ -93,13 +89,13 @@ TEST_F(FindingSinkTest, EachLineComesWithItsMessageAndTypedArguments) {
 TEST_F(FindingSinkTest, OnlyTheFormattingTheLineIsMadeOfCounts) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgRelTypeInvalid, 300);
-    ReportError(text + 3);
+    ReportError(*pass_, text + 3);
     PrintMessage(text, kMsgRelTypeInvalid, 301);
     AppendBounded(text, sizeof text, " and more");
-    ReportError(text);
+    ReportError(*pass_, text);
     PrintMessage(text, kMsgRelTypeInvalid, 302);
     CopyBounded(text, sizeof text, "written over");
-    ReportError(text);
+    ReportError(*pass_, text);
 
     ASSERT_EQ(received_.size(), 3u);
     EXPECT_EQ(received_[0].number, kMsgRelTypeInvalid);
@@ -112,7 +108,7 @@ TEST_F(FindingSinkTest, AnUnregisteredSinkIsCalledNoMore) {
     KivoSetFindingSink(nullptr, nullptr);
     char text[kReportTextSize];
     PrintMessage(text, kMsgRelTypeInvalid, 300);
-    ReportError(text);
+    ReportError(*pass_, text);
     EXPECT_TRUE(received_.empty());
     EXPECT_EQ(lines_.size(), 1u);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -19,7 +20,7 @@
 #include "host/store/encyclopedia.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/relationships/relationship_counts.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -156,11 +157,6 @@ struct Outcome {
 
 class ReportEqualityTest : public VerifyFixture {
 protected:
-    void TearDown() override {
-        UsePlainSearches(false);
-        VerifyFixture::TearDown();
-    }
-
     // Creates the encyclopedia to compare on from a model, with the built kivo command.
     void ImportPristine(const json& model) {
         const std::string modelFile = workFolder_ + "/model.json";
@@ -191,9 +187,10 @@ protected:
         std::string error;
         EXPECT_TRUE(kivohost::AttachEncyclopedia({false, folder_}, &error)) << error;
         lines_.clear();
-        UsePlainSearches(plain);
-        const int result = RunVerify(repair, "equality", 1, "equality.log");
-        UsePlainSearches(false);
+        std::memset(path_, 0, sizeof path_);
+        std::strncpy(path_, folder_.c_str(), sizeof path_ - 2);
+        const int result = RunVerification(path_, repair, "equality", 0, 1, "equality.log",
+                                           tableA_.data(), tableB_.data(), plain);
         std::vector<std::string> lines;
         for (const std::string& line : lines_) lines.push_back(WithoutTimes(line));
         return {result, lines, WithoutTimes(ReadFileBytes(folder_ + "/equality.log"))};

@@ -8,7 +8,6 @@
 #include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
@@ -18,66 +17,58 @@ protected:
     void SetUp() override {
         VerifyFixture::SetUp();
         WriteEncyclopedia();
-        VerifyRun.errorCount = 0;
-        VerifyRun.warningCount = 0;
-        VerifyRun.warningsEnabled = 0;
-        VerifyRun.logToFile = 0;
-        VerifyRun.logFileName = "lines.log";
-    }
-    void TearDown() override {
-        VerifyRun.logToFile = 0;
-        VerifyRun.logFileName = nullptr;
-        VerifyFixture::TearDown();
+        options_.logFileName = "lines.log";
+        StartPass();
     }
     std::string LogBytes() const { return ReadFileBytes(folder_ + "/lines.log"); }
 };
 
 TEST_F(ReportLinesTest, EachKindShowsItsFormAndCountsWhatItShould) {
-    VerifyRun.warningsEnabled = 1;
-    ReportLine("plain");
-    ReportIndentedLine("indented");
-    ReportError("broken");
-    ReportWarning("odd");
-    ReportWarningLine("detail");
+    options_.warningsEnabled = 1;
+    ReportLine(*pass_, "plain");
+    ReportIndentedLine(*pass_, "indented");
+    ReportError(*pass_, "broken");
+    ReportWarning(*pass_, "odd");
+    ReportWarningLine(*pass_, "detail");
     EXPECT_EQ(lines_, (std::vector<std::string>{"plain", "        indented",
                                                 "    " + Numbered(kMsgErrorLine) + " broken",
                                                 "    " + Numbered(kMsgWarningLine) + " odd",
                                                 "    " + Numbered(kMsgWarningLine) + " detail"}));
-    EXPECT_EQ(VerifyRun.errorCount, 1);
-    EXPECT_EQ(VerifyRun.warningCount, 1);
+    EXPECT_EQ(pass_->errorCount, 1);
+    EXPECT_EQ(pass_->warningCount, 1);
 }
 
 TEST_F(ReportLinesTest, WarningsAreDroppedUncountedWhenDisabled) {
-    ReportWarning("odd");
-    ReportWarningLine("detail");
+    ReportWarning(*pass_, "odd");
+    ReportWarningLine(*pass_, "detail");
     EXPECT_TRUE(lines_.empty());
-    EXPECT_EQ(VerifyRun.warningCount, 0);
+    EXPECT_EQ(pass_->warningCount, 0);
 }
 
 TEST_F(ReportLinesTest, LogReceivesTheSameCharactersWithCrLf) {
-    VerifyRun.logToFile = 1;
-    ReportError("broken");
-    ReportIndentedLine("indented");
+    options_.logToFile = 1;
+    ReportError(*pass_, "broken");
+    ReportIndentedLine(*pass_, "indented");
     EXPECT_EQ(LogBytes(), "    " + Numbered(kMsgErrorLine) + " broken\r\n        indented\r\n");
 }
 
 TEST_F(ReportLinesTest, LogIsNotTouchedWhenOff) {
-    ReportError("broken");
+    ReportError(*pass_, "broken");
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/lines.log"));
 }
 
 TEST_F(ReportLinesTest, OverlongLogLineIsCutToFitItsLineEnd) {
-    VerifyRun.logToFile = 1;
+    options_.logToFile = 1;
     const std::string longLine(1500, 'x');
-    ReportLine(longLine.c_str());
+    ReportLine(*pass_, longLine.c_str());
     EXPECT_EQ(lines_.back(), longLine);
     EXPECT_EQ(LogBytes(), std::string(1021, 'x') + "\r\n");
 }
 
 TEST_F(ReportLinesTest, UnopenableLogLosesTheLineButNotTheWindow) {
-    VerifyRun.logToFile = 1;
-    VerifyRun.logFileName = "missing-folder/lines.log";
-    ReportLine("shown");
+    options_.logToFile = 1;
+    options_.logFileName = "missing-folder/lines.log";
+    ReportLine(*pass_, "shown");
     EXPECT_EQ(lines_, std::vector<std::string>{"shown"});
 }
 

@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "frame/host/kivo_store.h"
 #include "frame/report_format.h"
 #include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/run/verify_run.h"
+#include "verify/scan/definition_count.h"
 #include "verify/scan/identity_range.h"
 
 namespace verifytest {
@@ -161,25 +163,26 @@ TEST_F(ScanOpeningTest, IdentityCountersAboveTheLimitAreErrors) {
 }
 
 TEST_F(ScanOpeningTest, CheckIdRangeValidatesAndTracksTheRangeSeen) {
-    VerifyRun.lowestIdSeen = 50;
-    VerifyRun.highestIdSeen = 0;
+    StartPass();
+    pass_->lowestIdSeen = 50;
+    pass_->highestIdSeen = 0;
     char text[kReportTextSize];
 
     std::strcpy(text, "x");
-    EXPECT_EQ(CheckIdRange(text, 0, 10), 0);
+    EXPECT_EQ(CheckIdRange(*pass_, text, 0, 10), 0);
     EXPECT_EQ(text, "x " + Numbered(kMsgIdZero) + " 0");
     std::strcpy(text, "x");
-    EXPECT_EQ(CheckIdRange(text, 11, 10), 0);
+    EXPECT_EQ(CheckIdRange(*pass_, text, 11, 10), 0);
     EXPECT_EQ(text, "x " + Numbered(kMsgIdAboveCounter) + " 11 10");
     std::strcpy(text, "x");
-    EXPECT_EQ(CheckIdRange(text, 99, 0), 1);  // a counter of 0 validates, tracks nothing
+    EXPECT_EQ(CheckIdRange(*pass_, text, 99, 0), 1);  // a counter of 0 validates, tracks nothing
     EXPECT_STREQ(text, "x");
-    EXPECT_EQ(VerifyRun.highestIdSeen, 0u);
+    EXPECT_EQ(pass_->highestIdSeen, 0u);
 
-    EXPECT_EQ(CheckIdRange(text, 10, 10), 1);
-    EXPECT_EQ(CheckIdRange(text, 3, 10), 1);
-    EXPECT_EQ(VerifyRun.lowestIdSeen, 3u);
-    EXPECT_EQ(VerifyRun.highestIdSeen, 10u);
+    EXPECT_EQ(CheckIdRange(*pass_, text, 10, 10), 1);
+    EXPECT_EQ(CheckIdRange(*pass_, text, 3, 10), 1);
+    EXPECT_EQ(pass_->lowestIdSeen, 3u);
+    EXPECT_EQ(pass_->highestIdSeen, 10u);
 }
 
 TEST_F(ScanOpeningTest, EntitiesBeyondTheCounterAreErrorsAndTheRangeIsReported) {
@@ -224,9 +227,17 @@ TEST_F(ScanOpeningTest, DefinitionCountDecidesThePerEntityRelationshipCheck) {
                        static_cast<std::uint8_t>(i < c.definitions ? 0 : kEntityFlagSkip)});
         }
         WriteEncyclopedia();
-        VerifyRun.perEntityRelationshipCheck = -1;
-        RunVerify(0);
-        EXPECT_EQ(VerifyRun.perEntityRelationshipCheck, c.expected);
+        VerifyPass& pass = StartPass();
+        pass.perEntityRelationshipCheck = -1;
+        std::memset(path_, 0, sizeof path_);
+        std::strncpy(path_, folder_.c_str(), sizeof path_ - 2);
+        // The scan's state holds a whole memo buffer.
+        const auto scan = std::make_unique<ScanState>();
+        InitScanState(*scan, KIVODBIO_GetControlBlock(), path_);
+        ASSERT_EQ(Open_dB3_Databases(path_, 0, 0, 0), 0);
+        DecidePerEntityRelationshipCheck(pass, *scan);
+        Close_dB3_Databases(0);
+        EXPECT_EQ(pass.perEntityRelationshipCheck, c.expected);
         ResetEntities();
     }
 }

@@ -53,6 +53,7 @@ void VerifyFixture::SetUp() {
 }
 
 void VerifyFixture::TearDown() {
+    pass_.reset();
     kivohost::SetReportSink({});
     kivohost::ClearHostSettingOverrides();
     kivohost::SetHostSettingsFile("");
@@ -98,6 +99,13 @@ void VerifyFixture::WriteEncyclopedia() {
 
 void VerifyFixture::SetSetting(const std::string& key, const std::string& value) {
     kivohost::OverrideHostSetting("Verify", key, value);
+}
+
+VerifyPass& VerifyFixture::StartPass() {
+    pass_.reset();
+    pass_ = std::make_unique<VerifyPass>(options_);
+    EXPECT_TRUE(pass_->AllocateWorkTables());
+    return *pass_;
 }
 
 int VerifyFixture::RunVerify(int repair, const char* title, int logToFile, const char* logName,

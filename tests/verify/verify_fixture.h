@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/host/records.h"
 #include "tests/store/test_entity.h"
+#include "verify/run/run_options.h"
+#include "verify/run/verify_pass.h"
 
 namespace verifytest {
 
@@ -48,6 +51,11 @@ protected:
 
     void SetSetting(const std::string& key, const std::string& value);
 
+    // A pass as a scan hands one to its checks, for calling a check directly: options_ as the
+    // test sets them (they may change while it lives; no repair unless asked for) and every
+    // work table allocated. It replaces the pass started before, if any.
+    VerifyPass& StartPass();
+
     // KivoVerify on the encyclopedia, with host tables of the fixture.
     int RunVerify(int repair, const char* title = nullptr, int logToFile = 0,
                   const char* logName = nullptr, int endReportFlag = 0);
@@ -70,6 +78,8 @@ protected:
     char path_[kStorePathSize] = {};
     std::vector<unsigned char> tableA_;
     std::vector<unsigned char> tableB_;
+    RunOptions options_;
+    std::unique_ptr<VerifyPass> pass_;  // after options_, which it refers to
 
 private:
     struct Relationship {

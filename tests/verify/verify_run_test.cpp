@@ -3,18 +3,23 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "frame/kivoverify.h"
 #include "host/design/report_window.h"
 #include "host/settings/host_settings.h"
 #include "tests/numbered_message.h"
 #include "tests/verify/verify_fixture.h"
-#include "verify/run/verify_run.h"
 
 namespace verifytest {
 namespace {
 
 class VerifyRunTest : public VerifyFixture {};
+
+// Keeps the repair mode that each line was handed to the finding sink with.
+void KIVO_STDCALL KeepRepairMode(const KivoFinding* finding, void* context) {
+    static_cast<std::vector<int>*>(context)->push_back(finding->repairMode);
+}
 
 // A definition that is sound but for its identifier beyond the counter: an error in every
 // pass that no repair mends.
@@ -52,7 +57,10 @@ TEST_P(PassLoopTest, RunsPassesAsRepairModeAndResultsDemand) {
     if (c.beyondCounter) AddEntity(kBeyondCounter);
     WriteEncyclopedia();
 
+    std::vector<int> repairModes;
+    KivoSetFindingSink(&KeepRepairMode, &repairModes);
     const int result = RunVerify(c.repair);
+    KivoSetFindingSink(nullptr, nullptr);
 
     EXPECT_EQ(CountLines(Numbered(kMsgPassHeader)), c.passes);
     EXPECT_EQ(CountLines(c.closing), 1);
@@ -74,8 +82,10 @@ TEST_P(PassLoopTest, RunsPassesAsRepairModeAndResultsDemand) {
     }
     EXPECT_EQ(CountLines(Numbered(kMsgFinishedAt) + " "), 1);
     EXPECT_EQ(kivohost::LastEndReportFlag(), 0);
+    // The closing lines show the repair switches as the last pass left them.
     const int switchesOn = c.repair != 0 && c.passes > 0 ? 1 : 0;
-    for (int repairSwitch : VerifyRun.repairSwitches) EXPECT_EQ(repairSwitch, switchesOn);
+    ASSERT_FALSE(repairModes.empty());
+    EXPECT_EQ(repairModes.back(), switchesOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(

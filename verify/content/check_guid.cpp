@@ -9,9 +9,8 @@
 #include "frame/report_format.h"
 #include "verify/content/entity_text.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_pass.h"
 #include "verify/run/table_indexes.h"
-#include "verify/run/verify_run.h"
 
 namespace {
 
@@ -30,37 +29,40 @@ void ReadGuidText(char (&value)[kGuidTextSize], const char* memo) {
     }
 }
 
-void ReportSharedGuid(const EntityRecord& entity, const GuidEntry& entry, const char* value) {
+void ReportSharedGuid(VerifyPass& pass, const EntityRecord& entity, const GuidEntry& entry,
+                      const char* value) {
     char described[kReportTextSize];
     DescribeEntityWithId(described, entity);
     char text[kReportTextSize];
     FormatMessage(text, kFormatLimit, kMsgSharedGuid, described, entry.ddId, value);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // Reports every other entity of the table with the GUID; returns whether the entity is in
 // the table.
-bool ReportSharersPlainly(const GuidTable& table, const EntityRecord& entity, const UUID& guid,
-                          const char* value) {
+bool ReportSharersPlainly(VerifyPass& pass, const GuidTable& table, const EntityRecord& entity,
+                          const UUID& guid, const char* value) {
     bool seen = false;
     for (int i = 0; i < table.count; ++i) {
         const GuidEntry& entry = table.entry[i];
         if (entry.ddId == entity.ddId) {
             seen = true;
         } else if (std::memcmp(&entry.guid, &guid, sizeof guid) == 0) {
-            ReportSharedGuid(entity, entry, value);
+            ReportSharedGuid(pass, entity, entry, value);
         }
     }
     return seen;
 }
 
-bool ReportSharersIndexed(const GuidTable& table, const EntityRecord& entity, const UUID& guid,
-                          const char* value) {
-    GuidIndex& index = GuidTableIndex();
+bool ReportSharersIndexed(VerifyPass& pass, const GuidTable& table, const EntityRecord& entity,
+                          const UUID& guid, const char* value) {
+    GuidIndex& index = pass.indexes.guids;
     index.Follow(table);
     if (const std::vector<int>* sharers = index.WithKey(GuidKey{guid})) {
         for (const int i : *sharers) {
-            if (table.entry[i].ddId != entity.ddId) ReportSharedGuid(entity, table.entry[i], value);
+            if (table.entry[i].ddId != entity.ddId) {
+                ReportSharedGuid(pass, entity, table.entry[i], value);
+            }
         }
     }
     return index.FirstOf(entity.ddId) >= 0;
@@ -68,16 +70,17 @@ bool ReportSharersIndexed(const GuidTable& table, const EntityRecord& entity, co
 
 // Compares the parsed GUID with those of the entities met before in this pass, so that
 // upper- and lower-case spellings of one GUID count as the same.
-void CompareWithEarlierGuids(const EntityRecord& entity, const UUID& guid, const char* value) {
-    GuidTable& table = *VerifyRun.guidTable;
-    const bool seen = PlainSearches() ? ReportSharersPlainly(table, entity, guid, value)
-                                      : ReportSharersIndexed(table, entity, guid, value);
+void CompareWithEarlierGuids(VerifyPass& pass, const EntityRecord& entity, const UUID& guid,
+                             const char* value) {
+    GuidTable& table = *pass.guidTable;
+    const bool seen = pass.PlainSearches() ? ReportSharersPlainly(pass, table, entity, guid, value)
+                                           : ReportSharersIndexed(pass, table, entity, guid, value);
     if (!seen) table.entry[table.count++] = {entity.ddId, guid};
 }
 
 }  // namespace
 
-void CheckGuid(const EntityRecord& entity, const char* memo) {
+void CheckGuid(VerifyPass& pass, const EntityRecord& entity, const char* memo) {
     char value[kGuidTextSize] = {};
     ReadGuidText(value, memo);
     if (value[0] == '\0') {
@@ -85,14 +88,14 @@ void CheckGuid(const EntityRecord& entity, const char* memo) {
         DescribeEntityWithId(described, entity);
         char text[kReportTextSize];
         FormatMessage(text, kMissingGuidLimit, kMsgMissingGuid, described);
-        ReportError(text);
+        ReportError(pass, text);
         return;
     }
     UUID guid{};
-    const GuidTable* table = VerifyRun.guidTable.get();
+    const GuidTable* table = pass.guidTable.get();
     if (UuidFromStringA(value, &guid) != 0 || table == nullptr ||
         table->count >= GuidTable::kCapacity) {
         return;
     }
-    CompareWithEarlierGuids(entity, guid, value);
+    CompareWithEarlierGuids(pass, entity, guid, value);
 }

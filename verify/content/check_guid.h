@@ -3,6 +3,8 @@
 
 #include "frame/host/records.h"
 
+struct VerifyPass;
+
 // Reports an entity without a GUID attribute and two entities with the same GUID. A GUID
 // text that does not parse is passed over.
-void CheckGuid(const EntityRecord& entity, const char* memo);
+void CheckGuid(VerifyPass& pass, const EntityRecord& entity, const char* memo);

@@ -12,9 +12,8 @@
 #include "verify/content/check_memo_sections.h"
 #include "verify/content/entity_text.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_pass.h"
 #include "verify/run/table_indexes.h"
-#include "verify/run/verify_run.h"
 
 namespace {
 
@@ -29,34 +28,34 @@ int MemoReferenceNumber(const ControlBlock& controlBlock) {
     return static_cast<int>(std::strtol(digits, nullptr, 10));
 }
 
-void ReportSharer(DdId ddId, const MemoRefEntry& entry) {
+void ReportSharer(VerifyPass& pass, DdId ddId, const MemoRefEntry& entry) {
     char text[kReportTextSize];
     FormatMessage(text, kFormatLimit, kMsgSharedMemoReference, ddId, entry.ddId,
                   entry.refNumber);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // Reports every entity of the table, other than ddId, with the reference; returns whether
 // ddId is in the table.
-bool ReportSharersPlainly(const MemoRefTable& table, DdId ddId, int reference) {
+bool ReportSharersPlainly(VerifyPass& pass, const MemoRefTable& table, DdId ddId, int reference) {
     bool seen = false;
     for (int i = 0; i < table.count; ++i) {
         const MemoRefEntry& entry = table.entry[i];
         if (entry.ddId == ddId) {
             seen = true;
         } else if (entry.refNumber == reference) {
-            ReportSharer(ddId, entry);
+            ReportSharer(pass, ddId, entry);
         }
     }
     return seen;
 }
 
-bool ReportSharersIndexed(const MemoRefTable& table, DdId ddId, int reference) {
-    MemoRefIndex& index = MemoReferenceIndex();
+bool ReportSharersIndexed(VerifyPass& pass, const MemoRefTable& table, DdId ddId, int reference) {
+    MemoRefIndex& index = pass.indexes.memoReferences;
     index.Follow(table);
     if (const std::vector<int>* sharers = index.WithKey(reference)) {
         for (const int i : *sharers) {
-            if (table.entry[i].ddId != ddId) ReportSharer(ddId, table.entry[i]);
+            if (table.entry[i].ddId != ddId) ReportSharer(pass, ddId, table.entry[i]);
         }
     }
     return index.FirstOf(ddId) >= 0;
@@ -64,12 +63,12 @@ bool ReportSharersIndexed(const MemoRefTable& table, DdId ddId, int reference) {
 
 // Two entities of a directory store must not point at the same memo. Every other entity
 // met with the same reference is reported; an entity met again is not recorded twice.
-void CheckSharedMemoReference(DdId ddId, const ControlBlock& controlBlock) {
-    MemoRefTable* table = VerifyRun.memoRefTable.get();
+void CheckSharedMemoReference(VerifyPass& pass, DdId ddId, const ControlBlock& controlBlock) {
+    MemoRefTable* table = pass.memoRefTable.get();
     const int reference = MemoReferenceNumber(controlBlock);
     if (table == nullptr || reference == 0 || table->count >= MemoRefTable::kCapacity) return;
-    const bool seen = PlainSearches() ? ReportSharersPlainly(*table, ddId, reference)
-                                      : ReportSharersIndexed(*table, ddId, reference);
+    const bool seen = pass.PlainSearches() ? ReportSharersPlainly(pass, *table, ddId, reference)
+                                           : ReportSharersIndexed(pass, *table, ddId, reference);
     if (!seen) table->entry[table->count++] = {ddId, reference};
 }
 
@@ -105,22 +104,22 @@ Message<""> SectionFaultMessage(int status) {
     }
 }
 
-void ReportMemoFault(const EntityRecord& entity, Message<""> detailMessage) {
+void ReportMemoFault(VerifyPass& pass, const EntityRecord& entity, Message<""> detailMessage) {
     char name[kEntityNameCopySize];
     CopyEntityName(name, entity.name);
     char text[kReportTextSize];
     PrintMessage(text, kMsgMemoFault, entity.ddId, name, lpGetMajorTypeName(entity.majorType),
                  lpGetMinorTypeName(entity.majorType, entity.minorType),
                  MessageText(detailMessage));
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 }  // namespace
 
-void CheckMemo(EntityRecord& entity, char* memo, int fix) {
+void CheckMemo(VerifyPass& pass, EntityRecord& entity, char* memo, int fix) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     if (controlBlock != nullptr && controlBlock->namedStore == 0) {
-        CheckSharedMemoReference(entity.ddId, *controlBlock);
+        CheckSharedMemoReference(pass, entity.ddId, *controlBlock);
     }
 
     const MemoSectionsResult sections = CheckMemoSections(memo, fix);
@@ -138,12 +137,12 @@ void CheckMemo(EntityRecord& entity, char* memo, int fix) {
             return;
         }
     }
-    ReportMemoFault(entity, detailMessage);
+    ReportMemoFault(pass, entity, detailMessage);
 
     if (fix == 0 || !(duplicates || sections.changed)) return;
     if (KIVODBIO_ChangeEntity(controlBlock, &entity, 1, memo, kTagWriteMemo) == 0) {
         char text[kReportTextSize];
         PrintMessage(text, kMsgMemoRepaired, entity.ddId);
-        ReportIndentedLine(text);
+        ReportIndentedLine(pass, text);
     }
 }

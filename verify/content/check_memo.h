@@ -5,6 +5,8 @@
 
 #include "frame/host/records.h"
 
+struct VerifyPass;
+
 // `memo` is the scan's memo buffer (kMemoBufferSize bytes) holding the entity's memo; it may
 // be changed in place. `fix` is the content repair switch.
-void CheckMemo(EntityRecord& entity, char* memo, int fix);
+void CheckMemo(VerifyPass& pass, EntityRecord& entity, char* memo, int fix);

@@ -11,6 +11,7 @@
 #include "frame/report_format.h"
 #include "verify/content/entity_text.h"
 #include "verify/report/report_lines.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void DescribeParent(char (&out)[kReportTextSize], const char* name, const char* 
 
 }  // namespace
 
-void CheckParentKey(const EntityRecord& entity, const char* memo) {
+void CheckParentKey(VerifyPass& pass, const EntityRecord& entity, const char* memo) {
     if (entity.majorType != kMajorDefinition || entity.minorType != kColumnType) return;
     char parentName[kParentNameSize] = {};
     GetAttributeValue(memo, lpSysAttr(kSysAttrParentName), parentName, kParentNameSize);
@@ -81,5 +82,5 @@ void CheckParentKey(const EntityRecord& entity, const char* memo) {
     FormatMessage(text, kFormatLimit, kMsgParentNameMissing, entityText, parentText,
                   ParentNameLabel(dictionary));
     AppendBounded(text, sizeof text, MessageText(kMsgParentNameMissingTail));
-    ReportError(text);
+    ReportError(pass, text);
 }

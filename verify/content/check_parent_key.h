@@ -4,6 +4,8 @@
 
 #include "frame/host/records.h"
 
+struct VerifyPass;
+
 // Reports a definition of minor type 105 whose parent-name attribute is empty, naming the
 // parent that its key gives. Other entities are not looked at.
-void CheckParentKey(const EntityRecord& entity, const char* memo);
+void CheckParentKey(VerifyPass& pass, const EntityRecord& entity, const char* memo);

@@ -11,6 +11,7 @@
 #include "verify/content/entity_text.h"
 #include "verify/relationships/find_related_entity.h"
 #include "verify/report/report_lines.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ bool IsExcused(const EntityRecord& entity, const char* memo, const AttributeDesc
     return entity.minorType == kReviewNoteType;
 }
 
-void ReportEmptyReference(const EntityRecord& entity, const AttributeDescriptor& attribute) {
+void ReportEmptyReference(VerifyPass& pass, const EntityRecord& entity,
+                          const AttributeDescriptor& attribute) {
     char entityText[kReportTextSize];
     DescribeEntityWithId(entityText, entity);
     char attributeText[kReportTextSize];
@@ -80,42 +82,43 @@ void ReportEmptyReference(const EntityRecord& entity, const AttributeDescriptor&
               lpGetMinorTypeName(attribute.refMajor, attribute.refMinor));
     char text[kReportTextSize];
     FormatMessage(text, kFormatLimit, kMsgEmptyReference, entityText, attributeText);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // Writes the found entity's name into the attribute, quoted when the name needs it.
-void FillReference(DdId ddId, char* memo, const char* attribute, const char* foundName) {
+void FillReference(VerifyPass& pass, DdId ddId, char* memo, const char* attribute,
+                   const char* foundName) {
     const char* quoted = bNameNeedsQuotes(foundName) != 0 ? lpGetQuotedName(foundName) : nullptr;
     bDelAttribute(memo, attribute);
     bAddAttribute(memo, kMemoTextLimit, attribute, quoted != nullptr ? quoted : foundName);
     char text[kReportTextSize];
     FormatMessage(text, kFormatLimit, kMsgReferenceRepaired, ddId, attribute);
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
 }
 
 // Reports the empty reference and what the entity's relationships point to; returns whether
 // the memo was changed.
-bool CheckReference(const EntityRecord& entity, char* memo, int repair,
+bool CheckReference(VerifyPass& pass, const EntityRecord& entity, char* memo, int repair,
                     const AttributeDescriptor& attribute) {
-    ReportEmptyReference(entity, attribute);
+    ReportEmptyReference(pass, entity, attribute);
     char foundName[kEntityNameCopySize] = {};
     DdId foundId = 0;
-    if (FindRelatedEntity(entity.ddId, attribute.refMajor, attribute.refMinor, attribute.relType,
-                          foundName, &foundId) == 0) {
+    if (FindRelatedEntity(pass, entity.ddId, attribute.refMajor, attribute.refMinor,
+                          attribute.relType, foundName, &foundId) == 0) {
         return false;
     }
     char text[kReportTextSize];
     FormatMessage(text, kFormatLimit, kMsgReferenceFound, entity.ddId, attribute.name, foundId,
                   foundName);
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
     if (repair == 0 || memo == nullptr || !ReferenceRepairAllowed()) return false;
-    FillReference(entity.ddId, memo, attribute.name, foundName);
+    FillReference(pass, entity.ddId, memo, attribute.name, foundName);
     return true;
 }
 
 }  // namespace
 
-void CheckReferenceAttributes(EntityRecord& entity, char* memo, int repair) {
+void CheckReferenceAttributes(VerifyPass& pass, EntityRecord& entity, char* memo, int repair) {
     const TypeDictionary* dictionary =
         lpDictionaryForMinorType(lpGetCurrAttrData(), entity.majorType, entity.minorType);
     if (dictionary == nullptr) return;
@@ -126,12 +129,12 @@ void CheckReferenceAttributes(EntityRecord& entity, char* memo, int repair) {
         const AttributeDescriptor* attribute = dictionary->attributes[i];
         if (attribute == nullptr || attribute->name == nullptr) continue;
         if (IsExcused(entity, memo, *attribute)) continue;
-        if (CheckReference(entity, memo, repair, *attribute)) changed = true;
+        if (CheckReference(pass, entity, memo, repair, *attribute)) changed = true;
     }
     if (repair == 0 || !changed || !ReferenceRepairAllowed()) return;
     if (KIVODBIO_ChangeEntity(KIVODBIO_GetControlBlock(), &entity, 1, memo, kTagWriteMemo) == 0) {
         char text[kReportTextSize];
         FormatMessage(text, kFormatLimit, kMsgReferencesWritten, entity.ddId);
-        ReportIndentedLine(text);
+        ReportIndentedLine(pass, text);
     }
 }

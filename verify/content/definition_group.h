@@ -5,6 +5,8 @@
 #include "verify/scan/scan_state.h"
 #include "verify/scan/scanned_entity.h"
 
+struct VerifyPass;
+
 // Before a definition is checked: when it differs in type number or name from the one before,
 // the finished group is evaluated (and emptied). The definition then becomes the one before.
-void FollowDefinitionGroup(ScanState& scan, const ScannedEntity& definition);
+void FollowDefinitionGroup(VerifyPass& pass, ScanState& scan, const ScannedEntity& definition);

@@ -11,6 +11,7 @@
 #include "frame/report_format.h"
 #include "verify/content/entity_text.h"
 #include "verify/report/report_lines.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ bool KeysEqual(const KeyEntry& a, const KeyEntry& b) {
     return a.key != nullptr && b.key != nullptr && iCompareKivoKeys(a.key.get(), b.key.get(), 1) == 0;
 }
 
-void ReportListedValue(const char* name, const char* value) {
+void ReportListedValue(VerifyPass& pass, const char* name, const char* value) {
     char line[kReportTextSize];
     wsprintfA(line, kListedValueFormat, name != nullptr ? name : "", value != nullptr ? value : "");
-    ReportWarningLine(line);
+    ReportWarningLine(pass, line);
 }
 
 }  // namespace
@@ -52,18 +53,18 @@ void AddKeyEntry(KeyEntry*& group, int type, const char* name, DdId ddId, const 
     group = entry;
 }
 
-void ReportDuplicateKeys(KeyEntry*& group) {
+void ReportDuplicateKeys(VerifyPass& pass, KeyEntry*& group) {
     for (KeyEntry* entry = group; entry != nullptr; entry = entry->next) {
         if (entry->listed) continue;
         bool headed = false;
         for (KeyEntry* other = entry->next; other != nullptr; other = other->next) {
             if (other->listed || !KeysEqual(*entry, *other)) continue;
             if (!headed) {
-                ReportKeyHeading(*entry->key);
-                ReportKeyEntry(*entry);
+                ReportKeyHeading(pass, *entry->key);
+                ReportKeyEntry(pass, *entry);
                 headed = true;
             }
-            ReportKeyEntry(*other);
+            ReportKeyEntry(pass, *other);
             other->listed = true;
         }
     }
@@ -78,29 +79,29 @@ void ReleaseKeyGroup(KeyEntry*& group) {
     }
 }
 
-void ReportKeyHeading(const KivoKey& key) {
+void ReportKeyHeading(VerifyPass& pass, const KivoKey& key) {
     char line[kReportTextSize];
     const char* minorName = lpGetMinorTypeName(key.majorType, key.minorType);
     const char* majorName = lpGetMajorTypeName(key.majorType);
     wsprintfA(line, "%s%s %s", MessageText(kMsgDuplicateKeyHeading), minorName, majorName);
     // The heading is the message followed by the type: the type's names are its arguments.
     NoteFormattedMessage(line, kMsgDuplicateKeyHeading, minorName, majorName);
-    ReportWarning(line);
+    ReportWarning(pass, line);
 
     char name[kEntityNameCopySize];
     CopyEntityName(name, key.name);
-    ReportListedValue(lpSysAttr(kSysAttrName), name);
+    ReportListedValue(pass, lpSysAttr(kSysAttrName), name);
 
     const KivoQualifierBlock* qualifiers = key.qualifiers;
     const int count = qualifiers != nullptr ? qualifiers->count : 0;
     for (int i = 0; i < count; ++i) {
-        ReportListedValue(qualifiers->entry(i).name, qualifiers->entry(i).value);
+        ReportListedValue(pass, qualifiers->entry(i).name, qualifiers->entry(i).value);
     }
 }
 
-void ReportKeyEntry(const KeyEntry& entry) {
+void ReportKeyEntry(VerifyPass& pass, const KeyEntry& entry) {
     char line[kReportTextSize];
     PrintMessage(line, kMsgDuplicateKeyEntry, entry.text != nullptr ? entry.text.get() : "",
                  entry.ddId, "");
-    ReportWarningLine(line);
+    ReportWarningLine(pass, line);
 }

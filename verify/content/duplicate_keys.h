@@ -6,6 +6,8 @@
 
 #include "frame/host/records.h"
 
+struct VerifyPass;
+
 struct KeyRelease {
     void operator()(KivoKey* key) const;
 };
@@ -24,14 +26,14 @@ struct KeyEntry {
 void AddKeyEntry(KeyEntry*& group, int type, const char* name, DdId ddId, const char* memo);
 
 // Lists every set of entries with equal keys, newest first, then releases the whole group.
-void ReportDuplicateKeys(KeyEntry*& group);
+void ReportDuplicateKeys(VerifyPass& pass, KeyEntry*& group);
 
 // Releases every entry of the group, with its text and key, unlisted.
 void ReleaseKeyGroup(KeyEntry*& group);
 
 // The heading of a set of duplicates: one counted warning, then the key's name and
 // qualifiers as uncounted warning lines.
-void ReportKeyHeading(const KivoKey& key);
+void ReportKeyHeading(VerifyPass& pass, const KivoKey& key);
 
 // One duplicate definition, as an uncounted warning line.
-void ReportKeyEntry(const KeyEntry& entry);
+void ReportKeyEntry(VerifyPass& pass, const KeyEntry& entry);

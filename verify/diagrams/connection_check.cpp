@@ -14,7 +14,7 @@
 #include "verify/relationships/gathered_relationships.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ struct Connection {
     }
 };
 
-DdId ExpectedEnd(unsigned xpEnt) {
-    return xpEnt < static_cast<unsigned>(kXpEntMapCapacity) ? xpEntMap[xpEnt] : 0;
+DdId ExpectedEnd(VerifyPass& pass, unsigned xpEnt) {
+    return xpEnt < static_cast<unsigned>(kXpEntMapCapacity) ? pass.xpEntMap->symbol[xpEnt] : 0;
 }
 
 // The walk over the symbol's relationships of one type (mode 1: the type goes in through the
@@ -78,26 +78,27 @@ struct RelationshipWalk {
     }
 };
 
-void ReportUnknownKind(const ConnectionSymbol& symbol, int index, const ConnectionFields& fields) {
+void ReportUnknownKind(VerifyPass& pass, const ConnectionSymbol& symbol, int index,
+                       const ConnectionFields& fields) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgConnectionKindUnknown, fields.kind);
-    ReportError(text);
+    ReportError(pass, text);
     FormatMessage(text, kFormatLimit, kMsgConnectionSymbol, symbol.xpEnt,
                   static_cast<int>(symbol.entity.refSymbol),
                   static_cast<int>(symbol.entity.minorType), symbol.name, symbol.entity.ddId);
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
     FormatMessage(text, kFormatLimit, kMsgConnectionRecord, index, static_cast<int>(fields.a),
                   fields.kind, fields.c, static_cast<int>(fields.d), static_cast<int>(fields.e));
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
 }
 
-void ReportRelationshipElsewhere(const Connection& connection) {
+void ReportRelationshipElsewhere(VerifyPass& pass, const Connection& connection) {
     char text[kReportTextSize];
     FormatMessage(text, kFormatLimit, kMsgConnectionRelElsewhere, connection.symbol.name,
                   connection.typeName(), connection.minorType(), connection.symbolId(),
                   connection.symbol.xpEnt, static_cast<int>(connection.fields.d),
                   connection.fields.kind);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // The walk below answered from the gathered records, without a statement: the same records
@@ -105,9 +106,12 @@ void ReportRelationshipElsewhere(const Connection& connection) {
 // store must be walked: the gathered records do not answer for it, or a record leading
 // elsewhere is to be deleted. Otherwise *found tells whether a relationship leads to the
 // connected symbol.
-bool WalkGatheredRelationships(const Connection& connection, bool repair, bool* found) {
+bool WalkGatheredRelationships(VerifyPass& pass, const Connection& connection, bool repair,
+                               bool* found) {
     std::vector<DdId> ends;
-    if (!GatheredOtherEnds(connection.symbolId(), connection.relType, &ends)) return false;
+    if (!GatheredOtherEnds(pass.gathered, connection.symbolId(), connection.relType, &ends)) {
+        return false;
+    }
     const auto leadsElsewhere = [&connection](DdId end) {
         return connection.expectedEnd != 0 && end != connection.expectedEnd;
     };
@@ -115,7 +119,7 @@ bool WalkGatheredRelationships(const Connection& connection, bool repair, bool* 
     *found = false;
     for (const DdId end : ends) {
         if (leadsElsewhere(end)) {
-            ReportRelationshipElsewhere(connection);
+            ReportRelationshipElsewhere(pass, connection);
         } else {
             *found = true;
         }
@@ -128,10 +132,11 @@ bool WalkGatheredRelationships(const Connection& connection, bool repair, bool* 
 // have disturbed it, and passes over the relationships it has handled already: those before
 // the deleted one and, when the deletion failed, that one too, so that it is not met again.
 // Returns whether a relationship leads to the connected symbol.
-bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& connection) {
-    const bool repair = VerifyRun.repairSwitches[kRepairConnections] != 0;
+bool WalkConnectionRelationships(VerifyPass& pass, ControlBlock* controlBlock,
+                                 const Connection& connection) {
+    const bool repair = pass.repairSwitches[kRepairConnections] != 0;
     bool found = false;
-    if (WalkGatheredRelationships(connection, repair, &found)) return found;
+    if (WalkGatheredRelationships(pass, connection, repair, &found)) return found;
     RelationshipWalk walk{controlBlock, connection.symbolId(), connection.relType};
     int position = 0;
     int result = walk.First();
@@ -139,14 +144,14 @@ bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& c
         if (connection.expectedEnd == 0 || walk.otherEnd == connection.expectedEnd) {
             found = true;
         } else {
-            ReportRelationshipElsewhere(connection);
+            ReportRelationshipElsewhere(pass, connection);
             if (repair) {
                 walk.Done();
                 const bool deleted =
                     KIVODBIO_DeleteRelationship(controlBlock, connection.symbolId(), walk.otherEnd,
                                                 connection.relType, kTagConnectionWalk) == 0;
-                ReportIndentedLine(MessageText(deleted ? kMsgConnectionRelDeleted
-                                                       : kMsgConnectionRelNotDeleted));
+                ReportIndentedLine(pass, MessageText(deleted ? kMsgConnectionRelDeleted
+                                                             : kMsgConnectionRelNotDeleted));
                 if (!deleted) ++position;
                 result = walk.Restart(position);
                 continue;
@@ -158,7 +163,7 @@ bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& c
     walk.Done();
     // A walk the store broke off has not shown the relationship missing: nothing is added.
     if (IsStoreFailure(result)) {
-        ReportStoreFailure(kMsgStoreFailedRelationships, connection.symbolId(), result);
+        ReportStoreFailure(pass, kMsgStoreFailedRelationships, connection.symbolId(), result);
         return true;
     }
     return found;
@@ -166,15 +171,16 @@ bool WalkConnectionRelationships(ControlBlock* controlBlock, const Connection& c
 
 // Reports the missing relationship and, under repair, adds it. Without a known connected
 // symbol, or for a symbol without ddId, there is nothing to relate: only the report is made.
-void RepairMissingRelationship(ControlBlock* controlBlock, const Connection& connection) {
+void RepairMissingRelationship(VerifyPass& pass, ControlBlock* controlBlock,
+                               const Connection& connection) {
     const char* relName = TextOrEmpty(cGetRelationTypeName(connection.relType));
     char text[kReportTextSize];
     FormatMessage(text, kFormatLimit, kMsgConnectionRelMissing, connection.symbol.name,
                   connection.typeName(), connection.minorType(), connection.symbolId(), relName,
                   connection.relType, static_cast<int>(connection.fields.d),
                   connection.fields.kind);
-    ReportError(text);
-    if (VerifyRun.repairSwitches[kRepairConnections] == 0 || connection.expectedEnd == 0 ||
+    ReportError(pass, text);
+    if (pass.repairSwitches[kRepairConnections] == 0 || connection.expectedEnd == 0 ||
         connection.symbolId() == 0) {
         return;
     }
@@ -188,21 +194,22 @@ void RepairMissingRelationship(ControlBlock* controlBlock, const Connection& con
                   connection.typeName(), connection.minorType(), connection.symbolId(),
                   connection.expectedEnd, static_cast<int>(connection.fields.d), relName,
                   connection.relType);
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
 }
 
 }  // namespace
 
-void CheckConnection(const ConnectionSymbol& symbol, int index, const ConnectionFields& fields) {
+void CheckConnection(VerifyPass& pass, const ConnectionSymbol& symbol, int index,
+                     const ConnectionFields& fields) {
     const int relType = ImpliedRelType(symbol.entity, fields.kind, fields.e);
     if (relType == kConnectionNotChecked) return;
     if (relType == kConnectionKindUnknown) {
-        ReportUnknownKind(symbol, index, fields);
+        ReportUnknownKind(pass, symbol, index, fields);
         return;
     }
-    const Connection connection{symbol, index, fields, relType, ExpectedEnd(fields.d)};
+    const Connection connection{symbol, index, fields, relType, ExpectedEnd(pass, fields.d)};
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
-    if (!WalkConnectionRelationships(controlBlock, connection)) {
-        RepairMissingRelationship(controlBlock, connection);
+    if (!WalkConnectionRelationships(pass, controlBlock, connection)) {
+        RepairMissingRelationship(pass, controlBlock, connection);
     }
 }

@@ -4,6 +4,8 @@
 #include "frame/host/records.h"
 #include "verify/diagrams/diagram_file_reader.h"
 
+struct VerifyPass;
+
 // The symbol record whose connection records follow it in the file.
 struct ConnectionSymbol {
     Entity16 entity;                 // zero-filled behind a short payload
@@ -14,4 +16,5 @@ struct ConnectionSymbol {
 // Checks that the symbol has the relationship that the connection implies, to the symbol
 // that xpEntMap gives for the connection's other end, and none of that type elsewhere;
 // under repair switch 6 deletes those that lead elsewhere and adds the missing one.
-void CheckConnection(const ConnectionSymbol& symbol, int index, const ConnectionFields& fields);
+void CheckConnection(VerifyPass& pass, const ConnectionSymbol& symbol, int index,
+                     const ConnectionFields& fields);

@@ -7,6 +7,7 @@
 #include "verify/diagrams/connection_check.h"
 #include "verify/diagrams/diagram_file_reader.h"
 #include "verify/report/report_lines.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -20,26 +21,26 @@ void TakeConnectionSymbol(const DiagramFile& file, const DiagramRecordHeader& he
 
 // A connection record before any symbol record belongs to no symbol: it is reported and
 // not checked.
-void ReportConnectionWithoutSymbol(int index, const ConnectionFields& fields) {
+void ReportConnectionWithoutSymbol(VerifyPass& pass, int index, const ConnectionFields& fields) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgConnectionWithoutSymbol, index, static_cast<int>(fields.a),
                  fields.kind, fields.c, static_cast<int>(fields.d), static_cast<int>(fields.e));
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 }  // namespace
 
 // The file alone says which relationships the connections need: the diagram's ddId is not used.
-bool VerifyDiagramConnections(DdId, const char* path) {
+bool VerifyDiagramConnections(VerifyPass& pass, DdId, const char* path) {
     DiagramFile file;
     if (!OpenDiagramFile(file, path, true)) {
-        ReportDiagramFileNotOpened(file, path);
+        ReportDiagramFileNotOpened(pass, file, path);
         return false;
     }
     ConnectionSymbol symbol{};
     bool haveSymbol = false;
     DiagramRecordHeader header{};
-    while (ReadDiagramRecord(file, header)) {
+    while (ReadDiagramRecord(pass, file, header)) {
         if (header.recType == kRecEnd) {
             CloseDiagramFile(file);
             return true;
@@ -51,9 +52,9 @@ bool VerifyDiagramConnections(DdId, const char* path) {
             const int index = static_cast<int>(header.recIndex);
             const ConnectionFields fields = ReadConnectionFields(file);
             if (haveSymbol) {
-                CheckConnection(symbol, index, fields);
+                CheckConnection(pass, symbol, index, fields);
             } else {
-                ReportConnectionWithoutSymbol(index, fields);
+                ReportConnectionWithoutSymbol(pass, index, fields);
             }
         }
     }

@@ -9,16 +9,16 @@
 #include "verify/diagrams/verify_diagram_file.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
 constexpr int kTagReposition = 42;
 
 // Repairs of symbols and their relationships write to the store, which moves the iteration.
-bool RepairsMoveIteration() {
+bool RepairsMoveIteration(VerifyPass& pass) {
     for (int s = kRepairSymbolRecord; s <= kRepairSymbolDefinitionRel; ++s) {
-        if (VerifyRun.repairSwitches[s] != 0) return true;
+        if (pass.repairSwitches[s] != 0) return true;
     }
     return false;
 }
@@ -36,7 +36,7 @@ void BuildDiagramFilePath(const ScanState& scan, const char* fileName,
 
 }  // namespace
 
-bool CheckDiagramFile(ScanState& scan, const ScannedEntity& entity) {
+bool CheckDiagramFile(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity) {
     char fileName[kDiagramFileNameSize];
     GetDiagramFileName(scan.memoBuffer, fileName);
     const char* typeName = lpGetMinorTypeName(entity.majorType, entity.minorType);
@@ -44,31 +44,31 @@ bool CheckDiagramFile(ScanState& scan, const ScannedEntity& entity) {
     if (fileName[0] == '\0') {
         PrintMessage(text, kMsgDiagramNoFileName, entity.ddId, entity.name, typeName,
                      entity.minorType);
-        ReportError(text);
+        ReportError(pass, text);
         return true;
     }
     PrintMessage(text, kMsgDiagramFile, fileName, entity.ddId, entity.name, typeName,
                  entity.minorType);
-    ReportLine(text);
-    CheckGuid(scan.entityRecord, scan.memoBuffer);
-    CheckReferenceAttributes(scan.entityRecord, scan.memoBuffer,
-                             VerifyRun.repairSwitches[kRepairContent]);
+    ReportLine(pass, text);
+    CheckGuid(pass, scan.entityRecord, scan.memoBuffer);
+    CheckReferenceAttributes(pass, scan.entityRecord, scan.memoBuffer,
+                             pass.repairSwitches[kRepairContent]);
 
     char path[kStorePathSize];
     BuildDiagramFilePath(scan, fileName, path);
     int lumo = 0;
     IsThisaLumoDiagramType(entity.minorType, &lumo);
-    if (lumo == 0 && !VerifyDiagramFile(entity.ddId, path, scan.identityCounter,
+    if (lumo == 0 && !VerifyDiagramFile(pass, entity.ddId, path, scan.identityCounter,
                                         &scan.firstDiagramFlag, scan.lengthErrorRec50)) {
         scan.scanResult = 0;
     }
-    if (!RepairsMoveIteration()) return true;
+    if (!RepairsMoveIteration(pass)) return true;
     const int result = KIVODBIO_RepositionEntity(scan.controlBlock, entity.name, entity.majorType,
                                                  entity.typeNumber, &scan.iterationMask,
                                                  entity.ddId, kTagReposition);
     // A store that failed has been reported; the loop ends on it, not on the position.
     if (IsStoreFailure(result)) {
-        ReportStoreFailure(kMsgStoreFailedEntity, entity.ddId, result);
+        ReportStoreFailure(pass, kMsgStoreFailedEntity, entity.ddId, result);
         return true;
     }
     return result == 0;

@@ -5,6 +5,8 @@
 #include "verify/scan/scan_state.h"
 #include "verify/scan/scanned_entity.h"
 
+struct VerifyPass;
+
 // Checks the diagram whose memo the scan has read. Returns false when the entity iteration
 // could not be put back on the diagram after repairs: the scan's loop must end.
-bool CheckDiagramFile(ScanState& scan, const ScannedEntity& entity);
+bool CheckDiagramFile(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity);

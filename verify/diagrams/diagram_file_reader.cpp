@@ -7,6 +7,7 @@
 #include "frame/report_format.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -18,37 +19,39 @@ int BytesRead(UINT result) {
     return count < 0 ? 0 : count;
 }
 
-void ReportShortHeader(std::int32_t offset, int got) {
+void ReportShortHeader(VerifyPass& pass, std::int32_t offset, int got) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgRecordHeaderShort, offset, offset / kOffsetPart, offset % kOffsetPart,
                  kRecordHeaderSize, got);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // Which record was being read, after a report about its payload.
-void ReportRecordBeingRead(const DiagramRecordHeader& header) {
+void ReportRecordBeingRead(VerifyPass& pass, const DiagramRecordHeader& header) {
     char text[kReportTextSize];
     FormatMessage(text, kReportTextSize - 1, kMsgRecordBeingRead, header.recType, header.recType,
                   static_cast<int>(header.recIndex), static_cast<int>(header.recIndex),
                   header.payloadLength);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
-void ReportShortPayload(std::int32_t offset, const DiagramRecordHeader& header, int got) {
+void ReportShortPayload(VerifyPass& pass, std::int32_t offset, const DiagramRecordHeader& header,
+                        int got) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgRecordPayloadShort, offset, offset / kOffsetPart, offset % kOffsetPart,
                  header.payloadLength, got);
-    ReportError(text);
-    ReportRecordBeingRead(header);
+    ReportError(pass, text);
+    ReportRecordBeingRead(pass, header);
 }
 
 // A payload length that the payload area cannot hold: nothing of it is read.
-void ReportPayloadTooLong(std::int32_t offset, const DiagramRecordHeader& header) {
+void ReportPayloadTooLong(VerifyPass& pass, std::int32_t offset,
+                          const DiagramRecordHeader& header) {
     char text[kReportTextSize];
     PrintMessage(text, kMsgRecordPayloadTooLong, offset, offset / kOffsetPart,
                  offset % kOffsetPart, header.payloadLength, kPayloadAreaSize);
-    ReportError(text);
-    ReportRecordBeingRead(header);
+    ReportError(pass, text);
+    ReportRecordBeingRead(pass, header);
 }
 
 }  // namespace
@@ -64,16 +67,16 @@ bool OpenDiagramFile(DiagramFile& file, const char* path, bool throughStore) {
     return file.handle != HFILE_ERROR;
 }
 
-void ReportDiagramFileNotOpened(const DiagramFile& file, const char* path) {
+void ReportDiagramFileNotOpened(VerifyPass& pass, const DiagramFile& file, const char* path) {
     char storeError[2];
     if (file.throughStore &&
         KIVODBIO_GetLastError(file.controlBlock, storeError, sizeof storeError) > 0) {
-        ReportStoreFailure(kMsgStoreFailedDiagramFile, path, HFILE_ERROR);
+        ReportStoreFailure(pass, kMsgStoreFailedDiagramFile, path, HFILE_ERROR);
         return;
     }
     char text[kReportTextSize];
     PrintMessage(text, kMsgDiagramFileNotOpened, path);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 void CloseDiagramFile(DiagramFile& file) {
@@ -88,11 +91,11 @@ void CloseDiagramFile(DiagramFile& file) {
 
 bool IsDiagramFileOpen(const DiagramFile& file) { return file.handle != HFILE_ERROR; }
 
-bool ReadDiagramRecord(DiagramFile& file, DiagramRecordHeader& header) {
+bool ReadDiagramRecord(VerifyPass& pass, DiagramFile& file, DiagramRecordHeader& header) {
     unsigned char bytes[kRecordHeaderSize];
     const int gotHeader = BytesRead(_lread(file.handle, bytes, sizeof bytes));
     if (gotHeader < kRecordHeaderSize) {
-        ReportShortHeader(file.offset, gotHeader);
+        ReportShortHeader(pass, file.offset, gotHeader);
         CloseDiagramFile(file);
         return false;
     }
@@ -106,14 +109,14 @@ bool ReadDiagramRecord(DiagramFile& file, DiagramRecordHeader& header) {
     std::memset(file.payload, 0, sizeof file.payload);
     if (header.payloadLength == 0) return true;
     if (header.payloadLength < 0 || header.payloadLength > kPayloadAreaSize) {
-        ReportPayloadTooLong(file.offset, header);
+        ReportPayloadTooLong(pass, file.offset, header);
         CloseDiagramFile(file);
         return false;
     }
     const int gotPayload = BytesRead(
         _lread(file.handle, file.payload, static_cast<UINT>(header.payloadLength)));
     if (gotPayload < header.payloadLength) {
-        ReportShortPayload(file.offset, header, gotPayload);
+        ReportShortPayload(pass, file.offset, header, gotPayload);
         CloseDiagramFile(file);
         return false;
     }
@@ -121,11 +124,11 @@ bool ReadDiagramRecord(DiagramFile& file, DiagramRecordHeader& header) {
     return true;
 }
 
-void CheckRecordLength(int type, int expected, int actual) {
+void CheckRecordLength(VerifyPass& pass, int type, int expected, int actual) {
     if (actual == expected) return;
     char text[kReportTextSize];
     PrintMessage(text, kMsgRecordLength, type, actual, expected);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 std::uint16_t PayloadWord(const DiagramFile& file, int offset) {

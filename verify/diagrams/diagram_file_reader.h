@@ -9,6 +9,8 @@
 #include "frame/host/kivo_store.h"
 #include "frame/host/records.h"
 
+struct VerifyPass;
+
 struct DiagramRecordHeader {
     int recType;          // sign-extended
     unsigned recIndex;    // xpEnt number of a symbol record; element index of records 51, 52
@@ -40,7 +42,7 @@ struct ConnectionFields {
 bool OpenDiagramFile(DiagramFile& file, const char* path, bool throughStore);
 // Reports a file that OpenDiagramFile could not open: a finding when the file is not there,
 // a store failure (the pass fails) when the store could not read it.
-void ReportDiagramFileNotOpened(const DiagramFile& file, const char* path);
+void ReportDiagramFileNotOpened(VerifyPass& pass, const DiagramFile& file, const char* path);
 // Closes an open file through the interface that opened it; a closed file is left alone.
 void CloseDiagramFile(DiagramFile& file);
 bool IsDiagramFileOpen(const DiagramFile& file);
@@ -48,10 +50,10 @@ bool IsDiagramFileOpen(const DiagramFile& file);
 // Reads the next record: its header into `header` and its payload into file.payload. A
 // short header or payload, or a payload length outside 0 to kPayloadAreaSize, is reported
 // as an error, closes the file and returns false; the caller then takes the file as ended.
-bool ReadDiagramRecord(DiagramFile& file, DiagramRecordHeader& header);
+bool ReadDiagramRecord(VerifyPass& pass, DiagramFile& file, DiagramRecordHeader& header);
 
 // Reports a record whose payload length is not the one its type has.
-void CheckRecordLength(int type, int expected, int actual);
+void CheckRecordLength(VerifyPass& pass, int type, int expected, int actual);
 
 // Little-endian fields of the payload area at a byte offset (offset + width within it).
 std::uint16_t PayloadWord(const DiagramFile& file, int offset);

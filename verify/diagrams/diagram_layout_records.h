@@ -5,12 +5,14 @@
 
 #include "verify/diagrams/symbol_pass.h"
 
+struct VerifyPass;
+
 // Types 1 to 10, 16, 17 and 18: the length check; records 7 and 9 set the highest symbol
 // xpEnt number and element index. Records of any other type are skipped.
-void TakeHeaderRecord(SymbolPass& pass);
+void TakeHeaderRecord(VerifyPass& pass, SymbolPass& symbolPass);
 // Type 49: the characters of the payload (at most kNameTailMax) for the next symbol's name.
-void TakeNameContinuation(SymbolPass& pass);
+void TakeNameContinuation(SymbolPass& symbolPass);
 // Type 51: the element's index and reference against the highest element index.
-void CheckElementRecord(SymbolPass& pass);
+void CheckElementRecord(VerifyPass& pass, SymbolPass& symbolPass);
 // Type 52: the connection's index and references against the file's highest numbers.
-void CheckConnectionRecord(SymbolPass& pass);
+void CheckConnectionRecord(VerifyPass& pass, SymbolPass& symbolPass);

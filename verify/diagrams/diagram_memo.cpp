@@ -1,4 +1,5 @@
 #include "verify/diagrams/diagram_memo.h"
+#include "verify/run/verify_pass.h"
 
 #include <cstring>
 
@@ -25,7 +26,7 @@ bool TakeMemoChunk(DiagramMemo& memo, const DiagramFile& file, int payloadLength
     return static_cast<std::int32_t>(strnlen(memo.text, kTextMax)) == memo.memoTotal;
 }
 
-bool PeekSymbolMemo(DiagramFile& file, char* text) {
+bool PeekSymbolMemo(VerifyPass& pass, DiagramFile& file, char* text) {
     const LONG position = _llseek(file.handle, 0, FILE_CURRENT);
     if (position < 0) return false;
     const std::int32_t offset = file.offset;
@@ -36,7 +37,7 @@ bool PeekSymbolMemo(DiagramFile& file, char* text) {
     memo.text = text;
     DiagramRecordHeader header{};
     while (true) {
-        if (!ReadDiagramRecord(file, header)) return false;
+        if (!ReadDiagramRecord(pass, file, header)) return false;
         if (header.recType == kRecSymbol || header.recType == kRecEnd) break;
         if (header.recType == kRecMemoHeader) TakeMemoHeader(memo, file);
         if (header.recType == kRecMemoChunk) TakeMemoChunk(memo, file, header.payloadLength);

@@ -7,6 +7,8 @@
 
 #include "verify/diagrams/diagram_file_reader.h"
 
+struct VerifyPass;
+
 // The assembly of one memo. `text` is the caller's buffer of kMemoBufferSize bytes; the text
 // never grows beyond kMemoBufferSize - 1 characters, so a memo whose total is larger never
 // completes.
@@ -27,4 +29,4 @@ bool TakeMemoChunk(DiagramMemo& memo, const DiagramFile& file, int payloadLength
 // last, reading ahead to the next symbol record or the end record, and puts the file back
 // where it was (position, offset and payload). False when the position cannot be noted, or
 // when a read fails or the position cannot be restored: then the file is closed.
-bool PeekSymbolMemo(DiagramFile& file, char* text);
+bool PeekSymbolMemo(VerifyPass& pass, DiagramFile& file, char* text);

@@ -4,7 +4,9 @@
 
 #include "verify/diagrams/symbol_pass.h"
 
-// False when a store probe failed in a way that ends the pass.
-bool CheckSymbolDiagramRelationship(SymbolPass& pass);
+struct VerifyPass;
+
+// False when a store probe failed in a way that ends the symbolPass.
+bool CheckSymbolDiagramRelationship(VerifyPass& pass, SymbolPass& symbolPass);
 // Nothing to check for a symbol without definition. False as above.
-bool CheckSymbolDefinition(SymbolPass& pass);
+bool CheckSymbolDefinition(VerifyPass& pass, SymbolPass& symbolPass);

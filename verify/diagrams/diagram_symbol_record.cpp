@@ -11,7 +11,7 @@
 #include "verify/diagrams/xpent_map.h"
 #include "verify/relationships/entity_relationships.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 #include "verify/scan/identity_range.h"
 #include "verify/symbols/symbol_tally.h"
 
@@ -22,124 +22,130 @@ constexpr int kSymbolTypeLimit = static_cast<int>(kSymbolTypeTableSize);
 
 // Without the setting "LengthErrorRec50" only the first symbol record of a pass with a wrong
 // size is reported, followed by a note that further ones are not.
-void CheckSymbolRecordSize(SymbolPass& pass) {
-    const int length = pass.header.payloadLength;
+void CheckSymbolRecordSize(VerifyPass& pass, SymbolPass& symbolPass) {
+    const int length = symbolPass.header.payloadLength;
     if (length == kSymbolPayloadSize || length == kShortSymbolPayloadSize) return;
-    const bool first = *pass.firstDiagramFlag != 0;
-    if (!first && pass.lengthErrorRec50 == 0) return;
-    CheckRecordLength(kRecSymbol, kSymbolPayloadSize, length);
-    if (first && pass.lengthErrorRec50 == 0) {
+    const bool first = *symbolPass.firstDiagramFlag != 0;
+    if (!first && symbolPass.lengthErrorRec50 == 0) return;
+    CheckRecordLength(pass, kRecSymbol, kSymbolPayloadSize, length);
+    if (first && symbolPass.lengthErrorRec50 == 0) {
         char text[kReportTextSize];
         PrintMessage(text, kMsgRecordLengthOnce, static_cast<int>(kRecSymbol), length,
                      kSymbolPayloadSize);
-        ReportIndentedLine(text);
-        *pass.firstDiagramFlag = 0;
+        ReportIndentedLine(pass, text);
+        *symbolPass.firstDiagramFlag = 0;
     }
 }
 
-void ConvertSymbol(SymbolPass& pass) {
+void ConvertSymbol(SymbolPass& symbolPass) {
     Entity16 symbol;
-    ReadSymbolPayload(pass.file, pass.header.payloadLength, symbol);
-    Copy16To32Entity(&symbol, &pass.converted, 0);
-    AppendBounded(pass.converted.name, sizeof pass.converted.name, pass.nameTail);
-    pass.nameTail[0] = '\0';
-    pass.pendingSymbol = pass.converted.ddId;
-    pass.pendingMinor = pass.converted.minorType;
+    ReadSymbolPayload(symbolPass.file, symbolPass.header.payloadLength, symbol);
+    Copy16To32Entity(&symbol, &symbolPass.converted, 0);
+    AppendBounded(symbolPass.converted.name, sizeof symbolPass.converted.name, symbolPass.nameTail);
+    symbolPass.nameTail[0] = '\0';
+    symbolPass.pendingSymbol = symbolPass.converted.ddId;
+    symbolPass.pendingMinor = symbolPass.converted.minorType;
 }
 
-void ReportNumber(Message<"%d"> message, int value) {
+void ReportNumber(VerifyPass& pass, Message<"%d"> message, int value) {
     char text[kReportTextSize];
     PrintMessage(text, message, value);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
-void ReportNumberAbove(Message<"%d %d"> message, unsigned value, unsigned highest) {
+void ReportNumberAbove(VerifyPass& pass, Message<"%d %d"> message, unsigned value,
+                       unsigned highest) {
     char text[kReportTextSize];
     PrintMessage(text, message, static_cast<int>(value), static_cast<int>(highest));
-    ReportError(text);
+    ReportError(pass, text);
 }
 
-void CheckSymbolFields(const SymbolPass& pass) {
-    const EntityRecord& symbol = pass.converted;
-    if (symbol.majorType != kMajorSymbol) ReportNumber(kMsgSymbolNotSymbolMajor, symbol.majorType);
+void CheckSymbolFields(VerifyPass& pass, const SymbolPass& symbolPass) {
+    const EntityRecord& symbol = symbolPass.converted;
+    if (symbol.majorType != kMajorSymbol) {
+        ReportNumber(pass, kMsgSymbolNotSymbolMajor, symbol.majorType);
+    }
     if (symbol.minorType >= kSymbolTypeLimit) {
-        ReportNumber(kMsgSymbolMinorOutOfRange, symbol.minorType);
+        ReportNumber(pass, kMsgSymbolMinorOutOfRange, symbol.minorType);
     }
-    if (pass.header.recIndex > pass.highestSymbol) {
-        ReportNumberAbove(kMsgSymbolNumberTooHigh, pass.header.recIndex, pass.highestSymbol);
+    if (symbolPass.header.recIndex > symbolPass.highestSymbol) {
+        ReportNumberAbove(pass, kMsgSymbolNumberTooHigh, symbolPass.header.recIndex,
+                          symbolPass.highestSymbol);
     }
-    if (symbol.refSymbol != kNoReference && symbol.refSymbol > pass.highestSymbol) {
-        ReportNumberAbove(kMsgReferenceTooHigh, symbol.refSymbol, pass.highestSymbol);
+    if (symbol.refSymbol != kNoReference && symbol.refSymbol > symbolPass.highestSymbol) {
+        ReportNumberAbove(pass, kMsgReferenceTooHigh, symbol.refSymbol, symbolPass.highestSymbol);
     }
 }
 
-void MapSymbol(SymbolPass& pass) {
-    if (pass.header.recIndex < static_cast<unsigned>(kXpEntMapCapacity)) {
-        xpEntMap[pass.header.recIndex] = pass.converted.ddId;
+void MapSymbol(VerifyPass& pass, SymbolPass& symbolPass) {
+    if (symbolPass.header.recIndex < static_cast<unsigned>(kXpEntMapCapacity)) {
+        pass.xpEntMap->symbol[symbolPass.header.recIndex] = symbolPass.converted.ddId;
     } else {
-        pass.xpEntOverflow = true;
+        symbolPass.xpEntOverflow = true;
     }
 }
 
 // False for a symbol without ddId, which the store cannot hold. The text is made only to be
 // reported.
-bool CheckSymbolId(const SymbolPass& pass) {
-    const EntityRecord& symbol = pass.converted;
-    if (symbol.ddId != 0 && IdInRange(symbol.ddId, pass.identityCounter)) return true;
+bool CheckSymbolId(VerifyPass& pass, const SymbolPass& symbolPass) {
+    const EntityRecord& symbol = symbolPass.converted;
+    if (symbol.ddId != 0 && IdInRange(pass, symbol.ddId, symbolPass.identityCounter)) return true;
     char text[kReportTextSize];
     PrintMessage(text, symbol.ddId == 0 ? kMsgSymbolWithoutId : kMsgSymbolIdRange, symbol.name,
                  lpGetMinorTypeName(symbol.majorType, symbol.minorType),
                  static_cast<int>(symbol.minorType));
     if (symbol.ddId == 0) {
-        ReportError(text);
+        ReportError(pass, text);
         return false;
     }
-    if (CheckIdRange(text, symbol.ddId, pass.identityCounter) == 0) ReportError(text);
+    if (CheckIdRange(pass, text, symbol.ddId, symbolPass.identityCounter) == 0) {
+        ReportError(pass, text);
+    }
     return true;
 }
 
-void TallyWithCounts(SymbolPass& pass, const EntityRecord& symbol, std::uint16_t filled,
-                     std::uint16_t empty) {
-    TallySymbol(symbol, pass.diagramId, 0, filled, empty);
-    pass.pendingSymbol = 0;
+void TallyWithCounts(VerifyPass& pass, SymbolPass& symbolPass, const EntityRecord& symbol,
+                     std::uint16_t filled, std::uint16_t empty) {
+    TallySymbol(pass, symbol, symbolPass.diagramId, 0, filled, empty);
+    symbolPass.pendingSymbol = 0;
 }
 
 }  // namespace
 
-void TallyPendingSymbol(SymbolPass& pass) {
-    if (pass.pendingSymbol == 0) return;
+void TallyPendingSymbol(VerifyPass& pass, SymbolPass& symbolPass) {
+    if (symbolPass.pendingSymbol == 0) return;
     EntityRecord symbol;
     std::memset(&symbol, 0, sizeof symbol);
-    symbol.ddId = pass.pendingSymbol;
-    symbol.minorType = pass.pendingMinor;
-    symbol.typeNumber = pass.pendingMinor;
-    TallyWithCounts(pass, symbol, 0, 0);
+    symbol.ddId = symbolPass.pendingSymbol;
+    symbol.minorType = symbolPass.pendingMinor;
+    symbol.typeNumber = symbolPass.pendingMinor;
+    TallyWithCounts(pass, symbolPass, symbol, 0, 0);
 }
 
-void TakeSymbolMemoChunk(SymbolPass& pass) {
-    if (!TakeMemoChunk(pass.memo, pass.file, pass.header.payloadLength)) return;
-    if (pass.pendingSymbol == 0) return;
+void TakeSymbolMemoChunk(VerifyPass& pass, SymbolPass& symbolPass) {
+    if (!TakeMemoChunk(symbolPass.memo, symbolPass.file, symbolPass.header.payloadLength)) return;
+    if (symbolPass.pendingSymbol == 0) return;
     std::uint16_t filled = 0;
     std::uint16_t empty = 0;
-    CountAttributeValues(pass.memoText, &filled, &empty);
-    TallyWithCounts(pass, pass.converted, filled, empty);
+    CountAttributeValues(symbolPass.memoText, &filled, &empty);
+    TallyWithCounts(pass, symbolPass, symbolPass.converted, filled, empty);
 }
 
-bool TakeSymbolRecord(SymbolPass& pass) {
-    TallyPendingSymbol(pass);
-    pass.memoText[0] = '\0';
-    CheckSymbolRecordSize(pass);
-    ConvertSymbol(pass);
-    CheckSymbolFields(pass);
-    MapSymbol(pass);
+bool TakeSymbolRecord(VerifyPass& pass, SymbolPass& symbolPass) {
+    TallyPendingSymbol(pass, symbolPass);
+    symbolPass.memoText[0] = '\0';
+    CheckSymbolRecordSize(pass, symbolPass);
+    ConvertSymbol(symbolPass);
+    CheckSymbolFields(pass, symbolPass);
+    MapSymbol(pass, symbolPass);
     // A symbol without ddId can be neither found, related nor added under its own ddId.
-    if (!CheckSymbolId(pass)) return true;
-    if (!CompareSymbolWithStore(pass)) return false;
-    if (!CheckSymbolDiagramRelationship(pass)) return false;
-    if (!CheckSymbolDefinition(pass)) return false;
-    if (VerifyRun.perEntityRelationshipCheck != 0) {
-        CheckEntityRelationships(pass.converted.ddId,
-                                 CollectEntityRelationships(pass.converted.ddId));
+    if (!CheckSymbolId(pass, symbolPass)) return true;
+    if (!CompareSymbolWithStore(pass, symbolPass)) return false;
+    if (!CheckSymbolDiagramRelationship(pass, symbolPass)) return false;
+    if (!CheckSymbolDefinition(pass, symbolPass)) return false;
+    if (pass.perEntityRelationshipCheck != 0) {
+        CheckEntityRelationships(pass, symbolPass.converted.ddId,
+                                 CollectEntityRelationships(pass, symbolPass.converted.ddId));
     }
     return true;
 }

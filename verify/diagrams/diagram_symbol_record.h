@@ -4,14 +4,16 @@
 
 #include "verify/diagrams/symbol_pass.h"
 
+struct VerifyPass;
+
 // Type 50. False when a store call failed in a way that ends the pass; the pass also ends
 // (after this record) when a failed look-ahead has closed the file.
-bool TakeSymbolRecord(SymbolPass& pass);
+bool TakeSymbolRecord(VerifyPass& pass, SymbolPass& symbolPass);
 
 // Type 61: the chunk joins the memo; a symbol memo that is complete is counted and tallied
 // for the symbol awaiting it.
-void TakeSymbolMemoChunk(SymbolPass& pass);
+void TakeSymbolMemoChunk(VerifyPass& pass, SymbolPass& symbolPass);
 
 // Tallies the symbol awaiting its memo, if any, with no property counts: its memo did not
 // arrive (complete) before the next symbol record or the end record.
-void TallyPendingSymbol(SymbolPass& pass);
+void TallyPendingSymbol(VerifyPass& pass, SymbolPass& symbolPass);

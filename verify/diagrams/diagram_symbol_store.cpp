@@ -10,7 +10,7 @@
 #include "verify/diagrams/symbol_families.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 #include "verify/scan/known_types.h"
 
 namespace {
@@ -35,15 +35,16 @@ bool SameName(const char* a, const char* b) {
            WithoutTrailingBlanks(a) == WithoutTrailingBlanks(b);
 }
 
-void ReportSymbolWritten(Message<"%u %d"> message, const SymbolPass& pass) {
+void ReportSymbolWritten(VerifyPass& pass, Message<"%u %d"> message, const SymbolPass& symbolPass) {
     char text[kReportTextSize];
-    PrintMessage(text, message, pass.converted.ddId, static_cast<int>(pass.header.recIndex));
-    ReportIndentedLine(text);
+    PrintMessage(text, message, symbolPass.converted.ddId,
+                 static_cast<int>(symbolPass.header.recIndex));
+    ReportIndentedLine(pass, text);
 }
 
 // A record whose class or type the metamodel does not know (its fields were reported) is
 // never written: the store would hold an entity nothing can describe.
-bool MayWriteSymbolRecord(const EntityRecord& symbol) {
+bool MayWriteSymbolRecord(VerifyPass& pass, const EntityRecord& symbol) {
     if (symbol.majorType == kMajorSymbol && IsKnownEntityType(symbol.majorType, symbol.minorType)) {
         return true;
     }
@@ -51,35 +52,36 @@ bool MayWriteSymbolRecord(const EntityRecord& symbol) {
     PrintMessage(text, kMsgSymbolTypeUnknownNotWritten, symbol.name, symbol.ddId,
                  lpGetMajorTypeName(symbol.majorType),
                  lpGetMinorTypeName(symbol.majorType, symbol.minorType));
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
     return false;
 }
 
 // Under repair switch 7 the file's name replaces the store's.
-void CheckSymbolName(SymbolPass& pass) {
-    EntityRecord& symbol = pass.converted;
-    if (SameName(symbol.name, pass.stored.name)) return;
+void CheckSymbolName(VerifyPass& pass, SymbolPass& symbolPass) {
+    EntityRecord& symbol = symbolPass.converted;
+    if (SameName(symbol.name, symbolPass.stored.name)) return;
     char text[kReportTextSize];
-    PrintMessage(text, kMsgSymbolNamesDiffer, symbol.name, pass.stored.name);
-    ReportError(text);
-    if (VerifyRun.repairSwitches[kRepairSymbolName] == 0 || !MayWriteSymbolRecord(symbol)) return;
+    PrintMessage(text, kMsgSymbolNamesDiffer, symbol.name, symbolPass.stored.name);
+    ReportError(pass, text);
+    if (pass.repairSwitches[kRepairSymbolName] == 0 || !MayWriteSymbolRecord(pass, symbol)) return;
     // The rename carries no memo: the stored one stays.
-    if (KIVODBIO_ChangeEntity(pass.controlBlock, &symbol, kMemoUnlessEmpty, "", kTagRename) == 0) {
-        ReportSymbolWritten(kMsgSymbolNameReplaced, pass);
+    if (KIVODBIO_ChangeEntity(symbolPass.controlBlock, &symbol, kMemoUnlessEmpty, "", kTagRename) ==
+        0) {
+        ReportSymbolWritten(pass, kMsgSymbolNameReplaced, symbolPass);
     }
 }
 
 // The store holds the ddId as another type or class of entity, or not at all.
-void ReportSymbolMismatch(const SymbolPass& pass, bool found) {
-    const EntityRecord& symbol = pass.converted;
-    const EntityRecord& stored = pass.stored;
+void ReportSymbolMismatch(VerifyPass& pass, const SymbolPass& symbolPass, bool found) {
+    const EntityRecord& symbol = symbolPass.converted;
+    const EntityRecord& stored = symbolPass.stored;
     char text[kReportTextSize];
     if (!found) {
         FormatMessage(text, kReportTextSize - 1, kMsgSymbolNotInStore, symbol.name,
                       lpGetMinorTypeName(symbol.majorType, symbol.minorType),
                       static_cast<int>(symbol.minorType), symbol.ddId,
-                      static_cast<int>(pass.header.recIndex));
-        ReportError(text);
+                      static_cast<int>(symbolPass.header.recIndex));
+        ReportError(pass, text);
         return;
     }
     const bool sameMajor = stored.majorType == symbol.majorType;
@@ -91,49 +93,53 @@ void ReportSymbolMismatch(const SymbolPass& pass, bool found) {
     const int storeType = sameMajor ? stored.minorType : stored.majorType;
     char inFile[kReportTextSize];
     wsprintfA(inFile, "(%s, %d) ddId %lu via DGX xpEnt %u", fileTypeName, fileType,
-              static_cast<unsigned long>(symbol.ddId), pass.header.recIndex);
+              static_cast<unsigned long>(symbol.ddId), symbolPass.header.recIndex);
     char inStore[kReportTextSize];
     wsprintfA(inStore, "(%s, %d)", storeTypeName, storeType);
     FormatMessage(text, kReportTextSize - 1,
                   sameMajor ? kMsgSymbolMinorTypeDiffers : kMsgSymbolMajorTypeDiffers,
                   symbol.name, inFile, inStore);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // Writes the file's symbol into the store, with the memo that follows its record in the
 // file. A stored symbol of the same family is changed in place; one of another family is
 // replaced.
-void RepairSymbolRecord(SymbolPass& pass, bool found) {
-    EntityRecord& symbol = pass.converted;
-    const bool sameFamily = found && SameSymbolFamily(symbol.minorType, pass.stored.minorType);
-    if (found && !sameFamily) KIVODBIO_DeleteEntity(pass.controlBlock, symbol.ddId, kTagDelete);
-    if (!PeekSymbolMemo(pass.file, pass.memoText)) {
+void RepairSymbolRecord(VerifyPass& pass, SymbolPass& symbolPass, bool found) {
+    EntityRecord& symbol = symbolPass.converted;
+    const bool sameFamily =
+        found && SameSymbolFamily(symbol.minorType, symbolPass.stored.minorType);
+    if (found && !sameFamily) {
+        KIVODBIO_DeleteEntity(symbolPass.controlBlock, symbol.ddId, kTagDelete);
+    }
+    if (!PeekSymbolMemo(pass, symbolPass.file, symbolPass.memoText)) {
         char text[kReportTextSize];
         FormatMessage(text, kReportTextSize - 1, kMsgSymbolMemoNotRead, symbol.name,
                       lpGetMinorTypeName(symbol.majorType, symbol.minorType),
                       static_cast<int>(symbol.minorType), symbol.ddId);
-        ReportError(text);
-        pass.memoText[0] = '\0';
+        ReportError(pass, text);
+        symbolPass.memoText[0] = '\0';
     }
     const int result =
         sameFamily
-            ? KIVODBIO_ChangeEntity(pass.controlBlock, &symbol, kMemoUnlessEmpty, pass.memoText,
-                                    kTagWrite)
-            : Add_dB_Entity(pass.controlBlock, &symbol, pass.memoText, kTagWrite);
-    if (result == 0) ReportSymbolWritten(kMsgSymbolEntityWritten, pass);
+            ? KIVODBIO_ChangeEntity(symbolPass.controlBlock, &symbol, kMemoUnlessEmpty,
+                                    symbolPass.memoText, kTagWrite)
+            : Add_dB_Entity(symbolPass.controlBlock, &symbol, symbolPass.memoText, kTagWrite);
+    if (result == 0) ReportSymbolWritten(pass, kMsgSymbolEntityWritten, symbolPass);
 }
 
 }  // namespace
 
-bool CompareSymbolWithStore(SymbolPass& pass) {
-    const EntityRecord& symbol = pass.converted;
-    EntityRecord& stored = pass.stored;
+bool CompareSymbolWithStore(VerifyPass& pass, SymbolPass& symbolPass) {
+    const EntityRecord& symbol = symbolPass.converted;
+    EntityRecord& stored = symbolPass.stored;
     std::memset(&stored, 0, sizeof stored);
-    const int result = KIVODBIO_FirstEntityByID(pass.controlBlock, &stored, symbol.ddId, kTagLookup);
+    const int result =
+        KIVODBIO_FirstEntityByID(symbolPass.controlBlock, &stored, symbol.ddId, kTagLookup);
     // A store that cannot say whether it holds the symbol gives nothing to compare or write.
     if (IsStoreFailure(result)) {
-        ReportStoreFailure(kMsgStoreFailedEntity, symbol.ddId, result);
-        KIVODBIO_DoneEntityByID(pass.controlBlock, &stored, symbol.ddId, kTagLookup);
+        ReportStoreFailure(pass, kMsgStoreFailedEntity, symbol.ddId, result);
+        KIVODBIO_DoneEntityByID(symbolPass.controlBlock, &stored, symbol.ddId, kTagLookup);
         return false;
     }
     stored.name[kEntityNameMax] = '\0';
@@ -143,17 +149,18 @@ bool CompareSymbolWithStore(SymbolPass& pass) {
     bool goOn = true;
     if (sameTypes) {
         if (result == 0) {
-            CheckSymbolName(pass);
+            CheckSymbolName(pass, symbolPass);
         } else {
             goOn = false;
         }
     } else {
-        ReportSymbolMismatch(pass, found);
-        if (VerifyRun.repairSwitches[kRepairSymbolRecord] != 0 &&
-            (!found || stored.majorType == symbol.majorType) && MayWriteSymbolRecord(symbol)) {
-            RepairSymbolRecord(pass, found);
+        ReportSymbolMismatch(pass, symbolPass, found);
+        if (pass.repairSwitches[kRepairSymbolRecord] != 0 &&
+            (!found || stored.majorType == symbol.majorType) &&
+            MayWriteSymbolRecord(pass, symbol)) {
+            RepairSymbolRecord(pass, symbolPass, found);
         }
     }
-    KIVODBIO_DoneEntityByID(pass.controlBlock, &stored, symbol.ddId, kTagLookup);
+    KIVODBIO_DoneEntityByID(symbolPass.controlBlock, &stored, symbol.ddId, kTagLookup);
     return goOn;
 }

@@ -4,5 +4,7 @@
 
 #include "verify/diagrams/symbol_pass.h"
 
-// False when the store's lookup failed in a way that ends the pass.
-bool CompareSymbolWithStore(SymbolPass& pass);
+struct VerifyPass;
+
+// False when the store's lookup failed in a way that ends the symbolPass.
+bool CompareSymbolWithStore(VerifyPass& pass, SymbolPass& symbolPass);

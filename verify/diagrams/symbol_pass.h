@@ -9,6 +9,8 @@
 #include "verify/diagrams/diagram_file_reader.h"
 #include "verify/diagrams/diagram_memo.h"
 
+struct VerifyPass;
+
 // Longest name continuation kept, in characters.
 constexpr int kNameTailMax = 51;
 
@@ -39,5 +41,5 @@ struct SymbolPass {
 };
 
 // Starts the state for the file of diagramId at path.
-void StartSymbolPass(SymbolPass& pass, DdId diagramId, const char* path,
+void StartSymbolPass(VerifyPass& pass, SymbolPass& symbolPass, DdId diagramId, const char* path,
                      std::uint32_t identityCounter, int* firstDiagramFlag, int lengthErrorRec50);

@@ -11,113 +11,113 @@
 #include "verify/diagrams/xpent_map.h"
 #include "verify/report/report_lines.h"
 #include "verify/symbols/stray_symbols.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
-// One verification runs at a time, so one pass state serves every file.
-SymbolPass symbolPass;
-
 enum class RecordOutcome { kNext, kEnd, kFailed };
 
-bool ReadLeadingRecord(SymbolPass& pass, int message) {
-    if (ReadDiagramRecord(pass.file, pass.header)) return true;
-    ReportError(MessageText(message));
+bool ReadLeadingRecord(VerifyPass& pass, SymbolPass& symbolPass, int message) {
+    if (ReadDiagramRecord(pass, symbolPass.file, symbolPass.header)) return true;
+    ReportError(pass, MessageText(message));
     return false;
 }
 
-bool OpenSymbolPassFile(SymbolPass& pass) {
+bool OpenSymbolPassFile(VerifyPass& pass, SymbolPass& symbolPass) {
     const bool throughStore =
-        pass.controlBlock->namedStore != 0 || pass.controlBlock->filesViaStore != 0;
-    if (OpenDiagramFile(pass.file, pass.path, throughStore)) return true;
-    ReportDiagramFileNotOpened(pass.file, pass.path);
+        symbolPass.controlBlock->namedStore != 0 || symbolPass.controlBlock->filesViaStore != 0;
+    if (OpenDiagramFile(symbolPass.file, symbolPass.path, throughStore)) return true;
+    ReportDiagramFileNotOpened(pass, symbolPass.file, symbolPass.path);
     return false;
 }
 
-RecordOutcome TakeRecord(SymbolPass& pass) {
-    switch (pass.header.recType) {
+RecordOutcome TakeRecord(VerifyPass& pass, SymbolPass& symbolPass) {
+    switch (symbolPass.header.recType) {
         case kRecNameContinuation:
-            TakeNameContinuation(pass);
+            TakeNameContinuation(symbolPass);
             break;
         case kRecSymbol:
-            if (!TakeSymbolRecord(pass)) return RecordOutcome::kFailed;
+            if (!TakeSymbolRecord(pass, symbolPass)) return RecordOutcome::kFailed;
             // A failed look-ahead may have closed the file: nothing more can be read.
-            if (!IsDiagramFileOpen(pass.file)) return RecordOutcome::kFailed;
+            if (!IsDiagramFileOpen(symbolPass.file)) return RecordOutcome::kFailed;
             break;
         case kRecElement:
-            CheckElementRecord(pass);
+            CheckElementRecord(pass, symbolPass);
             break;
         case kRecConnection:
-            CheckConnectionRecord(pass);
+            CheckConnectionRecord(pass, symbolPass);
             break;
         case kRecMemoHeader:
-            TakeMemoHeader(pass.memo, pass.file);
+            TakeMemoHeader(symbolPass.memo, symbolPass.file);
             break;
         case kRecMemoChunk:
-            TakeSymbolMemoChunk(pass);
+            TakeSymbolMemoChunk(pass, symbolPass);
             break;
         case kRecEnd:
             return RecordOutcome::kEnd;
         default:
-            TakeHeaderRecord(pass);
+            TakeHeaderRecord(pass, symbolPass);
             break;
     }
     return RecordOutcome::kNext;
 }
 
 // The end record: the last symbol's tally, then the passes that need the whole file read.
-bool FinishDiagramFile(SymbolPass& pass) {
-    TallyPendingSymbol(pass);
-    CheckRecordLength(kRecEnd, 0, pass.header.payloadLength);
-    CloseDiagramFile(pass.file);
-    if (!VerifyDiagramConnections(pass.diagramId, pass.path)) return false;
-    if (pass.xpEntOverflow) {
-        ReportError(MessageText(kMsgStraySearchSkipped));
+bool FinishDiagramFile(VerifyPass& pass, SymbolPass& symbolPass) {
+    TallyPendingSymbol(pass, symbolPass);
+    CheckRecordLength(pass, kRecEnd, 0, symbolPass.header.payloadLength);
+    CloseDiagramFile(symbolPass.file);
+    if (!VerifyDiagramConnections(pass, symbolPass.diagramId, symbolPass.path)) return false;
+    if (symbolPass.xpEntOverflow) {
+        ReportError(pass, MessageText(kMsgStraySearchSkipped));
     } else {
-        FindStraySymbols(pass.diagramId);
+        FindStraySymbols(pass, symbolPass.diagramId);
     }
     return true;
 }
 
 }  // namespace
 
-void StartSymbolPass(SymbolPass& pass, DdId diagramId, const char* path,
+void StartSymbolPass(VerifyPass& pass, SymbolPass& symbolPass, DdId diagramId, const char* path,
                      std::uint32_t identityCounter, int* firstDiagramFlag, int lengthErrorRec50) {
-    pass.controlBlock = KIVODBIO_GetControlBlock();
-    pass.diagramId = diagramId;
-    pass.path = path;
-    pass.identityCounter = identityCounter;
-    pass.firstDiagramFlag = firstDiagramFlag;
-    pass.lengthErrorRec50 = lengthErrorRec50;
-    pass.file = DiagramFile{};
-    pass.header = DiagramRecordHeader{};
-    pass.memoText[0] = '\0';
-    pass.memo = DiagramMemo{};
-    pass.memo.text = pass.memoText;
-    pass.nameTail[0] = '\0';
-    pass.xpEntOverflow = false;
-    pass.highestSymbol = kNoReference;
-    pass.highestElement = kNoReference;
-    pass.pendingSymbol = 0;
-    pass.pendingMinor = 0;
-    std::memset(&pass.converted, 0, sizeof pass.converted);
-    std::memset(&pass.stored, 0, sizeof pass.stored);
-    ClearXpEntMap();
+    symbolPass.controlBlock = KIVODBIO_GetControlBlock();
+    symbolPass.diagramId = diagramId;
+    symbolPass.path = path;
+    symbolPass.identityCounter = identityCounter;
+    symbolPass.firstDiagramFlag = firstDiagramFlag;
+    symbolPass.lengthErrorRec50 = lengthErrorRec50;
+    symbolPass.file = DiagramFile{};
+    symbolPass.header = DiagramRecordHeader{};
+    symbolPass.memoText[0] = '\0';
+    symbolPass.memo = DiagramMemo{};
+    symbolPass.memo.text = symbolPass.memoText;
+    symbolPass.nameTail[0] = '\0';
+    symbolPass.xpEntOverflow = false;
+    symbolPass.highestSymbol = kNoReference;
+    symbolPass.highestElement = kNoReference;
+    symbolPass.pendingSymbol = 0;
+    symbolPass.pendingMinor = 0;
+    std::memset(&symbolPass.converted, 0, sizeof symbolPass.converted);
+    std::memset(&symbolPass.stored, 0, sizeof symbolPass.stored);
+    ClearXpEntMap(*pass.xpEntMap);
 }
 
-bool VerifyDiagramFile(DdId diagramId, const char* path, std::uint32_t identityCounter,
-                       int* firstDiagramFlag, int lengthErrorRec50) {
-    SymbolPass& pass = symbolPass;
-    StartSymbolPass(pass, diagramId, path, identityCounter, firstDiagramFlag, lengthErrorRec50);
-    if (!OpenSymbolPassFile(pass)) return false;
-    if (!ReadLeadingRecord(pass, kMsgFirstLeadingRecord) ||
-        !ReadLeadingRecord(pass, kMsgSecondLeadingRecord)) {
+bool VerifyDiagramFile(VerifyPass& pass, DdId diagramId, const char* path,
+                       std::uint32_t identityCounter, int* firstDiagramFlag, int lengthErrorRec50) {
+    // One state, held by the pass, serves every file of it.
+    SymbolPass& symbolPass = *pass.symbolPass;
+    StartSymbolPass(pass, symbolPass, diagramId, path, identityCounter, firstDiagramFlag,
+                    lengthErrorRec50);
+    if (!OpenSymbolPassFile(pass, symbolPass)) return false;
+    if (!ReadLeadingRecord(pass, symbolPass, kMsgFirstLeadingRecord) ||
+        !ReadLeadingRecord(pass, symbolPass, kMsgSecondLeadingRecord)) {
         return false;
     }
-    while (ReadDiagramRecord(pass.file, pass.header)) {
-        const RecordOutcome outcome = TakeRecord(pass);
-        if (outcome == RecordOutcome::kEnd) return FinishDiagramFile(pass);
+    while (ReadDiagramRecord(pass, symbolPass.file, symbolPass.header)) {
+        const RecordOutcome outcome = TakeRecord(pass, symbolPass);
+        if (outcome == RecordOutcome::kEnd) return FinishDiagramFile(pass, symbolPass);
         if (outcome == RecordOutcome::kFailed) {
-            CloseDiagramFile(pass.file);
+            CloseDiagramFile(symbolPass.file);
             return false;
         }
     }

@@ -6,6 +6,8 @@
 
 #include "frame/host/records.h"
 
+struct VerifyPass;
+
 // Reads the file at `path` of diagram diagramId to its end record and checks every symbol
 // record against the store (repairing under the repair switches), tallies the symbols'
 // property counts, then runs the connection pass and, when every xpEnt number fitted
@@ -13,5 +15,5 @@
 // (set at the start of a pass) lets the first wrong-sized symbol record of the pass be
 // reported, and is cleared then; with lengthErrorRec50 every one is. Returns false when the
 // file cannot be opened or read to its end, a store call fails, or the connection pass does.
-bool VerifyDiagramFile(DdId diagramId, const char* path, std::uint32_t identityCounter,
-                       int* firstDiagramFlag, int lengthErrorRec50);
+bool VerifyDiagramFile(VerifyPass& pass, DdId diagramId, const char* path,
+                       std::uint32_t identityCounter, int* firstDiagramFlag, int lengthErrorRec50);

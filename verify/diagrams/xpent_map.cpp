@@ -3,6 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-DdId xpEntMap[kXpEntMapCapacity];
-
-void ClearXpEntMap() { std::fill(std::begin(xpEntMap), std::end(xpEntMap), DdId{0}); }
+void ClearXpEntMap(XpEntMap& map) {
+    std::fill(std::begin(map.symbol), std::end(map.symbol), DdId{0});
+}

@@ -8,8 +8,10 @@
 // xpEnt numbers from 0 to kXpEntMapCapacity - 1 have an entry; higher ones have none.
 constexpr int kXpEntMapCapacity = 30000;
 
-// ddId of the symbol with each xpEnt number; 0: no symbol record with that number.
-extern DdId xpEntMap[kXpEntMapCapacity];
+struct XpEntMap {
+    // ddId of the symbol with each xpEnt number; 0: no symbol record with that number.
+    DdId symbol[kXpEntMapCapacity];
+};
 
 // Empties the map, before the symbol pass over a new file.
-void ClearXpEntMap();
+void ClearXpEntMap(XpEntMap& map);

@@ -1,25 +1,13 @@
 #include "verify/relationships/definition_lookups.h"
 
-#include <cstdint>
-#include <unordered_map>
-
 #include "frame/host/kivo_store.h"
-#include "verify/run/search_mode.h"
 #include "verify/run/store_failure.h"
+#include "verify/run/verify_pass.h"
 
-namespace {
-
-struct KeptLookups {
-    std::uint32_t changeCount = 0;  // the store's change count when they were made
-    std::unordered_map<DdId, DefinitionLookup> byDdId;
-};
-
-KeptLookups kept;
-
-}  // namespace
-
-DefinitionLookup LookUpDefinition(ControlBlock* controlBlock, DdId ddId, int tag) {
-    const bool keeps = !PlainSearches();
+DefinitionLookup LookUpDefinition(VerifyPass& pass, ControlBlock* controlBlock, DdId ddId,
+                                  int tag) {
+    const bool keeps = !pass.PlainSearches();
+    DefinitionLookups& kept = pass.definitionLookups;
     if (keeps) {
         const std::uint32_t changeCount = KIVODBIO_GetChangeCount();
         if (changeCount != kept.changeCount) {
@@ -34,9 +22,4 @@ DefinitionLookup LookUpDefinition(ControlBlock* controlBlock, DdId ddId, int tag
     const DefinitionLookup lookup{result, result == 0 ? static_cast<int>(record.majorType) : 0};
     if (keeps && !IsStoreFailure(result)) kept.byDdId.emplace(ddId, lookup);
     return lookup;
-}
-
-void ForgetDefinitionLookups() {
-    kept.byDdId = {};
-    kept.changeCount = KIVODBIO_GetChangeCount();
 }

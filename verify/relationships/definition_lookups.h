@@ -6,7 +6,11 @@
 
 #include "frame/host/records.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 struct ControlBlock;
+struct VerifyPass;
 
 // What a lookup of one entity by its ddId told: the store operation's result, and the
 // entity's major type when it was found (0 when not).
@@ -15,9 +19,12 @@ struct DefinitionLookup {
     int majorType;
 };
 
+// The answers of one pass.
+struct DefinitionLookups {
+    std::uint32_t changeCount = 0;  // the store's change count when they were made
+    std::unordered_map<DdId, DefinitionLookup> byDdId;
+};
+
 // Looks the entity up by its ddId, as KIVODBIO_OneOfEntityByID does, or answers from an
 // earlier lookup. A failure of the store is never kept: the next lookup asks again.
-DefinitionLookup LookUpDefinition(ControlBlock* controlBlock, DdId ddId, int tag);
-
-// Forgets every answer, at the start and the end of a pass.
-void ForgetDefinitionLookups();
+DefinitionLookup LookUpDefinition(VerifyPass& pass, ControlBlock* controlBlock, DdId ddId, int tag);

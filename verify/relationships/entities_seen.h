@@ -3,15 +3,24 @@
 // still exists for as long as this process has changed nothing in the store since.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "frame/host/records.h"
+
+struct VerifyPass;
+
+// The entities noted in one pass.
+struct EntitiesSeen {
+    std::uint32_t changeCount = 0;  // the store's change count when they were noted
+    std::vector<DdId> ddIds;
+    bool sorted = true;
+};
 
 // Notes an entity that a lookup by its ddId found. A change to the store since the last note
 // forgets the ones noted before it: a repair may have deleted them.
-void NoteEntitySeen(DdId ddId);
+void NoteEntitySeen(EntitiesSeen& seen, DdId ddId);
 
 // True when the entity was noted and the store has not changed since; false tells nothing,
 // and the store must be asked.
-bool EntitySeenUnchanged(DdId ddId);
-
-// Forgets every noted entity, at the start and the end of a pass.
-void ForgetEntitiesSeen();
+bool EntitySeenUnchanged(VerifyPass& pass, DdId ddId);

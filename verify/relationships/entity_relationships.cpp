@@ -11,9 +11,8 @@
 #include "verify/relationships/relationship_counts.h"
 #include "verify/relationships/relationship_mask.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_pass.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
 
 namespace {
 
@@ -41,15 +40,16 @@ constexpr RecordSide kReverse{kMsgReverseRelMissing, kMsgReverseRelRepeated,
 // Rewrites the records of (fromEnd, toEnd, relType) to exactly one. The replacement is
 // added before the surplus is deleted, so a failed add leaves every record in place rather
 // than fewer than before.
-void RewriteRecords(const RecordSide& side, DdId fromEnd, DdId toEnd, int relType, int count) {
+void RewriteRecords(VerifyPass& pass, const RecordSide& side, DdId fromEnd, DdId toEnd, int relType,
+                    int count) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     const char* typeName = cGetRelationTypeName(relType);
     char text[kReportTextSize];
     PrintMessage(text, side.rewritingMessage, fromEnd, toEnd, relType, typeName);
-    ReportError(text);
+    ReportError(pass, text);
     if (KIVODBIO_AddRelationship(controlBlock, fromEnd, toEnd, relType, 0, side.addTag) != 0) {
         PrintMessage(text, side.notAddedMessage, fromEnd, toEnd, relType, typeName);
-        ReportError(text);
+        ReportError(pass, text);
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -57,34 +57,36 @@ void RewriteRecords(const RecordSide& side, DdId fromEnd, DdId toEnd, int relTyp
     }
 }
 
-void CheckRecordCount(const RecordSide& side, DdId fromEnd, DdId toEnd, int relType) {
-    const int count = CountRelationships(fromEnd, toEnd, relType);
-    if (count == 1 || StoreFailed()) return;
+void CheckRecordCount(VerifyPass& pass, const RecordSide& side, DdId fromEnd, DdId toEnd,
+                      int relType) {
+    const int count = CountRelationships(pass, fromEnd, toEnd, relType);
+    if (count == 1 || StoreFailed(pass)) return;
     char text[kReportTextSize];
     PrintMessage(text, count == 0 ? side.missingMessage : side.repeatedMessage, count, fromEnd,
                  toEnd, relType, cGetRelationTypeName(relType));
-    ReportError(text);
-    if (VerifyRun.repairSwitches[kRepairHalfRelationship] != 0) {
-        RewriteRecords(side, fromEnd, toEnd, relType, count);
+    ReportError(pass, text);
+    if (pass.repairSwitches[kRepairHalfRelationship] != 0) {
+        RewriteRecords(pass, side, fromEnd, toEnd, relType, count);
     }
 }
 
-void ReportRelationsFull(DdId ddId) {
+void ReportRelationsFull(VerifyPass& pass, DdId ddId) {
     char text[kReportLimit + 1];
     FormatMessage(text, kReportLimit, kMsgEntityRelationsFull, EntityRelations::kCapacity, ddId);
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
 }
 
 }  // namespace
 
-int CollectEntityRelationships(DdId ddId) {
-    EntityRelations& relations = *VerifyRun.entityRelations;
-    if (!PlainSearches()) {
+int CollectEntityRelationships(VerifyPass& pass, DdId ddId) {
+    EntityRelations& relations = *pass.entityRelations;
+    if (!pass.PlainSearches()) {
         bool more = false;
-        const int copied = CopyGatheredRecords(ddId, relations.otherEnd, relations.relType,
-                                               EntityRelations::kCapacity, &more);
+        const int copied =
+            CopyGatheredRecords(pass.gathered, ddId, relations.otherEnd, relations.relType,
+                                EntityRelations::kCapacity, &more);
         if (copied >= 0) {
-            if (more) ReportRelationsFull(ddId);
+            if (more) ReportRelationsFull(pass, ddId);
             return copied;
         }
     }
@@ -99,7 +101,7 @@ int CollectEntityRelationships(DdId ddId) {
                                             kRelModeMasked, kTagCollect);
     while (status == 0) {
         if (count >= EntityRelations::kCapacity) {
-            ReportRelationsFull(ddId);
+            ReportRelationsFull(pass, ddId);
             break;
         }
         relations.otherEnd[count] = otherEnd;
@@ -108,19 +110,23 @@ int CollectEntityRelationships(DdId ddId) {
         status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &relType, &keyEnd, 0, mask,
                                            kRelModeMasked, kTagCollect);
     }
-    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedRelationships, ddId, status);
+    if (IsStoreFailure(status)) {
+        ReportStoreFailure(pass, kMsgStoreFailedRelationships, ddId, status);
+    }
     KIVODBIO_DoneRelationship(controlBlock, &otherEnd, &relType, &keyEnd, 0, mask,
                               kRelModeMasked, kTagCollect);
     return count;
 }
 
-int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
+int CountRelationships(VerifyPass& pass, DdId fromEnd, DdId toEnd, int relType) {
     if (!HasMaskEntry(relType)) return -1;
-    const bool keepHubs = !PlainSearches();
+    const bool keepHubs = !pass.PlainSearches();
     if (keepHubs) {
-        const int gathered = CountGatheredRecords(fromEnd, toEnd, relType, kCountReadLimit);
+        const int gathered =
+            CountGatheredRecords(pass.gathered, fromEnd, toEnd, relType, kCountReadLimit);
         if (gathered >= 0) return gathered;
-        const int kept = CountKeptRecords(fromEnd, toEnd, relType, kCountReadLimit);
+        const int kept =
+            CountKeptRecords(pass.hubRecords, fromEnd, toEnd, relType, kCountReadLimit);
         if (kept >= 0) return kept;
     }
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
@@ -141,7 +147,9 @@ int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
         status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
                                            kRelModeMasked, kTagCount);
     }
-    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedRelationships, fromEnd, status);
+    if (IsStoreFailure(status)) {
+        ReportStoreFailure(pass, kMsgStoreFailedRelationships, fromEnd, status);
+    }
     // A hub's records are read on to their end and kept. A failure past toEnd is no failure
     // of this count: the list is then not kept, and the next count reads the store again.
     if (keepHubs && status == 0 && read >= kHubRecordReads) {
@@ -150,25 +158,27 @@ int CountRelationships(DdId fromEnd, DdId toEnd, int relType) {
             status = KIVODBIO_NextRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask,
                                                kRelModeMasked, kTagCount);
         }
-        if (status == kStoreMissing) KeepHubRecords(fromEnd, relType, std::move(otherEnds));
+        if (status == kStoreMissing) {
+            KeepHubRecords(pass.hubRecords, fromEnd, relType, std::move(otherEnds));
+        }
     }
     KIVODBIO_DoneRelationship(controlBlock, &otherEnd, &type, &keyEnd, 0, mask, kRelModeMasked,
                               kTagCount);
     return count;
 }
 
-int CheckEntityRelationships(DdId ddId, int count) {
-    const EntityRelations& relations = *VerifyRun.entityRelations;
+int CheckEntityRelationships(VerifyPass& pass, DdId ddId, int count) {
+    const EntityRelations& relations = *pass.entityRelations;
     if (count > EntityRelations::kCapacity) count = EntityRelations::kCapacity;
-    for (int i = count - 1; i >= 0 && !StoreFailed(); --i) {
+    for (int i = count - 1; i >= 0 && !StoreFailed(pass); --i) {
         const DdId otherEnd = relations.otherEnd[i];
         const int relType = relations.relType[i];
         // A type without a mask entry cannot be counted; the relationship phase reports
         // such records (and deletes them under its repair switch).
         if (!HasMaskEntry(relType)) continue;
-        CheckRecordCount(kForward, ddId, otherEnd, relType);
-        if (StoreFailed()) break;
-        CheckRecordCount(kReverse, otherEnd, ddId, ReverseRelType(relType));
+        CheckRecordCount(pass, kForward, ddId, otherEnd, relType);
+        if (StoreFailed(pass)) break;
+        CheckRecordCount(pass, kReverse, otherEnd, ddId, ReverseRelType(relType));
     }
     return 0;
 }

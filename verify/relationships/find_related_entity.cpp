@@ -5,6 +5,7 @@
 #include "frame/report_format.h"
 #include "verify/relationships/relationship_mask.h"
 #include "verify/run/store_failure.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ constexpr int kTagEntity = 20;
 
 }  // namespace
 
-int FindRelatedEntity(DdId ddId, int majorType, int minorType, int relType, char* nameOut,
-                      DdId* ddIdOut) {
+int FindRelatedEntity(VerifyPass& pass, DdId ddId, int majorType, int minorType, int relType,
+                      char* nameOut, DdId* ddIdOut) {
     if (!HasMaskEntry(relType)) return 0;
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     RelTypeMask mask;
@@ -29,7 +30,7 @@ int FindRelatedEntity(DdId ddId, int majorType, int minorType, int relType, char
         EntityRecord record;
         const int lookup = Get_dB3_Entity_Via_Id(&record, toEnd, kTagEntity);
         if (IsStoreFailure(lookup)) {
-            ReportStoreFailure(kMsgStoreFailedEntity, toEnd, lookup);
+            ReportStoreFailure(pass, kMsgStoreFailedEntity, toEnd, lookup);
             break;
         }
         if (lookup == 0 && record.majorType == majorType && record.minorType == minorType) {
@@ -41,7 +42,9 @@ int FindRelatedEntity(DdId ddId, int majorType, int minorType, int relType, char
         status = KIVODBIO_NextRelationship(controlBlock, &toEnd, &type, &keyEnd, 0, mask,
                                            kRelModeMasked, kTagRead);
     }
-    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedRelationships, ddId, status);
+    if (IsStoreFailure(status)) {
+        ReportStoreFailure(pass, kMsgStoreFailedRelationships, ddId, status);
+    }
     KIVODBIO_DoneRelationship(controlBlock, &toEnd, &type, &keyEnd, 0, mask, kRelModeMasked,
                               kTagRead);
     return found;

@@ -13,14 +13,6 @@ namespace {
 
 constexpr int kTagGather = 338;
 
-struct GatheredRecord {
-    DdId fromEnd;
-    DdId toEnd;
-    std::uint16_t relType;
-};
-
-// Ordered by from-end, then type, then other end: one entity's records of one type lie
-// together, in the order in which the store's masked reads deliver them.
 bool ComesBefore(const GatheredRecord& a, const GatheredRecord& b) {
     return std::tie(a.fromEnd, a.relType, a.toEnd) < std::tie(b.fromEnd, b.relType, b.toEnd);
 }
@@ -31,24 +23,13 @@ struct WalkedRecord {
     std::uint32_t walkIndex;
 };
 
-struct Gathered {
-    bool current = false;
-    std::uint32_t changeCount = 0;  // the store's change count when the records were read
-    bool deletedPassedOver = false;  // records marked deleted were read and left out
-    std::vector<GatheredRecord> records;
-    // The walk's order: the place in `records` of each record, as the walk delivered them.
-    std::vector<std::uint32_t> walkOrder;
-};
-
-Gathered gathered;
-
-bool AnswersForStore() {
+bool AnswersForStore(const GatheredRelationships& gathered) {
     return gathered.current && KIVODBIO_GetChangeCount() == gathered.changeCount;
 }
 
 // fromEnd's records of relType, ascending by other end.
-std::pair<const GatheredRecord*, const GatheredRecord*> RecordsOfType(DdId fromEnd,
-                                                                       int relType) {
+std::pair<const GatheredRecord*, const GatheredRecord*> RecordsOfType(
+    const GatheredRelationships& gathered, DdId fromEnd, int relType) {
     const auto type = static_cast<std::uint16_t>(relType);
     const GatheredRecord* begin = gathered.records.data();
     const GatheredRecord* end = begin + gathered.records.size();
@@ -61,8 +42,8 @@ std::pair<const GatheredRecord*, const GatheredRecord*> RecordsOfType(DdId fromE
 
 }  // namespace
 
-void GatherRelationships() {
-    ForgetGatheredRelationships();
+void GatherRelationships(GatheredRelationships& gathered) {
+    gathered = GatheredRelationships{};
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     DdId fromEnd = 0;
     DdId toEnd = 0;
@@ -100,8 +81,11 @@ void GatherRelationships() {
     gathered.current = true;
 }
 
-bool WalkGatheredRecords(bool deletedDelivered, const GatheredRecordVisitor& visit) {
-    if (!AnswersForStore() || (deletedDelivered && gathered.deletedPassedOver)) return false;
+bool WalkGatheredRecords(const GatheredRelationships& gathered, bool deletedDelivered,
+                         const GatheredRecordVisitor& visit) {
+    if (!AnswersForStore(gathered) || (deletedDelivered && gathered.deletedPassedOver)) {
+        return false;
+    }
     for (const std::uint32_t place : gathered.walkOrder) {
         const GatheredRecord& record = gathered.records[place];
         if (!visit(record.fromEnd, record.toEnd, record.relType)) break;
@@ -109,28 +93,29 @@ bool WalkGatheredRecords(bool deletedDelivered, const GatheredRecordVisitor& vis
     return true;
 }
 
-void ForgetGatheredRelationships() { gathered = Gathered{}; }
-
-int CopyGatheredOtherEnds(DdId keyEnd, int relType, DdId* otherEnds, int capacity) {
-    if (!AnswersForStore()) return -1;
-    const auto range = RecordsOfType(keyEnd, relType);
+int CopyGatheredOtherEnds(const GatheredRelationships& gathered, DdId keyEnd, int relType,
+                          DdId* otherEnds, int capacity) {
+    if (!AnswersForStore(gathered)) return -1;
+    const auto range = RecordsOfType(gathered, keyEnd, relType);
     const int count =
         static_cast<int>(std::min<std::ptrdiff_t>(capacity, range.second - range.first));
     for (int i = 0; i < count; ++i) otherEnds[i] = range.first[i].toEnd;
     return count;
 }
 
-bool GatheredOtherEnds(DdId keyEnd, int relType, std::vector<DdId>* otherEnds) {
+bool GatheredOtherEnds(const GatheredRelationships& gathered, DdId keyEnd, int relType,
+                       std::vector<DdId>* otherEnds) {
     otherEnds->clear();
-    if (!AnswersForStore()) return false;
-    const auto range = RecordsOfType(keyEnd, relType);
+    if (!AnswersForStore(gathered)) return false;
+    const auto range = RecordsOfType(gathered, keyEnd, relType);
     for (auto it = range.first; it != range.second; ++it) otherEnds->push_back(it->toEnd);
     return true;
 }
 
-int CountGatheredRecords(DdId fromEnd, DdId toEnd, int relType, int readLimit) {
-    if (!AnswersForStore()) return -1;
-    const auto range = RecordsOfType(fromEnd, relType);
+int CountGatheredRecords(const GatheredRelationships& gathered, DdId fromEnd, DdId toEnd,
+                         int relType, int readLimit) {
+    if (!AnswersForStore(gathered)) return -1;
+    const auto range = RecordsOfType(gathered, fromEnd, relType);
     const GatheredRecord* end =
         range.first + std::min<std::ptrdiff_t>(readLimit, range.second - range.first);
     const GatheredRecord* low = std::partition_point(
@@ -140,9 +125,9 @@ int CountGatheredRecords(DdId fromEnd, DdId toEnd, int relType, int readLimit) {
     return static_cast<int>(high - low);
 }
 
-int CopyGatheredRecords(DdId keyEnd, DdId* otherEnds, std::uint16_t* relTypes, int capacity,
-                        bool* more) {
-    if (!AnswersForStore()) return -1;
+int CopyGatheredRecords(const GatheredRelationships& gathered, DdId keyEnd, DdId* otherEnds,
+                        std::uint16_t* relTypes, int capacity, bool* more) {
+    if (!AnswersForStore(gathered)) return -1;
     const GatheredRecord key{keyEnd, 0, 0};
     const auto first = std::lower_bound(gathered.records.begin(), gathered.records.end(), key,
                                         ComesBefore);

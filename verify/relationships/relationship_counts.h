@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/host/records.h"
@@ -13,13 +14,16 @@
 // A key end's records of one type need at least this many reads before they are kept.
 constexpr int kHubRecordReads = 32;
 
+// The kept lists of one pass.
+struct HubRecords {
+    std::uint32_t changeCount = 0;  // the store's change count when the lists were read
+    std::unordered_map<std::uint64_t, std::vector<DdId>> otherEnds;
+};
+
 // The number of records from fromEnd to toEnd of relType among the first readLimit records of
 // fromEnd, when fromEnd's records of relType are kept; -1 when they are not.
-int CountKeptRecords(DdId fromEnd, DdId toEnd, int relType, int readLimit);
+int CountKeptRecords(HubRecords& kept, DdId fromEnd, DdId toEnd, int relType, int readLimit);
 
 // Keeps the other ends of fromEnd's records of relType, in the order the store delivered
 // them, which must be ascending; a list out of order is not kept.
-void KeepHubRecords(DdId fromEnd, int relType, std::vector<DdId> otherEnds);
-
-// Forgets every kept list, at the start and the end of a pass.
-void ForgetHubRecords();
+void KeepHubRecords(HubRecords& kept, DdId fromEnd, int relType, std::vector<DdId> otherEnds);

@@ -3,5 +3,7 @@
 // switch 5 the faulty records are deleted once the reading has ended.
 #pragma once
 
+struct VerifyPass;
+
 // Opens the store at repositoryPath itself and closes it before returning.
-void VerifyRelationships(const char* repositoryPath);
+void VerifyRelationships(VerifyPass& pass, const char* repositoryPath);

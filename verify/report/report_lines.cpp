@@ -5,50 +5,62 @@
 #include "frame/messages.h"
 #include "frame/report_format.h"
 #include "verify/report/verify_log.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
 
 constexpr char kLineIndent[] = "        ";
 
-void WriteLine(const char* line, KivoLineKind kind, const char* text) {
+void WriteLine(const LineDestination& destination, const char* line, KivoLineKind kind,
+               const char* text) {
     LocalReportLineFar(line);
-    if (VerifyRun.logToFile != 0) AppendVerifyLog(line);
-    HandLineToSink(kind, line, text, VerifyRun.repairSwitches[0]);
+    if (destination.logToFile != 0) AppendVerifyLog(destination.logFileName, line);
+    HandLineToSink(kind, line, text, destination.repairMode);
 }
 
-void WriteMarkedLine(Message<"%s"> message, const char* text, KivoLineKind kind) {
+void WriteMarkedLine(const VerifyPass& pass, Message<"%s"> message, const char* text,
+                     KivoLineKind kind) {
     char line[kMarkedLineSize];
     FormatMarkedLine(line, message, text);
-    WriteLine(line, kind, text);
+    WriteLine(DestinationOf(pass), line, kind, text);
 }
 
 }  // namespace
 
-void ReportLine(const char* text) {
-    WriteLine(text != nullptr ? text : "", kKivoLinePlain, text);
+LineDestination DestinationOf(const VerifyPass& pass) {
+    return {pass.options.logToFile, pass.options.logFileName, pass.repairSwitches[0]};
 }
 
-void ReportIndentedLine(const char* text) {
+void ReportLine(const LineDestination& destination, const char* text) {
+    WriteLine(destination, text != nullptr ? text : "", kKivoLinePlain, text);
+}
+
+void ReportIndentedLine(const LineDestination& destination, const char* text) {
     char line[sizeof kLineIndent + kReportTextSize];
     CopyBounded(line, sizeof line, kLineIndent);
     AppendBounded(line, sizeof line, text != nullptr ? text : "");
-    WriteLine(line, kKivoLineIndented, text);
+    WriteLine(destination, line, kKivoLineIndented, text);
 }
 
-void ReportError(const char* text) {
-    ++VerifyRun.errorCount;
-    WriteMarkedLine(kMsgErrorLine, text, kKivoLineError);
+void ReportLine(VerifyPass& pass, const char* text) { ReportLine(DestinationOf(pass), text); }
+
+void ReportIndentedLine(VerifyPass& pass, const char* text) {
+    ReportIndentedLine(DestinationOf(pass), text);
 }
 
-void ReportWarning(const char* text) {
-    if (VerifyRun.warningsEnabled == 0) return;
-    ++VerifyRun.warningCount;
-    WriteMarkedLine(kMsgWarningLine, text, kKivoLineWarning);
+void ReportError(VerifyPass& pass, const char* text) {
+    ++pass.errorCount;
+    WriteMarkedLine(pass, kMsgErrorLine, text, kKivoLineError);
 }
 
-void ReportWarningLine(const char* text) {
-    if (VerifyRun.warningsEnabled == 0) return;
-    WriteMarkedLine(kMsgWarningLine, text, kKivoLineWarningDetail);
+void ReportWarning(VerifyPass& pass, const char* text) {
+    if (pass.options.warningsEnabled == 0) return;
+    ++pass.warningCount;
+    WriteMarkedLine(pass, kMsgWarningLine, text, kKivoLineWarning);
+}
+
+void ReportWarningLine(VerifyPass& pass, const char* text) {
+    if (pass.options.warningsEnabled == 0) return;
+    WriteMarkedLine(pass, kMsgWarningLine, text, kKivoLineWarningDetail);
 }

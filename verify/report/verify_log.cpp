@@ -7,7 +7,6 @@
 #include "frame/host/win32.h"
 #include "frame/messages.h"
 #include "frame/report_format.h"
-#include "verify/run/verify_run.h"
 
 namespace {
 
@@ -17,13 +16,13 @@ constexpr char kLineEnd[] = "\r\n";
 
 }  // namespace
 
-void AppendVerifyLog(const char* line) {
+void AppendVerifyLog(const char* logFileName, const char* line) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     if (controlBlock == nullptr) return;
     char name[kLogNameSize];
-    const char* wanted = VerifyRun.logFileName;
     CopyBounded(name, sizeof name,
-                wanted != nullptr && wanted[0] != '\0' ? wanted : MessageText(kMsgVerifyLogName));
+                logFileName != nullptr && logFileName[0] != '\0' ? logFileName
+                                                                 : MessageText(kMsgVerifyLogName));
     // Whatever the caller or the string table names, the store's own files (its database,
     // its error log) never take log lines.
     if (IsStoreOwnFileName(name)) return;

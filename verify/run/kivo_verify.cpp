@@ -13,6 +13,7 @@
 #include "verify/report/report_lines.h"
 #include "verify/run/verification_pass.h"
 #include "verify/run/verify_run.h"
+#include "verify/run/run_options.h"
 
 namespace {
 
@@ -45,17 +46,18 @@ int ReadPassCount() {
     if (count != setting) {
         char line[kReportTextSize];
         PrintMessage(line, kMsgRepairPassesCorrected, setting, count);
-        ReportLine(line);
+        // Before the first pass no line goes to the log, and none is a repair's.
+        ReportLine(LineDestination{}, line);
     }
     return count;
 }
 
 // A pass that found errors but changed nothing would be followed by one that finds the same.
-bool ChangedNothing(int passIndex, std::uint32_t changesBefore) {
+bool ChangedNothing(const PassEnd& end, int passIndex, std::uint32_t changesBefore) {
     if (KIVODBIO_GetChangeCount() != changesBefore) return false;
     char line[kReportTextSize];
     PrintMessage(line, kMsgRepairChangedNothing, passIndex + 1);
-    ReportLine(line);
+    ReportLine(end.lines, line);
     return true;
 }
 
@@ -89,16 +91,17 @@ private:
     unsigned char savedB_[kHostTableBSize];
 };
 
-void ReportTotals(int repair) {
+// The counts of the last pass.
+void ReportTotals(const PassEnd& end, int repair) {
     char summary[kReportTextSize];
     FormatMessage(summary, kWsprintfMax, repair != 0 ? kMsgRepairSummary : kMsgVerifySummary,
-                  VerifyRun.warningCount, VerifyRun.errorCount);
+                  end.warningCount, end.errorCount);
     ErrorLog(summary);
     char line[kReportTextSize];
-    PrintMessage(line, kMsgTotalWarnings, VerifyRun.warningCount);
-    ReportIndentedLine(line);
-    PrintMessage(line, kMsgTotalErrors, VerifyRun.errorCount);
-    ReportIndentedLine(line);
+    PrintMessage(line, kMsgTotalWarnings, end.warningCount);
+    ReportIndentedLine(end.lines, line);
+    PrintMessage(line, kMsgTotalErrors, end.errorCount);
+    ReportIndentedLine(end.lines, line);
 }
 
 int ClosingMessage(int repair, int result) {
@@ -106,26 +109,28 @@ int ClosingMessage(int repair, int result) {
     return result == -1 ? kMsgVerifyFailed : kMsgVerifyDone;
 }
 
-void ReportFinishTime() {
+void ReportFinishTime(const LineDestination& lines) {
     char dateTime[kDateTimeTextSize];
     GetDateTimeText(dateTime);
     char line[kReportTextSize];
     PrintMessage(line, kMsgFinishedAt, dateTime);
-    ReportLine(line);
+    ReportLine(lines, line);
 }
 
 }  // namespace
 
-extern "C" KIVO_EXPORT int KIVO_STDCALL KivoVerify(char* repositoryPath, int repair,
-                                                   const char* title, int endReportFlag,
-                                                   int logToFile, const char* logFileName,
-                                                   unsigned char* hostTableA,
-                                                   unsigned char* hostTableB) {
-    int result = -1;
-    std::memset(VerifyRun.repairSwitches, 0, sizeof VerifyRun.repairSwitches);
-    VerifyRun.logToFile = 0;
-    VerifyRun.warningsEnabled = ReadWarningsSetting();
+int RunVerification(char* repositoryPath, int repair, const char* title, int endReportFlag,
+                    int logToFile, const char* logFileName, unsigned char* hostTableA,
+                    unsigned char* hostTableB, bool plainSearches) {
+    RunOptions options;
+    options.repair = repair;
+    options.warningsEnabled = ReadWarningsSetting();
+    options.logToFile = logToFile != 0 ? 1 : 0;
+    options.logFileName = logFileName;
+    options.plainSearches = plainSearches;
 
+    int result = -1;
+    PassEnd end;
     const bool titled = title != nullptr && title[0] != '\0';
     bStartDisplayReportExt(titled ? title : MessageText(kMsgDefaultTitle), nullptr, 1, 0, 0);
     {
@@ -133,19 +138,30 @@ extern "C" KIVO_EXPORT int KIVO_STDCALL KivoVerify(char* repositoryPath, int rep
         const int passLimit = repair != 0 ? ReadPassCount() : 1;
         for (int pass = 0; pass < passLimit; ++pass) {
             const std::uint32_t changesBefore = KIVODBIO_GetChangeCount();
-            result = RunVerificationPass(repositoryPath, repair, title, endReportFlag, logToFile,
-                                         logFileName, pass);
+            result = RunVerificationPass(options, repositoryPath, title, pass, end);
             if (result == -1) endReportFlag = 1;
             if (result <= 0) break;
-            if (pass + 1 < passLimit && ChangedNothing(pass, changesBefore)) break;
+            if (pass + 1 < passLimit && ChangedNothing(end, pass, changesBefore)) break;
         }
     }
-    if (result != -1) ReportTotals(repair);
-    ReportLine(MessageText(ClosingMessage(repair, result)));
-    ReportFinishTime();
+    if (result != -1) ReportTotals(end, repair);
+    ReportLine(end.lines, MessageText(ClosingMessage(repair, result)));
+    ReportFinishTime(end.lines);
     EndDisplayReport(0, endReportFlag);
-    // The caller's log name is not kept beyond the call that lent it.
-    VerifyRun.logToFile = 0;
-    VerifyRun.logFileName = nullptr;
     return result;
+}
+
+// The export keeps nothing of its own: every call builds its options and each pass its own
+// VerifyPass. The one piece of module-level state that a verification uses is the finding sink
+// (frame/message_notes.cpp), with the pass number and message notes that go with it: the host
+// registers the sink through an export of its own (KivoSetFindingSink) before it calls
+// KivoVerify, so it must outlive any one call, and the message formatting in frame notes into
+// it wherever a message is formatted, with no pass at hand.
+extern "C" KIVO_EXPORT int KIVO_STDCALL KivoVerify(char* repositoryPath, int repair,
+                                                   const char* title, int endReportFlag,
+                                                   int logToFile, const char* logFileName,
+                                                   unsigned char* hostTableA,
+                                                   unsigned char* hostTableB) {
+    return RunVerification(repositoryPath, repair, title, endReportFlag, logToFile, logFileName,
+                           hostTableA, hostTableB, false);
 }

@@ -7,7 +7,7 @@
 #include "frame/messages.h"
 #include "frame/report_format.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -19,56 +19,55 @@ void ReadStoreError(char (&text)[kErrorTextSize], int result) {
     wsprintfA(text, "result %d", result);
 }
 
-void StopRepairs() {
-    VerifyRun.storeFailed = 1;
-    std::memset(VerifyRun.repairSwitches, 0, sizeof VerifyRun.repairSwitches);
+void StopRepairs(VerifyPass& pass) {
+    pass.storeFailed = 1;
+    std::memset(pass.repairSwitches, 0, sizeof pass.repairSwitches);
 }
 
 // The message's own arguments first, the store's text last.
 template <MessageConversions Conversions, typename... Args>
-void ReportFailureLine(Message<Conversions> message, int result, Args... args) {
+void ReportFailureLine(VerifyPass& pass, Message<Conversions> message, int result, Args... args) {
     char error[kErrorTextSize];
     ReadStoreError(error, result);
     char text[kReportTextSize];
     PrintMessage(text, message, args..., error);
-    ReportError(text);
-    StopRepairs();
+    ReportError(pass, text);
+    StopRepairs(pass);
 }
 
 }  // namespace
 
-void ReportStoreFailure(Message<"%s"> message, int result) {
-    ReportFailureLine(message, result);
+void ReportStoreFailure(VerifyPass& pass, Message<"%s"> message, int result) {
+    ReportFailureLine(pass, message, result);
 }
 
-void ReportStoreFailure(Message<"%u %s"> message, DdId ddId, int result) {
-    ReportFailureLine(message, result, ddId);
+void ReportStoreFailure(VerifyPass& pass, Message<"%u %s"> message, DdId ddId, int result) {
+    ReportFailureLine(pass, message, result, ddId);
 }
 
-void ReportStoreFailure(Message<"%d %s"> message, int count, int result) {
-    ReportFailureLine(message, result, count);
+void ReportStoreFailure(VerifyPass& pass, Message<"%d %s"> message, int count, int result) {
+    ReportFailureLine(pass, message, result, count);
 }
 
-void ReportStoreFailure(Message<"%s %s"> message, const char* subject, int result) {
-    ReportFailureLine(message, result, subject);
+void ReportStoreFailure(VerifyPass& pass, Message<"%s %s"> message, const char* subject,
+                        int result) {
+    ReportFailureLine(pass, message, result, subject);
 }
 
-void ReportIterationStuck(const EntityRecord& record) {
+void ReportIterationStuck(VerifyPass& pass, const EntityRecord& record) {
     char name[kEntityNameMax + 1];
     CopyBounded(name, sizeof name, record.name);
     char text[kReportTextSize];
     PrintMessage(text, kMsgIterationStuck, record.ddId, name);
-    ReportError(text);
-    StopRepairs();
+    ReportError(pass, text);
+    StopRepairs(pass);
 }
 
-bool StoreFailed() {
-    return VerifyRun.storeFailed != 0;
-}
+bool StoreFailed(const VerifyPass& pass) { return pass.storeFailed != 0; }
 
-bool EndPassIfHostQuits() {
+bool EndPassIfHostQuits(VerifyPass& pass) {
     if (!HostAskedToQuit()) return false;
-    ReportError(MessageText(kMsgVerificationStopped));
-    StopRepairs();
+    ReportError(pass, MessageText(kMsgVerificationStopped));
+    StopRepairs(pass);
     return true;
 }

@@ -2,27 +2,9 @@
 
 #include "verify/run/work_tables.h"
 
-namespace {
-
-TallyIndex tallyIndex;
-MemoRefIndex memoRefIndex;
-GuidIndex guidIndex;
-
-}  // namespace
-
 DdId TallySymbolId(const SymbolTally& tally) { return tally.symbolId; }
 DdId TallyDiagramKey(const SymbolTally& tally) { return tally.diagramId; }
 DdId MemoReferenceId(const MemoRefEntry& entry) { return entry.ddId; }
 std::int32_t MemoReferenceKey(const MemoRefEntry& entry) { return entry.refNumber; }
 DdId GuidEntryId(const GuidEntry& entry) { return entry.ddId; }
 GuidKey GuidEntryKey(const GuidEntry& entry) { return GuidKey{entry.guid}; }
-
-TallyIndex& SymbolTallyIndex() { return tallyIndex; }
-MemoRefIndex& MemoReferenceIndex() { return memoRefIndex; }
-GuidIndex& GuidTableIndex() { return guidIndex; }
-
-void ReleaseTableIndexes() {
-    tallyIndex.Release();
-    memoRefIndex.Release();
-    guidIndex.Release();
-}

@@ -91,9 +91,9 @@ using MemoRefIndex = EntryIndex<MemoRefEntry, std::int32_t, std::hash<std::int32
                                 MemoReferenceId, MemoReferenceKey>;
 using GuidIndex = EntryIndex<GuidEntry, GuidKey, GuidKeyHash, GuidEntryId, GuidEntryKey>;
 
-TallyIndex& SymbolTallyIndex();
-MemoRefIndex& MemoReferenceIndex();
-GuidIndex& GuidTableIndex();
-
-// Frees every index, at the end of a pass.
-void ReleaseTableIndexes();
+// The indexes of one pass, over its tables.
+struct TableIndexes {
+    TallyIndex tallies;
+    MemoRefIndex memoReferences;
+    GuidIndex guids;
+};

@@ -12,7 +12,7 @@
 #include "verify/report/date_time_text.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 #include "verify/scan/scan_entities.h"
 
 namespace {
@@ -21,34 +21,22 @@ namespace {
 constexpr int kHeaderLimit = 511;
 constexpr int kVersionSize = 64;
 
-void StartPass(int repair, int logToFile, const char* logFileName) {
-    if (repair != 0) {
-        for (int& repairSwitch : VerifyRun.repairSwitches) repairSwitch = 1;
-    }
-    if (logToFile != 0) VerifyRun.logToFile = 1;
-    VerifyRun.logFileName = logFileName;
-    VerifyRun.errorCount = 0;
-    VerifyRun.warningCount = 0;
-    VerifyRun.lowestIdSeen = 0;
-    VerifyRun.highestIdSeen = 0;
-    VerifyRun.storeFailed = 0;
-}
-
 // A directory store's path ends in the separator; a missing directory is reported here,
 // and the scan then reports that it cannot open the store.
-void CheckRepositoryDirectory(const ControlBlock& controlBlock, char* repositoryPath) {
+void CheckRepositoryDirectory(VerifyPass& pass, const ControlBlock& controlBlock,
+                              char* repositoryPath) {
     if (controlBlock.namedStore != 0) return;
     EnsureTrailingSeparator(repositoryPath, kStorePathSize);
     if (PathExists(repositoryPath) == 0) {
         char text[kReportTextSize];
         PrintMessage(text, kMsgDirectoryMissing, repositoryPath);
-        ReportError(text);
+        ReportError(pass, text);
     }
 }
 
-void ReportHeader(const char* title) {
-    ReportLine("");
-    ReportLine(title != nullptr ? title : "");
+void ReportHeader(VerifyPass& pass, const char* title) {
+    ReportLine(pass, "");
+    ReportLine(pass, title != nullptr ? title : "");
     char version[kVersionSize] = {};
     GetKivoVersion(version, sizeof version);
     version[sizeof version - 1] = '\0';
@@ -56,46 +44,43 @@ void ReportHeader(const char* title) {
     GetDateTimeText(dateTime);
     char header[kReportTextSize];
     FormatMessage(header, kHeaderLimit, kMsgPassHeader, version, dateTime);
-    ReportLine(header);
+    ReportLine(pass, header);
 }
 
-void ReportPassCounts(int passIndex) {
+void ReportPassCounts(VerifyPass& pass, int passIndex) {
     char line[kReportTextSize];
-    if (VerifyRun.warningCount > 0) {
-        PrintMessage(line, kMsgPassWarnings, passIndex + 1, VerifyRun.warningCount);
-        ReportLine(line);
+    if (pass.warningCount > 0) {
+        PrintMessage(line, kMsgPassWarnings, passIndex + 1, pass.warningCount);
+        ReportLine(pass, line);
     }
-    if (VerifyRun.errorCount > 0) {
-        PrintMessage(line, kMsgPassErrors, passIndex + 1, VerifyRun.errorCount);
-        ReportLine(line);
+    if (pass.errorCount > 0) {
+        PrintMessage(line, kMsgPassErrors, passIndex + 1, pass.errorCount);
+        ReportLine(pass, line);
     }
 }
 
 }  // namespace
 
-int RunVerificationPass(char* repositoryPath, int repair, const char* title, int /*endReportFlag*/,
-                        int logToFile, const char* logFileName, int passIndex) {
+int RunVerificationPass(const RunOptions& options, char* repositoryPath, const char* title,
+                        int passIndex, PassEnd& end) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     if (repositoryPath == nullptr || repositoryPath[0] == '\0' || controlBlock == nullptr) {
         return -1;
     }
-    StartPass(repair, logToFile, logFileName);
+    VerifyPass pass(options);
     NoteFindingPass(passIndex + 1);
 
-    bool failed = !AllocateWorkTables();
+    bool failed = !pass.AllocateWorkTables();
     if (!failed) {
-        CheckRepositoryDirectory(*controlBlock, repositoryPath);
-        ReportHeader(title);
-        failed = ScanEntities(repositoryPath) == 0 || StoreFailed();
-        if (!failed) VerifyRelationships(repositoryPath);
-        failed = failed || StoreFailed();
-        FreeWorkTables();
+        CheckRepositoryDirectory(pass, *controlBlock, repositoryPath);
+        ReportHeader(pass, title);
+        failed = ScanEntities(pass, repositoryPath) == 0 || StoreFailed(pass);
+        if (!failed) VerifyRelationships(pass, repositoryPath);
+        failed = failed || StoreFailed(pass);
     }
 
-    ReportPassCounts(passIndex);
-    if (failed) {
-        ReportLine(MessageText(kMsgPassFailed));
-        return -1;
-    }
-    return VerifyRun.errorCount;
+    ReportPassCounts(pass, passIndex);
+    if (failed) ReportLine(pass, MessageText(kMsgPassFailed));
+    end = {pass.errorCount, pass.warningCount, DestinationOf(pass)};
+    return failed ? -1 : pass.errorCount;
 }

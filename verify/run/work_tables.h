@@ -1,5 +1,5 @@
-// The work tables of one verification pass: allocated before the scan, released after the
-// relationship phase. Each has a fixed capacity; whoever fills a table checks it.
+// The work tables of one verification pass: allocated before the scan, released with the
+// pass (VerifyPass). Each has a fixed capacity; whoever fills a table checks it.
 #pragma once
 
 #include <cstdint>
@@ -76,9 +76,3 @@ struct GuidTable {
     GuidEntry entry[kCapacity];
     int count;
 };
-
-// Allocates all six tables into VerifyRun with their counts at 0. Returns false, with
-// nothing allocated, when memory runs out.
-bool AllocateWorkTables();
-// Releases whatever tables VerifyRun holds.
-void FreeWorkTables();

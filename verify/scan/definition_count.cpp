@@ -6,7 +6,7 @@
 #include "frame/messages.h"
 #include "frame/report_format.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 #include "verify/scan/entity_progress.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kUncountedDefinitionLimit = 100000;
 constexpr int kTagCount = 3;
 
 // Counts definitions, stopping as soon as the count passes the limit.
-bool DefinitionsWithin(ScanState& scan, int limit) {
+bool DefinitionsWithin(VerifyPass& pass, ScanState& scan, int limit) {
     KIVODBIO_FullMask(&scan.iterationMask, nullptr, nullptr, scan.typeMaskDefinitions);
     EntityRecord& record = scan.entityRecord;
     int count = 0;
@@ -26,7 +26,7 @@ bool DefinitionsWithin(ScanState& scan, int limit) {
     EntityProgress progress;
     int status = KIVODBIO_FirstEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                       kTagCount);
-    while (status == 0 && TakeNextEntity(progress, record)) {
+    while (status == 0 && TakeNextEntity(pass, progress, record)) {
         if ((record.flags & kEntityFlagSkip) == 0 && ++count > limit) {
             within = false;
             break;
@@ -34,22 +34,22 @@ bool DefinitionsWithin(ScanState& scan, int limit) {
         status = KIVODBIO_NextEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                      kTagCount);
     }
-    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedIteration, status);
+    if (IsStoreFailure(status)) ReportStoreFailure(pass, kMsgStoreFailedIteration, status);
     KIVODBIO_DoneEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask, kTagCount);
     return within;
 }
 
 }  // namespace
 
-void DecidePerEntityRelationshipCheck(ScanState& scan) {
+void DecidePerEntityRelationshipCheck(VerifyPass& pass, ScanState& scan) {
     const int limit = KivoDUtils_ReadSettingInt(MessageText(kMsgVerifySettingsSection),
                                                 lpStringAddress(kStringDefinitionLimitKey),
                                                 kDefaultDefinitionLimit, nullptr);
     if (limit <= 0) {
-        VerifyRun.perEntityRelationshipCheck = 0;
+        pass.perEntityRelationshipCheck = 0;
     } else if (limit >= kUncountedDefinitionLimit) {
-        VerifyRun.perEntityRelationshipCheck = 1;
+        pass.perEntityRelationshipCheck = 1;
     } else {
-        VerifyRun.perEntityRelationshipCheck = DefinitionsWithin(scan, limit) ? 1 : 0;
+        pass.perEntityRelationshipCheck = DefinitionsWithin(pass, scan, limit) ? 1 : 0;
     }
 }

@@ -4,5 +4,7 @@
 
 #include "verify/scan/scan_state.h"
 
-// Sets VerifyRun.perEntityRelationshipCheck from the setting and the number of definitions.
-void DecidePerEntityRelationshipCheck(ScanState& scan);
+struct VerifyPass;
+
+// Sets the pass's perEntityRelationshipCheck from the setting and the number of definitions.
+void DecidePerEntityRelationshipCheck(VerifyPass& pass, ScanState& scan);

@@ -10,7 +10,7 @@
 #include "frame/report_format.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 #include "verify/scan/entity_progress.h"
 
 namespace {
@@ -27,11 +27,11 @@ struct DiagramGroup {
     int duplicates;
 };
 
-void ReportDuplicateGroup(const DiagramGroup& group) {
+void ReportDuplicateGroup(VerifyPass& pass, const DiagramGroup& group) {
     char text[kReportLimit + 1];
     FormatMessage(text, kReportLimit, kMsgDuplicateDiagramNames,
                   lpGetMinorTypeName(kMajorDiagram, group.typeNumber), group.name, group.duplicates);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // The name followed by "_n", cut before the suffix so that the whole has at most 80 characters.
@@ -47,14 +47,15 @@ void BuildCandidate(char (&candidate)[kNameSize], const char* name, int n) {
 
 // The first free candidate name, or false when "_1" to "_100" are all taken or the store
 // cannot tell (a store failure, reported).
-bool FindFreeName(char (&candidate)[kNameSize], const char* name, int typeNumber, DdId ddId) {
+bool FindFreeName(VerifyPass& pass, char (&candidate)[kNameSize], const char* name, int typeNumber,
+                  DdId ddId) {
     for (int n = 1; n <= kLastSuffix; ++n) {
         BuildCandidate(candidate, name, n);
         DdId found = 0;
         const int taken =
             ddGetNameExist(lpGetQuotedName(candidate), kMajorDiagram, typeNumber, 0, &found);
         if (IsStoreFailure(taken)) {
-            ReportStoreFailure(kMsgStoreFailedEntity, ddId, taken);
+            ReportStoreFailure(pass, kMsgStoreFailedEntity, ddId, taken);
             return false;
         }
         if (taken == 0) return true;
@@ -63,7 +64,7 @@ bool FindFreeName(char (&candidate)[kNameSize], const char* name, int typeNumber
 }
 
 // Renames one duplicate and puts the iteration back on it. Returns false when it failed.
-bool RenameDuplicate(ScanState& scan, const EntityRecord& record) {
+bool RenameDuplicate(VerifyPass& pass, ScanState& scan, const EntityRecord& record) {
     char oldName[kNameSize];
     CopyBounded(oldName, sizeof oldName, record.name);
     const int typeNumber = record.typeNumber;
@@ -72,21 +73,21 @@ bool RenameDuplicate(ScanState& scan, const EntityRecord& record) {
 
     char newName[kNameSize];
     bool renamed = false;
-    if (FindFreeName(newName, oldName, typeNumber, ddId)) {
+    if (FindFreeName(pass, newName, oldName, typeNumber, ddId)) {
         KivoKey* oldKey = lpKivoKeyFromCTNA(kMajorDiagram, typeNumber, oldName, nullptr);
         KivoKey* newKey = lpKivoKeyFromCTNA(kMajorDiagram, typeNumber, newName, nullptr);
         renamed = RemoteRename(ddId, oldKey, newKey) != 0;
         DestroyKivoKey(oldKey);
         DestroyKivoKey(newKey);
     }
-    if (StoreFailed()) return false;
+    if (StoreFailed(pass)) return false;
     char text[kReportLimit + 1];
     if (renamed) {
         FormatMessage(text, kReportLimit, kMsgDiagramRenamed, typeName, oldName, newName);
-        ReportIndentedLine(text);
+        ReportIndentedLine(pass, text);
     } else {
         FormatMessage(text, kReportLimit, kMsgDiagramNotRenamed, typeName, oldName);
-        ReportError(text);
+        ReportError(pass, text);
     }
     KIVODBIO_RepositionEntity(scan.controlBlock, oldName, kMajorDiagram, typeNumber,
                               &scan.iterationMask, ddId, kTagDiagrams);
@@ -95,10 +96,10 @@ bool RenameDuplicate(ScanState& scan, const EntityRecord& record) {
 
 }  // namespace
 
-void MakeDiagramNamesUnique(ScanState& scan) {
+void MakeDiagramNamesUnique(VerifyPass& pass, ScanState& scan) {
     KIVODBIO_FullMask(&scan.iterationMask, scan.typeMaskDiagrams, nullptr, nullptr);
     EntityRecord& record = scan.entityRecord;
-    const bool repair = VerifyRun.repairSwitches[kRepairRenameDiagram] != 0;
+    const bool repair = pass.repairSwitches[kRepairRenameDiagram] != 0;
     DiagramGroup group{-1, {}, 0};
     CopyBounded(group.name, sizeof group.name, MessageText(kMsgPlaceholder));
     bool failed = false;
@@ -106,18 +107,18 @@ void MakeDiagramNamesUnique(ScanState& scan) {
     EntityProgress progress;
     int status = KIVODBIO_FirstEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                       kTagDiagrams);
-    while (status == 0 && !StoreFailed() && TakeNextEntity(progress, record)) {
+    while (status == 0 && !StoreFailed(pass) && TakeNextEntity(pass, progress, record)) {
         if ((record.flags & kEntityFlagSkip) == 0) {
             record.name[kEntityNameMax] = '\0';
             if (record.typeNumber == group.typeNumber && std::strcmp(record.name, group.name) == 0) {
                 if (repair) {
-                    if (!RenameDuplicate(scan, record)) failed = true;
+                    if (!RenameDuplicate(pass, scan, record)) failed = true;
                 } else {
                     ++group.duplicates;
                 }
             } else {
                 if (group.duplicates > 0) {
-                    ReportDuplicateGroup(group);
+                    ReportDuplicateGroup(pass, group);
                     failed = true;
                 }
                 group.typeNumber = record.typeNumber;
@@ -128,9 +129,9 @@ void MakeDiagramNamesUnique(ScanState& scan) {
         status = KIVODBIO_NextEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask,
                                      kTagDiagrams);
     }
-    if (IsStoreFailure(status)) ReportStoreFailure(kMsgStoreFailedIteration, status);
+    if (IsStoreFailure(status)) ReportStoreFailure(pass, kMsgStoreFailedIteration, status);
     if (group.duplicates > 0) {
-        ReportDuplicateGroup(group);
+        ReportDuplicateGroup(pass, group);
         failed = true;
     }
     KIVODBIO_DoneEntity(scan.controlBlock, &record, "", 0, 0, &scan.iterationMask, kTagDiagrams);

@@ -11,7 +11,7 @@
 #include "verify/content/duplicate_keys.h"
 #include "verify/diagrams/diagram_entity_file.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 #include "verify/symbols/symbol_placement.h"
 #include "verify/symbols/symbol_tally.h"
 
@@ -25,59 +25,59 @@ void FormatEntityMessage(char (&text)[kReportTextSize], Message<"%u %s %s %d"> n
 }
 
 // The checks of a definition whose memo was read.
-void CheckDefinitionMemo(ScanState& scan, const ScannedEntity& entity) {
+void CheckDefinitionMemo(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity) {
     char text[kReportTextSize];
     if (scan.memoBuffer[0] == '\0') {
         FormatEntityMessage(text, kMsgMemoEmpty, entity);
-        ReportWarning(text);
+        ReportWarning(pass, text);
     }
     if (bErrorCheck(scan.memoBuffer) != 0) {
         FormatEntityMessage(text, kMsgDefinitionTextFaulty, entity);
-        ReportError(text);
+        ReportError(pass, text);
     }
-    CheckGuid(scan.entityRecord, scan.memoBuffer);
-    CheckReferenceAttributes(scan.entityRecord, scan.memoBuffer,
-                             VerifyRun.repairSwitches[kRepairContent]);
-    CheckParentKey(scan.entityRecord, scan.memoBuffer);
+    CheckGuid(pass, scan.entityRecord, scan.memoBuffer);
+    CheckReferenceAttributes(pass, scan.entityRecord, scan.memoBuffer,
+                             pass.repairSwitches[kRepairContent]);
+    CheckParentKey(pass, scan.entityRecord, scan.memoBuffer);
 }
 
 }  // namespace
 
-bool CheckDiagramEntity(ScanState& scan, const ScannedEntity& entity) {
-    if (scan.diagramCount == 0) ReportLine(MessageText(kMsgDiagramsHeading));
+bool CheckDiagramEntity(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity) {
+    if (scan.diagramCount == 0) ReportLine(pass, MessageText(kMsgDiagramsHeading));
     ++scan.diagramCount;
     if (entity.memoStatus != 0) {
         char text[kReportTextSize];
         FormatEntityMessage(text, kMsgDiagramNoFileName, entity);
-        ReportError(text);
+        ReportError(pass, text);
         return true;
     }
-    return CheckDiagramFile(scan, entity);
+    return CheckDiagramFile(pass, scan, entity);
 }
 
-void CheckDefinitionEntity(ScanState& scan, const ScannedEntity& entity) {
-    if (scan.definitionCount == 0) ReportLine(MessageText(kMsgDefinitionsHeading));
-    FollowDefinitionGroup(scan, entity);
+void CheckDefinitionEntity(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity) {
+    if (scan.definitionCount == 0) ReportLine(pass, MessageText(kMsgDefinitionsHeading));
+    FollowDefinitionGroup(pass, scan, entity);
     ++scan.definitionCount;
-    if (entity.memoStatus == 0) CheckDefinitionMemo(scan, entity);
+    if (entity.memoStatus == 0) CheckDefinitionMemo(pass, scan, entity);
     AddKeyEntry(scan.definitionGroup, entity.typeNumber, entity.name, entity.ddId,
                 scan.memoBuffer);
 }
 
-void CheckSymbolEntity(ScanState& scan, const ScannedEntity& entity) {
-    if (scan.symbolCount == 0) ReportLine(MessageText(kMsgSymbolsHeading));
+void CheckSymbolEntity(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity) {
+    if (scan.symbolCount == 0) ReportLine(pass, MessageText(kMsgSymbolsHeading));
     ++scan.symbolCount;
     if (entity.memoStatus == 0) {
         if (scan.memoBuffer[0] == '\0') {
             char text[kReportTextSize];
             FormatEntityMessage(text, kMsgMemoEmpty, entity);
-            ReportWarning(text);
+            ReportWarning(pass, text);
         } else {
             std::uint16_t filled = 0;
             std::uint16_t empty = 0;
             CountAttributeValues(scan.memoBuffer, &filled, &empty);
-            TallySymbol(scan.entityRecord, 0, 1, filled, empty);
+            TallySymbol(pass, scan.entityRecord, 0, 1, filled, empty);
         }
     }
-    CheckSymbolPlacement(scan, entity);
+    CheckSymbolPlacement(pass, scan, entity);
 }

@@ -5,8 +5,10 @@
 #include "verify/scan/scan_state.h"
 #include "verify/scan/scanned_entity.h"
 
+struct VerifyPass;
+
 // False when the iteration could not be put back on the diagram after the checks of its
 // file: the loop must end.
-bool CheckDiagramEntity(ScanState& scan, const ScannedEntity& entity);
-void CheckDefinitionEntity(ScanState& scan, const ScannedEntity& entity);
-void CheckSymbolEntity(ScanState& scan, const ScannedEntity& entity);
+bool CheckDiagramEntity(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity);
+void CheckDefinitionEntity(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity);
+void CheckSymbolEntity(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity);

@@ -10,7 +10,7 @@
 #include "verify/relationships/entity_relationships.h"
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
+#include "verify/run/verify_pass.h"
 #include "verify/scan/entity_kinds.h"
 #include "verify/scan/entity_progress.h"
 #include "verify/scan/identity_range.h"
@@ -38,27 +38,27 @@ ScannedEntity KeepEntity(const EntityRecord& record) {
 }
 
 // A record without a class or without a type is faulty; it gets no further check.
-bool HasValidTypes(const ScannedEntity& entity) {
+bool HasValidTypes(VerifyPass& pass, const ScannedEntity& entity) {
     char text[kReportLimit + 1];
     if (entity.majorType == 0) {
         FormatMessage(text, kReportLimit, kMsgMajorTypeZero, entity.ddId, entity.name, 0);
-        ReportError(text);
+        ReportError(pass, text);
         return false;
     }
     if ((entity.typeNumber & 0xFFFF) == 0) {
         FormatMessage(text, kReportLimit, kMsgTypeNumberZero, entity.ddId, entity.name,
                       entity.majorType, 0);
-        ReportError(text);
+        ReportError(pass, text);
         return false;
     }
     return true;
 }
 
-void ReadMemo(ScanState& scan, ScannedEntity& entity) {
+void ReadMemo(VerifyPass& pass, ScanState& scan, ScannedEntity& entity) {
     CopyBounded(scan.memoBuffer, sizeof scan.memoBuffer, MessageText(kMsgPlaceholder));
     entity.memoStatus = KIVODBIO_ReadEntityMemo(scan.controlBlock, scan.memoBuffer, kTagIteration);
     if (IsStoreFailure(entity.memoStatus)) {
-        ReportStoreFailure(kMsgStoreFailedMemo, entity.ddId, entity.memoStatus);
+        ReportStoreFailure(pass, kMsgStoreFailedMemo, entity.ddId, entity.memoStatus);
         return;
     }
     if (entity.memoStatus != 0) {
@@ -66,11 +66,11 @@ void ReadMemo(ScanState& scan, ScannedEntity& entity) {
         PrintMessage(text, kMsgMemoUnreadable, entity.ddId, entity.name,
                      lpGetMajorTypeName(entity.majorType),
                      lpGetMinorTypeName(entity.majorType, entity.minorType), entity.memoStatus);
-        ReportError(text);
+        ReportError(pass, text);
         return;
     }
     scan.memoBuffer[sizeof scan.memoBuffer - 1] = '\0';
-    CheckMemo(scan.entityRecord, scan.memoBuffer, VerifyRun.repairSwitches[kRepairContent]);
+    CheckMemo(pass, scan.entityRecord, scan.memoBuffer, pass.repairSwitches[kRepairContent]);
 }
 
 void ShowProgress(ScanState& scan, const ScannedEntity& entity) {
@@ -89,14 +89,14 @@ void DescribeEntity(char (&text)[kReportTextSize], Message<"%s %u %s %d %s %d"> 
 }
 
 // The text is made only to be reported: nearly every identifier is in range.
-void CheckEntityId(const ScanState& scan, const ScannedEntity& entity) {
-    if (IdInRange(entity.ddId, scan.identityCounter)) return;
+void CheckEntityId(VerifyPass& pass, const ScanState& scan, const ScannedEntity& entity) {
+    if (IdInRange(pass, entity.ddId, scan.identityCounter)) return;
     char text[kReportTextSize];
     DescribeEntity(text, kMsgEntityIdRange, entity);
-    if (CheckIdRange(text, entity.ddId, scan.identityCounter) == 0) ReportError(text);
+    if (CheckIdRange(pass, text, entity.ddId, scan.identityCounter) == 0) ReportError(pass, text);
 }
 
-void ReportRepositionFailure(const ScannedEntity& entity) {
+void ReportRepositionFailure(VerifyPass& pass, const ScannedEntity& entity) {
     char described[kReportTextSize];
     wsprintfA(described, "\"%s\" id=%u %s %u %s %u", entity.name, entity.ddId,
               lpGetMajorTypeName(entity.majorType),
@@ -105,27 +105,27 @@ void ReportRepositionFailure(const ScannedEntity& entity) {
               static_cast<unsigned>(entity.typeNumber));
     char text[kReportTextSize];
     PrintMessage(text, kMsgRepositionFailed, described);
-    ReportError(text);
+    ReportError(pass, text);
 }
 
 // A directory store must find the entity again by its identifier. The lookup moves the
 // iteration, which is then put back on the entity. An entity that cannot be found ends the
 // scan early and fails the pass; an iteration that cannot be put back ends the loop.
-EntityOutcome LookUpById(ScanState& scan, const ScannedEntity& entity) {
+EntityOutcome LookUpById(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity) {
     if (scan.controlBlock->namedStore != 0) return EntityOutcome::kNext;
     EntityRecord found{};
     const int lookup = KIVODBIO_FirstEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup);
     if (IsStoreFailure(lookup)) {
-        ReportStoreFailure(kMsgStoreFailedEntity, entity.ddId, lookup);
+        ReportStoreFailure(pass, kMsgStoreFailedEntity, entity.ddId, lookup);
         return EntityOutcome::kEndShort;
     }
     const bool missing = lookup != 0 || found.ddId != entity.ddId;
     if (missing) {
         char text[kReportTextSize];
         DescribeEntity(text, kMsgEntityNotFoundById, entity);
-        ReportError(text);
+        ReportError(pass, text);
     } else {
-        NoteEntitySeen(entity.ddId);
+        NoteEntitySeen(pass.entitiesSeen, entity.ddId);
     }
     KIVODBIO_DoneEntityByID(scan.controlBlock, &found, entity.ddId, kTagLookup);
     const int reposition =
@@ -133,11 +133,11 @@ EntityOutcome LookUpById(ScanState& scan, const ScannedEntity& entity) {
                                   entity.typeNumber, &scan.iterationMask, entity.ddId,
                                   kTagIteration);
     if (IsStoreFailure(reposition)) {
-        ReportStoreFailure(kMsgStoreFailedEntity, entity.ddId, reposition);
+        ReportStoreFailure(pass, kMsgStoreFailedEntity, entity.ddId, reposition);
         return EntityOutcome::kEndShort;
     }
     const bool repositioned = reposition == 0;
-    if (!repositioned) ReportRepositionFailure(entity);
+    if (!repositioned) ReportRepositionFailure(pass, entity);
     if (missing) {
         scan.scanResult = 0;
         return EntityOutcome::kEndShort;
@@ -147,64 +147,64 @@ EntityOutcome LookUpById(ScanState& scan, const ScannedEntity& entity) {
 
 // An entity of a class or type that the metamodel does not know is counted, its identifier
 // checked, and reported; nothing else is checked or repaired on it.
-EntityOutcome CheckUnknownEntity(ScanState& scan, const ScannedEntity& entity) {
+EntityOutcome CheckUnknownEntity(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity) {
     ShowProgress(scan, entity);
     ++scan.unknownTypeCount;
-    CheckEntityId(scan, entity);
+    CheckEntityId(pass, scan, entity);
     char text[kReportTextSize];
     PrintMessage(text, kMsgEntityTypeUnknown, entity.ddId, entity.name,
                  lpGetMajorTypeName(entity.majorType),
                  lpGetMinorTypeName(entity.majorType, entity.minorType));
-    ReportError(text);
-    return LookUpById(scan, entity);
+    ReportError(pass, text);
+    return LookUpById(pass, scan, entity);
 }
 
-EntityOutcome CheckEntity(ScanState& scan) {
+EntityOutcome CheckEntity(VerifyPass& pass, ScanState& scan) {
     const EntityRecord& record = scan.entityRecord;
     if ((record.flags & kEntityFlagSkip) != 0) return EntityOutcome::kNext;
     ScannedEntity entity = KeepEntity(record);
-    if (!HasValidTypes(entity)) return EntityOutcome::kNext;
+    if (!HasValidTypes(pass, entity)) return EntityOutcome::kNext;
     if (!IsKnownEntityType(entity.majorType, entity.minorType)) {
-        return CheckUnknownEntity(scan, entity);
+        return CheckUnknownEntity(pass, scan, entity);
     }
 
-    ReadMemo(scan, entity);
-    if (StoreFailed()) return EntityOutcome::kEndShort;
+    ReadMemo(pass, scan, entity);
+    if (StoreFailed(pass)) return EntityOutcome::kEndShort;
     ShowProgress(scan, entity);
-    CheckEntityId(scan, entity);
-    const EntityOutcome outcome = LookUpById(scan, entity);
+    CheckEntityId(pass, scan, entity);
+    const EntityOutcome outcome = LookUpById(pass, scan, entity);
     if (outcome != EntityOutcome::kNext) return outcome;
-    if (VerifyRun.perEntityRelationshipCheck != 0) {
-        CheckEntityRelationships(entity.ddId, CollectEntityRelationships(entity.ddId));
-        if (StoreFailed()) return EntityOutcome::kEndShort;
+    if (pass.perEntityRelationshipCheck != 0) {
+        CheckEntityRelationships(pass, entity.ddId, CollectEntityRelationships(pass, entity.ddId));
+        if (StoreFailed(pass)) return EntityOutcome::kEndShort;
     }
 
     switch (entity.majorType) {
         case kMajorDiagram:
-            if (!CheckDiagramEntity(scan, entity)) {
-                ReportRepositionFailure(entity);
+            if (!CheckDiagramEntity(pass, scan, entity)) {
+                ReportRepositionFailure(pass, entity);
                 return EntityOutcome::kEndFull;
             }
             break;
         case kMajorDefinition:
-            CheckDefinitionEntity(scan, entity);
+            CheckDefinitionEntity(pass, scan, entity);
             break;
         case kMajorSymbol:
-            CheckSymbolEntity(scan, entity);
+            CheckSymbolEntity(pass, scan, entity);
             break;
         default:
             break;
     }
-    return StoreFailed() ? EntityOutcome::kEndShort : EntityOutcome::kNext;
+    return StoreFailed(pass) ? EntityOutcome::kEndShort : EntityOutcome::kNext;
 }
 
 }  // namespace
 
-void ScanEachEntity(ScanState& scan) {
+void ScanEachEntity(VerifyPass& pass, ScanState& scan) {
     KIVODBIO_FullMask(&scan.iterationMask, scan.typeMaskDiagrams, scan.typeMaskSymbols,
                       scan.typeMaskDefinitions);
-    if (StoreFailed()) {
-        CloseScan(scan, ScanClosing::kShort);
+    if (StoreFailed(pass)) {
+        CloseScan(pass, scan, ScanClosing::kShort);
         return;
     }
     EntityOutcome outcome = EntityOutcome::kNext;
@@ -212,19 +212,20 @@ void ScanEachEntity(ScanState& scan) {
     int status = KIVODBIO_FirstEntity(scan.controlBlock, &scan.entityRecord, "", 0, 0,
                                       &scan.iterationMask, kTagIteration);
     while (status == 0) {
-        if (!TakeNextEntity(progress, scan.entityRecord)) {
+        if (!TakeNextEntity(pass, progress, scan.entityRecord)) {
             outcome = EntityOutcome::kEndShort;
             break;
         }
-        outcome = CheckEntity(scan);
+        outcome = CheckEntity(pass, scan);
         if (outcome != EntityOutcome::kNext) break;
         status = KIVODBIO_NextEntity(scan.controlBlock, &scan.entityRecord, "", 0, 0,
                                      &scan.iterationMask, kTagIteration);
     }
     // A failed iteration is not its end: nothing queued in it is deleted.
     if (IsStoreFailure(status)) {
-        ReportStoreFailure(kMsgStoreFailedIteration, status);
+        ReportStoreFailure(pass, kMsgStoreFailedIteration, status);
         outcome = EntityOutcome::kEndShort;
     }
-    CloseScan(scan, outcome == EntityOutcome::kEndShort ? ScanClosing::kShort : ScanClosing::kFull);
+    CloseScan(pass, scan,
+              outcome == EntityOutcome::kEndShort ? ScanClosing::kShort : ScanClosing::kFull);
 }

@@ -3,5 +3,7 @@
 
 #include "verify/scan/scan_state.h"
 
+struct VerifyPass;
+
 // Checks every entity by kind, then does the scan's closing work, which closes the store.
-void ScanEachEntity(ScanState& scan);
+void ScanEachEntity(VerifyPass& pass, ScanState& scan);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "verify/run/store_failure.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ bool IsAbove(const EntityProgress& last, const EntityRecord& record) {
 
 }  // namespace
 
-bool TakeNextEntity(EntityProgress& progress, const EntityRecord& record) {
-    if (EndPassIfHostQuits()) return false;
+bool TakeNextEntity(VerifyPass& pass, EntityProgress& progress, const EntityRecord& record) {
+    if (EndPassIfHostQuits(pass)) return false;
     if (progress.started && !IsAbove(progress, record)) {
-        ReportIterationStuck(record);
+        ReportIterationStuck(pass, record);
         return false;
     }
     progress.started = true;

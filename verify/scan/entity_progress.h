@@ -8,6 +8,8 @@
 
 #include "frame/host/records.h"
 
+struct VerifyPass;
+
 struct EntityProgress {
     bool started = false;
     std::int64_t majorType = 0;
@@ -19,4 +21,4 @@ struct EntityProgress {
 // Takes the record as the iteration's latest. False, after a failure line that fails the
 // pass, when its key is not above the one taken before, or when the host was asked to quit:
 // every loop over the entities ends then, so that a long verification ends within a second.
-bool TakeNextEntity(EntityProgress& progress, const EntityRecord& record);
+bool TakeNextEntity(VerifyPass& pass, EntityProgress& progress, const EntityRecord& record);

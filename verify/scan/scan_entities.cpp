@@ -12,9 +12,8 @@
 #include "frame/text_helpers.h"
 #include "verify/relationships/gathered_relationships.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_pass.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
 #include "verify/scan/definition_count.h"
 #include "verify/scan/duplicate_diagram_names.h"
 #include "verify/scan/entity_loop.h"
@@ -26,17 +25,17 @@ namespace {
 constexpr std::size_t kSettingSize = 1284;
 constexpr int kTagOpen = 1;
 
-bool OpenStore(ScanState& scan) {
+bool OpenStore(VerifyPass& pass, ScanState& scan) {
     GetEncyName(scan.encyclopediaName, sizeof scan.encyclopediaName);
     scan.encyclopediaName[sizeof scan.encyclopediaName - 1] = '\0';
     char text[kReportTextSize];
     if (Open_dB3_Databases(scan.repositoryPath, 0, 0, kTagOpen) != 0) {
         PrintMessage(text, kMsgStoreNotOpened, scan.encyclopediaName);
-        ReportError(text);
+        ReportError(pass, text);
         return false;
     }
     PrintMessage(text, kMsgStoreOpened, scan.encyclopediaName);
-    ReportLine(text);
+    ReportLine(pass, text);
     return true;
 }
 
@@ -63,21 +62,21 @@ void InitScanState(ScanState& scan, ControlBlock* controlBlock, const char* repo
     scan.firstDiagramFlag = 1;
 }
 
-int ScanEntities(const char* repositoryPath) {
+int ScanEntities(VerifyPass& pass, const char* repositoryPath) {
     // The state holds a whole memo buffer, so it lives on the heap.
     std::unique_ptr<ScanState> scan(new (std::nothrow) ScanState);
     if (scan == nullptr) return 0;
     InitScanState(*scan, KIVODBIO_GetControlBlock(), repositoryPath);
-    std::memset(VerifyRun.symbolDeleteList->ddId, 0, sizeof VerifyRun.symbolDeleteList->ddId);
-    VerifyRun.symbolDeleteList->count = 0;
+    std::memset(pass.symbolDeleteList->ddId, 0, sizeof pass.symbolDeleteList->ddId);
+    pass.symbolDeleteList->count = 0;
 
-    if (!OpenStore(*scan)) return 0;
+    if (!OpenStore(pass, *scan)) return 0;
     // After a store failure nothing more is read: the loop only closes the scan.
-    MakeDiagramNamesUnique(*scan);
-    if (!StoreFailed()) CheckIdentityCounters(*scan);
-    if (!StoreFailed()) DecidePerEntityRelationshipCheck(*scan);
+    MakeDiagramNamesUnique(pass, *scan);
+    if (!StoreFailed(pass)) CheckIdentityCounters(pass, *scan);
+    if (!StoreFailed(pass)) DecidePerEntityRelationshipCheck(pass, *scan);
     scan->lengthErrorRec50 = ReadLengthErrorRec50();
-    if (!StoreFailed() && !PlainSearches()) GatherRelationships();
-    ScanEachEntity(*scan);
+    if (!StoreFailed(pass) && !pass.PlainSearches()) GatherRelationships(pass.gathered);
+    ScanEachEntity(pass, *scan);
     return scan->scanResult;
 }

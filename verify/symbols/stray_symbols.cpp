@@ -12,9 +12,8 @@
 #include "verify/relationships/gathered_relationships.h"
 #include "verify/relationships/relationship_mask.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_pass.h"
 #include "verify/run/store_failure.h"
-#include "verify/run/verify_run.h"
 
 namespace {
 
@@ -25,9 +24,10 @@ constexpr int kTagStrayEntity = 11008;
 // non-zero entries are gathered once per diagram rather than searched for every symbol.
 class FileSymbols {
 public:
-    FileSymbols() {
-        if (PlainSearches()) return;
-        for (const DdId ddId : xpEntMap) {
+    explicit FileSymbols(const VerifyPass& pass)
+        : map_(*pass.xpEntMap), plain_(pass.PlainSearches()) {
+        if (plain_) return;
+        for (const DdId ddId : map_.symbol) {
             if (ddId == 0) {
                 holdsZero_ = true;
             } else {
@@ -38,15 +38,17 @@ public:
     }
 
     bool Holds(DdId symbol) const {
-        if (PlainSearches()) {
-            return std::find(std::begin(xpEntMap), std::end(xpEntMap), symbol) !=
-                   std::end(xpEntMap);
+        if (plain_) {
+            return std::find(std::begin(map_.symbol), std::end(map_.symbol), symbol) !=
+                   std::end(map_.symbol);
         }
         if (symbol == 0) return holdsZero_;
         return std::binary_search(held_.begin(), held_.end(), symbol);
     }
 
 private:
+    const XpEntMap& map_;
+    bool plain_;
     std::vector<DdId> held_;
     bool holdsZero_ = false;
 };
@@ -59,24 +61,24 @@ void DescribeStraySymbol(char (&out)[kReportTextSize], EntityRecord& entity) {
               static_cast<int>(entity.minorType), static_cast<unsigned long>(entity.ddId));
 }
 
-void QueueStraySymbol(const EntityRecord& entity, const char* description) {
-    SymbolDeleteList& list = *VerifyRun.symbolDeleteList;
+void QueueStraySymbol(VerifyPass& pass, const EntityRecord& entity, const char* description) {
+    SymbolDeleteList& list = *pass.symbolDeleteList;
     if (list.count >= SymbolDeleteList::kCapacity) {
-        ReportError(MessageText(kMsgSymbolDeleteListFull));
+        ReportError(pass, MessageText(kMsgSymbolDeleteListFull));
         return;
     }
     list.ddId[list.count++] = entity.ddId;
     char text[kReportTextSize];
     PrintMessage(text, kMsgStraySymbolQueued, description);
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
 }
 
-void CheckDiagramSymbol(const FileSymbols& fileSymbols, DdId symbol) {
+void CheckDiagramSymbol(VerifyPass& pass, const FileSymbols& fileSymbols, DdId symbol) {
     if (fileSymbols.Holds(symbol)) return;
     EntityRecord entity{};
     const int result = Get_dB3_Entity_Via_Id(&entity, symbol, kTagStrayEntity);
     if (IsStoreFailure(result)) {
-        ReportStoreFailure(kMsgStoreFailedEntity, symbol, result);
+        ReportStoreFailure(pass, kMsgStoreFailedEntity, symbol, result);
         return;
     }
     if (result != 0 || entity.majorType != kMajorSymbol) return;
@@ -84,29 +86,29 @@ void CheckDiagramSymbol(const FileSymbols& fileSymbols, DdId symbol) {
     DescribeStraySymbol(description, entity);
     char text[kReportTextSize];
     PrintMessage(text, kMsgStraySymbol, description);
-    ReportError(text);
-    if (VerifyRun.repairSwitches[kRepairDeleteOrphanSymbol] != 0) {
-        QueueStraySymbol(entity, description);
+    ReportError(pass, text);
+    if (pass.repairSwitches[kRepairDeleteOrphanSymbol] != 0) {
+        QueueStraySymbol(pass, entity, description);
     }
 }
 
 // The diagram's symbols from the gathered records, in the order the store's walk gives them;
 // false, having checked nothing, when the gathered records do not answer for the store.
-bool CheckGatheredDiagramSymbols(const FileSymbols& fileSymbols, DdId diagramId) {
+bool CheckGatheredDiagramSymbols(VerifyPass& pass, const FileSymbols& fileSymbols, DdId diagramId) {
     std::vector<DdId> symbols;
-    if (!GatheredOtherEnds(diagramId, kRelDiagramToSymbol, &symbols)) return false;
+    if (!GatheredOtherEnds(pass.gathered, diagramId, kRelDiagramToSymbol, &symbols)) return false;
     for (const DdId symbol : symbols) {
-        if (StoreFailed()) break;
-        CheckDiagramSymbol(fileSymbols, symbol);
+        if (StoreFailed(pass)) break;
+        CheckDiagramSymbol(pass, fileSymbols, symbol);
     }
     return true;
 }
 
 }  // namespace
 
-void FindStraySymbols(DdId diagramId) {
-    const FileSymbols fileSymbols;
-    if (CheckGatheredDiagramSymbols(fileSymbols, diagramId)) return;
+void FindStraySymbols(VerifyPass& pass, DdId diagramId) {
+    const FileSymbols fileSymbols(pass);
+    if (CheckGatheredDiagramSymbols(pass, fileSymbols, diagramId)) return;
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     RelTypeMask mask;
     SelectOneRelType(mask, kRelDiagramToSymbol);
@@ -115,12 +117,14 @@ void FindStraySymbols(DdId diagramId) {
     std::uint16_t relType = 0;
     int result = KIVODBIO_FirstRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
                                             kRelModeMasked, kTagDiagramSymbols);
-    while (result == 0 && !StoreFailed()) {
-        CheckDiagramSymbol(fileSymbols, symbol);
+    while (result == 0 && !StoreFailed(pass)) {
+        CheckDiagramSymbol(pass, fileSymbols, symbol);
         result = KIVODBIO_NextRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask,
                                            kRelModeMasked, kTagDiagramSymbols);
     }
-    if (IsStoreFailure(result)) ReportStoreFailure(kMsgStoreFailedRelationships, diagramId, result);
+    if (IsStoreFailure(result)) {
+        ReportStoreFailure(pass, kMsgStoreFailedRelationships, diagramId, result);
+    }
     KIVODBIO_DoneRelationship(controlBlock, &symbol, &relType, &diagram, 0, mask, kRelModeMasked,
                               kTagDiagramSymbols);
 }

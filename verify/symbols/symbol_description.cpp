@@ -12,19 +12,17 @@
 #include "verify/report/report_lines.h"
 #include "verify/run/store_failure.h"
 #include "verify/symbols/symbol_diagnostics.h"
+#include "verify/run/verify_pass.h"
 
 namespace {
 
 constexpr int kTagLookup = 1313;
-constexpr std::size_t kDescriptionSize = 512;
 constexpr std::size_t kPropertyNameSize = 64;
 constexpr int kShownValueBytes = 60;
 // A value part holds the value text between a leading and a trailing line end.
 constexpr int kValueFrameBytes = 4;
 constexpr int kValueTextOffset = 2;
 constexpr int kSysAttrHidden = 497;
-
-char description[kDescriptionSize];
 
 // Texts that hold no property value of their own.
 bool IsHiddenProperty(const char* name) {
@@ -33,19 +31,20 @@ bool IsHiddenProperty(const char* name) {
            (hidden != nullptr && std::strcmp(name, hidden) == 0);
 }
 
-void ReportProperty(const char* name, const char* valueText, int valueTextLength) {
+void ReportProperty(VerifyPass& pass, const char* name, const char* valueText,
+                    int valueTextLength) {
     char line[kReportTextSize] = {};
     wsprintfA(line, "----------->>>>>>>> Debugging:          property \"%s\" value \"", name);
     AppendTextDbcs(line, valueText,
                    valueTextLength < kShownValueBytes ? valueTextLength : kShownValueBytes);
     if (valueTextLength > kShownValueBytes) AppendBounded(line, sizeof line, "...");
     AppendBounded(line, sizeof line, "\"");
-    ReportIndentedLine(line);
+    ReportIndentedLine(pass, line);
 }
 
 // Walks the memo's attributes; offsets are relative to the position of each step. The walk
 // stops at the first answer that does not describe an attribute inside the memo's text.
-void ReportProperties(const char* memo) {
+void ReportProperties(VerifyPass& pass, const char* memo) {
     const int memoLength = static_cast<int>(strnlen(memo, kMemoBufferSize - 1));
     int position = 0;
     for (;;) {
@@ -65,7 +64,7 @@ void ReportProperties(const char* memo) {
         CopyTextDbcs(name, memo + position + nameOffset, nameBytes);
         name[nameBytes] = '\0';
         if (valueLength > kValueFrameBytes && !IsHiddenProperty(name)) {
-            ReportProperty(name, memo + position + valueOffset + kValueTextOffset,
+            ReportProperty(pass, name, memo + position + valueOffset + kValueTextOffset,
                            valueLength - kValueFrameBytes);
         }
         position += valueOffset + valueLength;
@@ -74,15 +73,15 @@ void ReportProperties(const char* memo) {
 
 }  // namespace
 
-const char* DescribeSymbol(DdId symbolId) {
+bool DescribeSymbol(VerifyPass& pass, DdId symbolId, char (&out)[kSymbolDescriptionSize]) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     EntityRecord record;
     char text[kReportTextSize];
     const int lookup = KIVODBIO_FirstEntityByID(controlBlock, &record, symbolId, kTagLookup);
     if (IsStoreFailure(lookup)) {
         KIVODBIO_DoneEntityByID(controlBlock, &record, symbolId, kTagLookup);
-        ReportStoreFailure(kMsgStoreFailedEntity, symbolId, lookup);
-        return nullptr;
+        ReportStoreFailure(pass, kMsgStoreFailedEntity, symbolId, lookup);
+        return false;
     }
     if (lookup == 0) {
         record.name[kEntityNameMax] = '\0';
@@ -93,11 +92,11 @@ const char* DescribeSymbol(DdId symbolId) {
         PrintMessage(text, kMsgSymbolNotLocated, symbolId);
     }
     KIVODBIO_DoneEntityByID(controlBlock, &record, symbolId, kTagLookup);
-    CopyBounded(description, sizeof description, text);
-    return description;
+    CopyBounded(out, sizeof out, text);
+    return true;
 }
 
-void DumpSymbolProperties(DdId symbolId) {
+void DumpSymbolProperties(VerifyPass& pass, DdId symbolId) {
     const std::unique_ptr<char[]> memo(new (std::nothrow) char[kMemoBufferSize]);
     if (memo == nullptr) return;
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
@@ -108,9 +107,9 @@ void DumpSymbolProperties(DdId symbolId) {
     if (IsStoreFailure(lookup) || IsStoreFailure(read)) {
         KIVODBIO_DoneEntityByID(controlBlock, &record, symbolId, kTagLookup);
         if (IsStoreFailure(lookup)) {
-            ReportStoreFailure(kMsgStoreFailedEntity, symbolId, lookup);
+            ReportStoreFailure(pass, kMsgStoreFailedEntity, symbolId, lookup);
         } else {
-            ReportStoreFailure(kMsgStoreFailedMemo, symbolId, read);
+            ReportStoreFailure(pass, kMsgStoreFailedMemo, symbolId, read);
         }
         return;
     }
@@ -119,15 +118,15 @@ void DumpSymbolProperties(DdId symbolId) {
                   "----------->>>>>>>> Debugging:       symbol with ddId %d which cannot be "
                   "located in the encyclpedia ",
                   static_cast<int>(symbolId));
-        ReportIndentedLine(line);
+        ReportIndentedLine(pass, line);
     } else {
         record.name[kEntityNameMax] = '\0';
         memo[kMemoBufferSize - 1] = '\0';
         wsprintfA(line, "----------->>>>>>>> Debugging:       %s symbol \"%s\": ddId %d ",
                   lpGetMinorTypeName(record.majorType, record.minorType), record.name,
                   static_cast<int>(symbolId));
-        ReportIndentedLine(line);
-        ReportProperties(memo.get());
+        ReportIndentedLine(pass, line);
+        ReportProperties(pass, memo.get());
     }
     KIVODBIO_DoneEntityByID(controlBlock, &record, symbolId, kTagLookup);
 }

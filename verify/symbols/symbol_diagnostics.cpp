@@ -9,10 +9,9 @@
 #include "frame/messages.h"
 #include "frame/report_format.h"
 #include "verify/report/report_lines.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_pass.h"
 #include "verify/run/store_failure.h"
 #include "verify/run/table_indexes.h"
-#include "verify/run/verify_run.h"
 
 namespace {
 
@@ -32,35 +31,35 @@ struct DiagramCounts {
 // The host's debug flags are read afresh at every use, so they may change during a scan.
 bool DebugFlag(std::uint16_t flag) { return (wKivoDesignDebugFlags2() & flag) != 0; }
 
-void ReportSymbolLine(Message<"%s"> message, DdId symbolId) {
-    const char* described = DescribeSymbol(symbolId);
-    if (described == nullptr) return;
+void ReportSymbolLine(VerifyPass& pass, Message<"%s"> message, DdId symbolId) {
+    char described[kSymbolDescriptionSize];
+    if (!DescribeSymbol(pass, symbolId, described)) return;
     char text[kReportLimit + 1];
     FormatMessage(text, kReportLimit, message, described);
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
 }
 
-void ReportFileComparison(Message<"%s %d %d"> message, const SymbolTally& tally) {
-    const char* described = DescribeSymbol(tally.symbolId);
-    if (described == nullptr) return;
+void ReportFileComparison(VerifyPass& pass, Message<"%s %d %d"> message, const SymbolTally& tally) {
+    char described[kSymbolDescriptionSize];
+    if (!DescribeSymbol(pass, tally.symbolId, described)) return;
     char text[kReportLimit + 1];
     FormatMessage(text, kReportLimit, message, described, static_cast<int>(tally.storeFilled),
                   static_cast<int>(tally.fileFilled));
-    ReportIndentedLine(text);
+    ReportIndentedLine(pass, text);
 }
 
-void CountSymbol(SymbolTally& tally, DiagramCounts& counts) {
+void CountSymbol(VerifyPass& pass, SymbolTally& tally, DiagramCounts& counts) {
     ++counts.total;
     const bool onBothSides =
         (tally.flags & kTallyInStore) != 0 && (tally.flags & kTallyInFile) != 0;
     if (onBothSides && tally.storeFilled < tally.fileFilled) {
         ++counts.moreInFile;
-        if (DebugFlag(kDebugLines)) ReportFileComparison(kMsgMoreValuesInFile, tally);
+        if (DebugFlag(kDebugLines)) ReportFileComparison(pass, kMsgMoreValuesInFile, tally);
     }
     if (onBothSides && tally.storeFilled > tally.fileFilled) {
         ++counts.fewerInFile;
-        if (DebugFlag(kDebugLines)) ReportFileComparison(kMsgFewerValuesInFile, tally);
-        if (DebugFlag(kDebugDumps)) DumpSymbolProperties(tally.symbolId);
+        if (DebugFlag(kDebugLines)) ReportFileComparison(pass, kMsgFewerValuesInFile, tally);
+        if (DebugFlag(kDebugDumps)) DumpSymbolProperties(pass, tally.symbolId);
     }
     if (tally.storeFilled > tally.fileFilled) {
         ++counts.lostValues;
@@ -68,7 +67,8 @@ void CountSymbol(SymbolTally& tally, DiagramCounts& counts) {
         const bool typed = (tally.flags & kTallyTypeHasProperties) != 0;
         if (typed) ++counts.bareTyped;
         if (DebugFlag(kDebugLines)) {
-            ReportSymbolLine(typed ? kMsgTypedSymbolBare : kMsgUntypedSymbolBare, tally.symbolId);
+            ReportSymbolLine(pass, typed ? kMsgTypedSymbolBare : kMsgUntypedSymbolBare,
+                             tally.symbolId);
         }
     }
     tally.flags |= kTallyReported;
@@ -82,7 +82,7 @@ void AppendCount(char (&text)[kReportTextSize], Message<"%d"> message, int count
 
 // The diagram's summary line: an indented line, or an error when values were lost or symbols
 // of types with properties have none, or when the diagram is not found.
-void ReportDiagramSummary(DdId diagramId, const DiagramCounts& counts) {
+void ReportDiagramSummary(VerifyPass& pass, DdId diagramId, const DiagramCounts& counts) {
     ControlBlock* controlBlock = KIVODBIO_GetControlBlock();
     EntityRecord diagram;
     char text[kReportTextSize];
@@ -91,7 +91,7 @@ void ReportDiagramSummary(DdId diagramId, const DiagramCounts& counts) {
     if (IsStoreFailure(lookup)) {
         // A diagram that could not be read is no unknown diagram.
         KIVODBIO_DoneEntityByID(controlBlock, &diagram, diagramId, kTagLookup);
-        ReportStoreFailure(kMsgStoreFailedEntity, diagramId, lookup);
+        ReportStoreFailure(pass, kMsgStoreFailedEntity, diagramId, lookup);
         return;
     }
     if (lookup == 0) {
@@ -119,7 +119,7 @@ void ReportDiagramSummary(DdId diagramId, const DiagramCounts& counts) {
     error = error || counts.lostValues > 0 || counts.bareTyped > 0;
 
     if (!error) {
-        ReportIndentedLine(text);
+        ReportIndentedLine(pass, text);
         return;
     }
     // An error line leaves off the text's leading label; a shorter text is reported whole.
@@ -127,46 +127,48 @@ void ReportDiagramSummary(DdId diagramId, const DiagramCounts& counts) {
     const std::size_t skipped = length >= static_cast<std::size_t>(kDiagramSummaryPrefixLength)
                                     ? kDiagramSummaryPrefixLength
                                     : 0;
-    ReportError(text + skipped);
+    ReportError(pass, text + skipped);
 }
 
 // Counts the symbols of the diagram of entry `first`, from that entry to the end of the
 // table, and reports the diagram when something is amiss. Entry `first` is the diagram's
 // first unreported one: with the index, the diagram's entries are those the index lists.
-void ReportDiagram(SymbolTallies& tallies, int first) {
+void ReportDiagram(VerifyPass& pass, SymbolTallies& tallies, int first) {
     const DdId diagramId = tallies.entry[first].diagramId;
     char text[kReportTextSize];
     if (DebugFlag(kDebugLines)) {
         PrintMessage(text, kMsgTallyDiagram, diagramId);
-        ReportIndentedLine(text);
+        ReportIndentedLine(pass, text);
     }
     DiagramCounts counts;
-    if (PlainSearches()) {
+    if (pass.PlainSearches()) {
         for (int n = first; n < tallies.count; ++n) {
-            if (tallies.entry[n].diagramId == diagramId) CountSymbol(tallies.entry[n], counts);
+            if (tallies.entry[n].diagramId == diagramId) {
+                CountSymbol(pass, tallies.entry[n], counts);
+            }
         }
     } else {
-        TallyIndex& index = SymbolTallyIndex();
+        TallyIndex& index = pass.indexes.tallies;
         index.Follow(tallies);
         for (const int n : *index.WithKey(diagramId)) {
-            if (n >= first) CountSymbol(tallies.entry[n], counts);
+            if (n >= first) CountSymbol(pass, tallies.entry[n], counts);
         }
     }
-    if (StoreFailed()) return;
+    if (StoreFailed(pass)) return;
     if (counts.fewerInFile == 0 && counts.lostValues == 0 && counts.bareTyped == 0) return;
     if (diagramId == 0) {
         PrintMessage(text, kMsgSymbolsWithoutDiagram, counts.total);
-        ReportError(text);
+        ReportError(pass, text);
         return;
     }
-    ReportDiagramSummary(diagramId, counts);
+    ReportDiagramSummary(pass, diagramId, counts);
 }
 
 }  // namespace
 
-void CompareSymbolProperties() {
-    SymbolTallies& tallies = *VerifyRun.symbolTallies;
-    for (int i = 0; i < tallies.count && !StoreFailed(); ++i) {
-        if ((tallies.entry[i].flags & kTallyReported) == 0) ReportDiagram(tallies, i);
+void CompareSymbolProperties(VerifyPass& pass) {
+    SymbolTallies& tallies = *pass.symbolTallies;
+    for (int i = 0; i < tallies.count && !StoreFailed(pass); ++i) {
+        if ((tallies.entry[i].flags & kTallyReported) == 0) ReportDiagram(pass, tallies, i);
     }
 }

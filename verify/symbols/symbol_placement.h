@@ -4,6 +4,8 @@
 #include "verify/scan/scan_state.h"
 #include "verify/scan/scanned_entity.h"
 
+struct VerifyPass;
+
 // Reports a symbol on no diagram or on two different diagrams and, under repair switches 8
 // and 9, queues it for deletion after the iteration.
-void CheckSymbolPlacement(ScanState& scan, const ScannedEntity& entity);
+void CheckSymbolPlacement(VerifyPass& pass, ScanState& scan, const ScannedEntity& entity);

@@ -1,20 +1,19 @@
 #include "verify/symbols/symbol_tally.h"
 
 #include "frame/host/kivo_design.h"
-#include "verify/run/search_mode.h"
+#include "verify/run/verify_pass.h"
 #include "verify/run/table_indexes.h"
-#include "verify/run/verify_run.h"
 
 namespace {
 
-SymbolTally* FindTally(SymbolTallies& tallies, DdId symbolId) {
-    if (PlainSearches()) {
+SymbolTally* FindTally(VerifyPass& pass, SymbolTallies& tallies, DdId symbolId) {
+    if (pass.PlainSearches()) {
         for (int i = 0; i < tallies.count; ++i) {
             if (tallies.entry[i].symbolId == symbolId) return &tallies.entry[i];
         }
         return nullptr;
     }
-    TallyIndex& index = SymbolTallyIndex();
+    TallyIndex& index = pass.indexes.tallies;
     index.Follow(tallies);
     const int first = index.FirstOf(symbolId);
     return first >= 0 ? &tallies.entry[first] : nullptr;
@@ -41,10 +40,10 @@ SymbolTally* AddTally(SymbolTallies& tallies, const EntityRecord& entity, DdId d
 
 }  // namespace
 
-void TallySymbol(const EntityRecord& entity, DdId diagramId, int fromStore, std::uint16_t filled,
-                 std::uint16_t empty) {
-    SymbolTallies& tallies = *VerifyRun.symbolTallies;
-    SymbolTally* tally = FindTally(tallies, entity.ddId);
+void TallySymbol(VerifyPass& pass, const EntityRecord& entity, DdId diagramId, int fromStore,
+                 std::uint16_t filled, std::uint16_t empty) {
+    SymbolTallies& tallies = *pass.symbolTallies;
+    SymbolTally* tally = FindTally(pass, tallies, entity.ddId);
     if (tally == nullptr) tally = AddTally(tallies, entity, diagramId);
     if (tally == nullptr) return;
     if (diagramId != 0 && tally->diagramId != 0 && tally->diagramId != diagramId) {

@@ -1,3 +1,0 @@
-#include "verify/run/verify_run.h"
-
-VerifyRunState VerifyRun{};
