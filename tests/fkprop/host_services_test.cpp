@@ -268,9 +268,11 @@ TEST_F(HostServicesTest, PropagationGivesEachChildTheKeyColumnsOfItsParents) {
 // them is committed: those stay written, and the next propagation writes the rest, leaving
 // what one run to its end leaves.
 TEST_F(HostServicesTest, QuitEndsThePropagationBetweenTwoGroupsOfWrites) {
+    // Enough children for several groups, and small enough that the sanitized kivo generate
+    // finds address space under the emulator.
     const CommandOutcome generated = RunShellCommand(
         BuildDir() + "/kivo generate " + folder_ +
-        " --diagrams 50 --symbols-per-diagram 30 --definitions 1200 --seed 5");
+        " --diagrams 40 --symbols-per-diagram 30 --definitions 600 --seed 5");
     ASSERT_EQ(generated.status, 0) << generated.output;
     std::string error;
     ASSERT_TRUE(kivohost::AttachEncyclopedia({false, folder_}, &error)) << error;
