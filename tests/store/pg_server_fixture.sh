@@ -15,14 +15,18 @@ scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 case $action in
   start)
     rm -f "$urifile" "$urifile.folder"
-    if ! ls /usr/lib/postgresql/*/bin/pg_ctl >/dev/null 2>&1; then
+    folder=$(mktemp -d /tmp/kivo-pg-test-XXXXXX)
+    echo "$folder" >"$urifile.folder"
+    status=0
+    uri=$(bash "$scripts/pg-server.sh" start "$folder") || status=$?
+    if [ "$status" -eq 69 ]; then
+      # pg-server.sh found no server installed (and said so on standard error).
+      rm -rf "$folder" "$urifile.folder"
       echo "no PostgreSQL server is installed: the server store's tests skip"
       exit 0
     fi
-    folder=$(mktemp -d /tmp/kivo-pg-test-XXXXXX)
-    echo "$folder" >"$urifile.folder"
-    bash "$scripts/pg-server.sh" start "$folder" | tail -n 1 >"$urifile.tmp"
-    mv "$urifile.tmp" "$urifile"
+    [ "$status" -eq 0 ] || exit "$status"
+    printf '%s\n' "$uri" | tail -n 1 >"$urifile"
     echo "server started: $(sed 's/?.*//' "$urifile")"
     ;;
   stop)

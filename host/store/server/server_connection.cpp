@@ -2,9 +2,9 @@
 
 #include <libpq-fe.h>
 
-#include <cstring>
 #include <vector>
 
+#include "host/store/server/server_text.h"
 #include "host/store/server/server_uri.h"
 
 namespace kivohost::store::server {
@@ -16,17 +16,6 @@ constexpr unsigned kInt8Type = 20;
 constexpr unsigned kByteaType = 17;
 constexpr unsigned kTextType = 25;
 constexpr int kBinary = 1;
-
-// The client library's texts end in a line break, sometimes in several lines; one line reads
-// better in a failure.
-std::string OneLine(const char* text) {
-    std::string line = text != nullptr ? text : "";
-    for (char& c : line) {
-        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line.empty() ? "unknown failure" : line;
-}
 
 std::int64_t FromNetworkOrder(const unsigned char* bytes, int size) {
     std::int64_t value = (bytes[0] & 0x80) != 0 ? -1 : 0;  // sign of the narrower widths

@@ -2,7 +2,7 @@
 
 #include <libpq-fe.h>
 
-#include <memory>
+#include "host/store/server/server_text.h"
 
 namespace kivohost::store::server {
 
@@ -20,11 +20,7 @@ bool Parse(const std::string& uri, ParsedOptions* parsed, std::string* reason) {
     char* error = nullptr;
     parsed->options = PQconninfoParse(uri.c_str(), &error);
     if (parsed->options != nullptr) return true;
-    if (reason != nullptr) {
-        *reason = error != nullptr ? error : "out of memory";
-        while (!reason->empty() && (reason->back() == '\n' || reason->back() == ' '))
-            reason->pop_back();
-    }
+    if (reason != nullptr) *reason = error != nullptr ? OneLine(error) : "out of memory";
     if (error != nullptr) PQfreemem(error);
     return false;
 }
